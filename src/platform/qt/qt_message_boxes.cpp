@@ -1,0 +1,38 @@
+#include "platform/qt/qt_message_boxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vorn::platform {
+
+BoxAnswer QtMessageBoxes::show(const BoxRequest& r)
+{
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(r.caption));
+    box.setText(QString::fromStdString(displayText(r.text)));
+    switch (r.icon) {
+    case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case BoxIcon::None: break;
+    }
+    switch (r.buttons) {
+    case BoxButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case BoxButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case BoxButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    box.setWindowModality(Qt::ApplicationModal);
+    if (r.modality == BoxModality::System) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (onOpenChanged) onOpenChanged(true);
+    const int answer = box.exec();
+    if (onOpenChanged) onOpenChanged(false);
+    switch (answer) {
+    case QMessageBox::Cancel: return BoxAnswer::Cancel;
+    case QMessageBox::Yes: return BoxAnswer::Yes;
+    case QMessageBox::No: return BoxAnswer::No;
+    default: return r.buttons == BoxButtons::YesNo ? BoxAnswer::No : (r.buttons == BoxButtons::OkCancel && answer != QMessageBox::Ok ? BoxAnswer::Cancel : BoxAnswer::Ok);
+    }
+}
+
+}  // namespace vorn::platform

@@ -1,0 +1,118 @@
+// The real main block in an empty working folder: the missing-file box in a real Qt message box,
+// answered by the test, and a clean end.
+#include "console/ui/program.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct SeenBox {
+    std::string text, caption;
+    int count = 0;
+};
+SeenBox seen;
+bool watching = false;
+
+// Every QApplication of this test binary gets a watcher that answers the first modal box it finds.
+void installWatcher()
+{
+    if (!watching) return;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.text = box->text().toStdString();
+            seen.caption = box->windowTitle().toStdString();
+            ++seen.count;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer->start(20);
+}
+Q_COREAPP_STARTUP_FUNCTION(installWatcher)
+
+std::filesystem::path freshDir(const std::string& name)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("vorn_ui_" + name + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void touch(const std::filesystem::path& p)
+{
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+}
+
+int runIn(const std::filesystem::path& dir)
+{
+    seen = {};
+    watching = true;
+    int argc = 1;
+    char arg0[] = "vorn";
+    char* argv[] = {arg0, nullptr};
+    int rc = vorn::runProgram(argc, argv, dir.string());
+    watching = false;
+    return rc;
+}
+
+}  // namespace
+
+TEST(ProgramStart, EmptyFolderShowsTheMissingBitmapAndEnds)
+{
+    auto dir = freshDir("empty");
+    EXPECT_EQ(runIn(dir), 1);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.text, "Отсутствует файл Vorn.bmp");
+    EXPECT_EQ(seen.caption, "Ошибка!");
+    EXPECT_TRUE(std::filesystem::is_empty(dir));  // nothing written
+}
+
+TEST(ProgramStart, MissingFilesAreCheckedInOrder)
+{
+    struct Case { std::vector<std::string> present; std::string message; };
+    const Case cases[] = {
+        {{"Data.dat"}, "Отсутствует файл Vorn.bmp"},
+        {{"Vorn.bmp"}, "Отсутствует файл Data.dat"},
+        {{"Vorn.bmp", "Data.dat"}, "Отсутствует файл Ring.wav"},
+        {{"Vorn.bmp", "Data.dat", "Sound/Ring.wav", "Sound/Err.wav"}, "Отсутствует файл Msg.wav"},
+        {{"Vorn.bmp", "Data.dat", "Sound/Ring.wav", "Sound/Msg.wav"}, "Отсутствует файл Err.wav"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        auto dir = freshDir("order" + std::to_string(k++));
+        for (const auto& f : c.present) touch(dir / f);
+        EXPECT_EQ(runIn(dir), 1);
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.text, c.message);
+    }
+}
+
+TEST(ProgramStart, DataErrorEndsWithoutOtherWindows)
+{
+    auto dir = freshDir("bad");
+    for (const char* f : {"Vorn.bmp", "Sound/Ring.wav", "Sound/Msg.wav", "Sound/Err.wav"}) touch(dir / f);
+    std::ofstream(dir / "Data.dat") << "1,2\n3,x\n";
+    EXPECT_EQ(runIn(dir), 1);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.text, "Ошибка в data.dat, строка - 2, недопустимый символ");
+    EXPECT_EQ(seen.caption, "Error");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);  // nothing written beside Vorn.bmp, Data.dat, Sound
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,193 @@
+// The data file reader: tokenizer, number syntax, block headers, names and the presence check.
+#include "line_model/data_blocks.h"
+#include "line_model/data_file.h"
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vorn;
+using platform::RecordingMessageBoxes;
+using platform::ScopedMessageBoxes;
+
+namespace {
+
+struct Read {
+    DataFile d;
+    uint8_t flag = 0;
+    bool ok = false;
+    RecordingMessageBoxes boxes;
+    std::vector<uint16_t> values() const { return {d.Data.begin(), d.Data.begin() + d.Kol_Znach}; }
+};
+
+std::unique_ptr<Read> read(const std::string& text)
+{
+    auto r = std::make_unique<Read>();
+    ScopedMessageBoxes guard(r->boxes);
+    r->ok = readDataText(text, r->d, r->flag);
+    return r;
+}
+
+}  // namespace
+
+struct TokenCase {
+    const char* name;
+    std::string text;
+    std::vector<uint16_t> values;  // expected numbers when the line is accepted
+    std::string error;             // expected box text when it is refused
+};
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+
+class Tokenizer : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(Tokenizer, ReadsOrRefuses)
+{
+    const TokenCase& c = GetParam();
+    auto r = read(c.text);
+    if (c.error.empty()) {
+        EXPECT_TRUE(r->ok);
+        EXPECT_EQ(r->flag, 0);
+        EXPECT_TRUE(r->boxes.shown.empty());
+        EXPECT_EQ(r->values(), c.values);
+    } else {
+        EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->flag, 1);
+        ASSERT_EQ(r->boxes.shown.size(), 1u);
+        EXPECT_EQ(r->boxes.shown[0].text, c.error);
+        EXPECT_EQ(r->boxes.shown[0].caption, "Error");
+        EXPECT_EQ(r->boxes.shown[0].icon, platform::BoxIcon::Error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Tokenizer,
+    ::testing::Values(
+        TokenCase{"HexAndComment", "12, 0Ah ,FFFFh ; remark\n", {12, 10, 65535}, ""},
+        TokenCase{"TrailingComma", "7,8,\n", {7, 8}, ""},
+        TokenCase{"TwoTrailingCommas", "7,8,,\n", {7, 8}, ""},
+        TokenCase{"ThreeTrailingCommas", "7,8,,,\n", {7, 8, 0}, ""},
+        TokenCase{"LeadingComma", ",5\n", {0, 5}, ""},
+        TokenCase{"RepeatedComma", "1,,2\n", {1, 0, 2}, ""},
+        TokenCase{"BlankToken", "1, ,2\n", {1, 0, 2}, ""},
+        TokenCase{"CommentOnly", "; nothing here\n   \n\n", {}, ""},
+        TokenCase{"Crlf", "1,2\r\n3\r\n", {1, 2, 3}, ""},
+        TokenCase{"Max", "65535\n", {65535}, ""},
+        TokenCase{"TwoHexDigits", "0ah,1FH\n", {10, 31}, ""},
+        TokenCase{"FourHexDigits", "1234h\n", {0x1234}, ""},
+        TokenCase{"TooBig", "65536\n", {}, "Ошибка в data.dat, строка - 1, десятеричное значение больше 65535"},
+        TokenCase{"VeryLongNumber", "1\n99999999999999999999999999\n", {},
+                  "Ошибка в data.dat, строка - 2, десятеричное значение больше 65535"},
+        TokenCase{"FiveHex", "12345h\n", {}, "Ошибка в data.dat, строка - 1, шестнадцатеричное значение имеет более 4-х символов"},
+        TokenCase{"ThreeHex", "123h\n", {}, "Ошибка в data.dat, строка - 1, шестнадцатеричное значение имеет 3 символа"},
+        TokenCase{"OneHex", "1h\n", {}, "Ошибка в data.dat, строка - 1, шестнадцатеричное значение имеет 1 символ"},
+        TokenCase{"IllegalChar", "1\n; x here is a comment\n2,x\n", {}, "Ошибка в data.dat, строка - 3, недопустимый символ"},
+        TokenCase{"Tab", "1\t2\n", {}, "Ошибка в data.dat, строка - 1, недопустимый символ"},
+        TokenCase{"HexWithoutSuffix", "A0\n", {}, "Ошибка в data.dat, строка - 1, \"A0\" не является числом"},
+        TokenCase{"SuffixInside", "1h2\n", {}, "Ошибка в data.dat, строка - 1, \"1h2\" не является числом"},
+        TokenCase{"BlankInside", "0 A\n", {}, "Ошибка в data.dat, строка - 1, \"0 A\" не является числом"},
+        TokenCase{"LoneH", "h\n", {}, "Ошибка в data.dat, строка - 1, \"h\" не является числом"},
+        TokenCase{"HInsideHex", "1hhh\n", {}, "Ошибка в data.dat, строка - 1, шестнадцатеричное значение имеет 3 символа"},
+        TokenCase{"HexDigitsWithH", "hhh\n", {}, "Ошибка в data.dat, строка - 1, \"hhh\" не является числом"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataFileReader, BlockHeadersTakeTheValueIndex)
+{
+    auto r = read("1,2,3\n[Data_Sekz]\n4,5 ; [Data_Stanz] is seen inside a comment\n6\n[Unknown] 7\n[Data_Sekz]8\n");
+    ASSERT_TRUE(r->ok);
+    EXPECT_EQ(r->d.ind(Block::Sekz), 7u);       // given twice: the last position counts
+    EXPECT_EQ(r->d.ind(Block::Stanz), 3u);      // a header after ";" still counts
+    EXPECT_EQ(r->values(), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(DataFileReader, HeaderBeforeTheFirstNumberIsMissing)
+{
+    RecordingMessageBoxes boxes;
+    ScopedMessageBoxes guard(boxes);
+    DataFile d;
+    uint8_t flag = 0;
+    ASSERT_TRUE(readDataText("[Data_Graph_Fragm]\n1,2\n", d, flag));
+    EXPECT_EQ(d.ind(Block::Graph_Fragm), 0u);
+    EXPECT_FALSE(checkBlocksPresent(d, flag));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Не найден блок данных Data_Graph_Fragm в data.dat");
+    EXPECT_EQ(boxes.shown[0].caption, "Ошибка!");
+}
+
+TEST(DataFileReader, ReversedBracketsNameNoBlock)
+{
+    auto r = read("1\n]Data_Sekz[\n");
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->d.ind(Block::Sekz), 0u);
+}
+
+TEST(DataFileReader, NamesAreCp866AndTakeTheRestOfTheFile)
+{
+    // "Мегион" and "Сургут" in code page 866, with a comma inside a later line and blanks around.
+    const std::string megion = "\x8C\xA5\xA3\xA8\xAE\xAD";
+    const std::string surgut = "\x91\xE3\xE0\xA3\xE3\xE2";
+    auto r = read("1,2\n[Data_Stanz_Name] " + megion + " ,  " + surgut + "(f0/f1/f2)\nx y!, Ё\xF0\n");
+    ASSERT_TRUE(r->ok) << (r->boxes.shown.empty() ? "" : r->boxes.shown[0].text);
+    ASSERT_EQ(r->d.Nazv_Stanz.size(), 4u);
+    EXPECT_EQ(r->d.Nazv_Stanz[0], "Мегион");
+    EXPECT_EQ(r->d.Nazv_Stanz[1], "Сургут(f0/f1/f2)");
+    EXPECT_EQ(r->d.Nazv_Stanz[2], "x y!");
+    EXPECT_EQ(r->d.Kod_Uchastka, 1);
+}
+
+TEST(DataFileReader, DataGrowsPastItsFirstThousandWords)
+{
+    std::string text;
+    for (int i = 0; i < 2500; ++i) text += std::to_string(i % 60000) + ",";
+    auto r = read(text + "\n");
+    ASSERT_TRUE(r->ok);
+    EXPECT_EQ(r->d.Kol_Znach, 2500u);
+    EXPECT_EQ(r->d.Data[2499], 2499);
+    EXPECT_GE(r->d.Data.size(), 2501u);
+    EXPECT_EQ(r->d.Data[2500], 0);
+}
+
+TEST(DataFileReader, MoreValuesThanIndicesCanAddressIsReported)
+{
+    std::string text;
+    for (int i = 0; i < 65536; ++i) text += "1,";
+    auto r = read(text + "\n");
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->flag, 1);
+    ASSERT_EQ(r->boxes.shown.size(), 1u);
+    EXPECT_EQ(r->boxes.shown[0].text, "Ошибка в data.dat, строка - 1, в файле больше 65535 чисел");
+}
+
+TEST(DataFileReader, UnreadableFileIsReported)
+{
+    RecordingMessageBoxes boxes;
+    ScopedMessageBoxes guard(boxes);
+    DataFile d;
+    uint8_t flag = 0;
+    EXPECT_FALSE(readDataFile("/nonexistent/Data.dat", d, flag));
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST(DataFileReader, PresenceCheckReportsOnlyTheFirstMissingInCheckOrder)
+{
+    std::string text = "1,2,3\n";
+    // Everything but Data_Put and Data_Mig_Lamp, written in reverse order.
+    for (int b = kBlockCount - 1; b >= 0; --b) {
+        auto blk = static_cast<Block>(b);
+        if (blk == Block::Put || blk == Block::Mig_Lamp) continue;
+        if (blk == Block::Stanz_Name) continue;
+        text += std::string("[") + blockName(blk) + "] 1\n";
+    }
+    text += "[Data_Stanz_Name] A\n";
+    auto r = read(text);
+    ASSERT_TRUE(r->ok);
+    RecordingMessageBoxes boxes;
+    ScopedMessageBoxes guard(boxes);
+    uint8_t flag = 0;
+    EXPECT_FALSE(checkBlocksPresent(r->d, flag));
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Не найден блок данных Data_Put в data.dat"});
+}
