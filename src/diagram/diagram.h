@@ -1,0 +1,44 @@
+#pragma once
+// The mnemonic diagram's state: the scheme bitmap with its palette, the console bitmap and the sprite
+// sheet it is composed from, the clock image, the lamp coordinate table, the blink phase and the
+// highlight. The windows show these pictures; they are told what changed through the two callbacks.
+#include "diagram/compose.h"
+#include "diagram/palette.h"
+#include "platform/indexed_image.h"
+
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vorn {
+
+struct Diagram {
+    platform::IndexedImage scheme;   // `Holst_Mnem`, the canvas of `Image_mnem`
+    platform::IndexedImage zagr;     // `Image_Zagr`: the console bitmap "Vorn.bmp"
+    platform::IndexedImage sprites;  // `Image2`: the sprite sheet
+    platform::IndexedImage clock;    // `Image_Clock`
+
+    std::vector<KoordLamp> Koord_Lamp;  // one entry per lamp
+    Palitra_Lamp palitra;               // `Cvet_Fon` and its blends
+
+    uint8_t Faza_Mig = 0;     // 1 while the blinking lamps are in their lit phase
+    uint8_t Podsvet_Vkl = 0;  // 1 while the station highlight is on
+
+    // A part of the scheme or of the clock changed (the whole image after a new palette or composition).
+    std::function<void(const QRect&)> schemeChanged;
+    std::function<void(const QRect&)> clockChanged;
+
+    void touchScheme(const QRect& r) const
+    {
+        if (schemeChanged && !r.isEmpty()) schemeChanged(r);
+    }
+    void touchWholeScheme() const { touchScheme(QRect(0, 0, scheme.width(), scheme.height())); }
+    void touchClock(const QRect& r) const
+    {
+        if (clockChanged && !r.isEmpty()) clockChanged(r);
+    }
+};
+
+}  // namespace vorn

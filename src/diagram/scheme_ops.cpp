@@ -1,0 +1,64 @@
+#include "diagram/scheme_ops.h"
+
+#include "diagram/clock_digits.h"
+#include "platform/errors.h"
+
+#include <QFile>
+
+namespace vorn {
+
+namespace {
+
+platform::IndexedImage resourceImage(const char* path, int w, int h)
+{
+    QFile f(QString::fromLatin1(path));
+    platform::IndexedImage img;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        if (platform::IndexedImage::fromBmp(std::string_view(bytes.constData(), size_t(bytes.size())), img)) return img;
+    }
+    img = platform::IndexedImage(w, h, 16, kPalFon);
+    const auto pal = schemePalette(makePalitra(platform::rgb(80, 128, 80)));
+    img.palette.assign(pal.begin(), pal.end());
+    return img;
+}
+
+}  // namespace
+
+void loadBuiltInImages(Diagram& g)
+{
+    g.sprites = resourceImage(":/diagram/Sprites.bmp", 89, 105);
+    g.clock = resourceImage(":/diagram/Clock.bmp", kClockWidth, kClockHeight);
+}
+
+void prepareBitmaps(Diagram& g, const std::string& dir, int W, int H)
+{
+    std::string err;
+    platform::IndexedImage zagr;
+    if (!zagr.loadFile(dir + "/Vorn.bmp", &err)) throw DataError("Неверный формат файла Vorn.bmp: " + err, "Ошибка!");
+    g.zagr = std::move(zagr);
+    g.scheme = platform::IndexedImage(W, H - 1, 16);
+    for (size_t i = 0; i < g.scheme.palette.size() && i < g.zagr.palette.size(); ++i) g.scheme.palette[i] = g.zagr.palette[i];
+}
+
+void Primen_Fon_Yarkost(Diagram& g, int Fon_Red, int Fon_Green, int Fon_Blue, int Yarkost)
+{
+    g.palitra = makePalitra(Cvet_Fon(Fon_Red, Fon_Green, Fon_Blue, Yarkost));
+    const auto pal = schemePalette(g.palitra);
+    g.scheme.palette.assign(pal.begin(), pal.end());
+    g.touchWholeScheme();
+}
+
+void drawClockColon(Diagram& g, bool lit)
+{
+    const platform::Rgb c = lit ? platform::tcolor::kAqua : platform::tcolor::kGrey;
+    const uint8_t preferred = lit ? kPalAqua : kPalGrey;
+    const uint8_t idx = preferred < g.clock.palette.size() && g.clock.palette[preferred] == c ? preferred : uint8_t(g.clock.nearestIndex(c));
+    g.clock.floodFill(36, 7, idx);
+    g.clock.floodFill(36, 15, idx);
+    g.touchClock(QRect(0, 0, g.clock.width(), g.clock.height()));
+}
+
+void drawClockDigit(Diagram& g, int position, int digit) { g.touchClock(Ris_Cifra(g.clock, position, digit)); }
+
+}  // namespace vorn

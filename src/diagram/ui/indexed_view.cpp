@@ -1,0 +1,65 @@
+#include "diagram/ui/indexed_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vorn {
+
+IndexedView::IndexedView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void IndexedView::setImage(const platform::IndexedImage* image)
+{
+    image_ = image;
+    refreshAll();
+}
+
+void IndexedView::refreshAll()
+{
+    if (!image_) {
+        shown_ = QImage();
+        update();
+        return;
+    }
+    shown_ = image_->toQImage();
+    setFixedSize(shown_.size());
+    update();
+}
+
+void IndexedView::refresh(const QRect& r)
+{
+    if (!image_) return;
+    const QRect all(0, 0, image_->width(), image_->height());
+    if (shown_.size() != all.size() || r.contains(all)) {
+        refreshAll();
+        return;
+    }
+    const QRect part = r & all;
+    if (part.isEmpty()) return;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        std::copy(image_->row(y) + part.left(), image_->row(y) + part.right() + 1, shown_.scanLine(y) + part.left());
+    update(part);
+}
+
+void IndexedView::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    if (shown_.isNull()) {
+        p.fillRect(e->rect(), Qt::black);
+        return;
+    }
+    p.drawImage(e->rect(), shown_, e->rect());
+}
+
+void IndexedView::mouseMoveEvent(QMouseEvent* e)
+{
+    emit mouseMoved(int(e->position().x()), int(e->position().y()), e->modifiers());
+    QWidget::mouseMoveEvent(e);
+}
+
+}  // namespace vorn
