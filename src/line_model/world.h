@@ -1,7 +1,11 @@
 #pragma once
 // The whole state of a run, in plain structs a test can build fresh. Each subsystem adds its own
 // member here; nothing in the model reads a widget.
+#include "console/settings.h"
 #include "line_model/data_file.h"
+#include "simulation/clock.h"
+#include "simulation/messages.h"
+#include "simulation/step_scheduler.h"
 
 #include <cstdint>
 
@@ -13,6 +17,11 @@ struct World {
     uint8_t Flag_Oshibki_Dannyh = 0;
     uint8_t Sohr_Vkl = 1;            // saving enabled
     int32_t Versiya_Formata = 2103;  // snapshot format word
+
+    Clock clock;              // simulated time, speed-up and pause
+    StepScheduler scheduler;  // the step's order of routines and its hooks
+    Settings settings;        // the settings window's values
+    MessageSetup soobshenie;  // what the operator messages need from other subsystems
 };
 
 }  // namespace vorn

@@ -1,9 +1,15 @@
 #include "console/ui/program.h"
 
 #include "console/startup.h"
+#include "console/ui/date_dialog.h"
 #include "console/ui/main_window.h"
+#include "console/ui/settings_window.h"
 #include "platform/qt/application.h"
+#include "platform/qt/hint_style.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_sound.h"
+
+#include <array>
 
 namespace vorn {
 
@@ -12,13 +18,40 @@ int runProgram(int argc, char** argv, const std::string& dir)
     platform::Application app(argc, argv);
     platform::QtMessageBoxes boxes;
     platform::setMessageBoxes(&boxes);
-    struct Restore { ~Restore() { platform::setMessageBoxes(nullptr); } } restore;
+    platform::QtSound sound;
+    platform::setSound(&sound);
+    struct Restore {
+        platform::QtMessageBoxes& boxes;
+        ~Restore()
+        {
+            boxes.onOpenChanged = nullptr;
+            platform::setMessageBoxes(nullptr);
+            platform::setSound(nullptr);
+        }
+    } restore{boxes};
+    app.setStyle(new platform::HintDelayStyle);
 
     if (!checkRequiredFiles(dir)) return 1;
     QApplication::setApplicationName(QStringLiteral("Ворн ДНЦ"));
     World world;
     MainWindow mainWindow(world, dir);
     if (!mainWindow.loaded()) return 1;  // no other window, no saving
+    world.soobshenie.dir = dir;
+    boxes.onOpenChanged = [&](bool open) { mainWindow.simulationTimer().boxOpenChanged(open); };
+
+    // The settings file lies beside the executable; the window belongs to the main window, so it
+    // neither outlives it nor keeps the program running.
+    auto* settingsWindow = new SettingsWindow(world, QCoreApplication::applicationDirPath().toStdString() + "/Vorn.ini",
+                                              &mainWindow);
+    settingsWindow->effects.mainActionsEnabled = [&](bool on) { mainWindow.setActionsEnabled(on); };
+    mainWindow.setSettingsWindow(settingsWindow);
+    // The snapshot header: all zero on a fresh start.
+    const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
+    platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
+
+    // Without a snapshot the start date is asked; closing the dialog starts the simulation.
+    DateDialog dateDialog(world);
+    dateDialog.exec();
     mainWindow.show();
     return app.exec();
 }

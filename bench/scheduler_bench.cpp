@@ -1,0 +1,51 @@
+// The step scheduler driven headless at x500: each timer call finds a series due and runs 500 model
+// steps. Reports model steps per real second; x500 needs 5,000.
+#include "line_model/world.h"
+#include "platform/ticks.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void runAtX500(benchmark::State& state, vorn::World& w)
+{
+    uint32_t now = 0;
+    vorn::platform::setTickSource([&] { return now; });
+    vorn::startSimulation(w);
+    w.clock.Uskor_Vrem = vorn::kMaxUskorVrem;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        now += 100;
+        steps += vorn::Timer1Timer(w);
+    }
+    vorn::platform::setTickSource(nullptr);
+    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["sim_days"] = static_cast<double>(steps) / 864000.0;
+}
+
+// The step's own routines with nothing wired to them.
+void BM_SchedulerX500(benchmark::State& state)
+{
+    vorn::World w;
+    runAtX500(state, w);
+}
+BENCHMARK(BM_SchedulerX500);
+
+// The same with every hook wired to a trivial receiver, as the windows and the snapshot will be.
+void BM_SchedulerX500Hooked(benchmark::State& state)
+{
+    vorn::World w;
+    int64_t sink = 0;
+    auto& h = w.scheduler.hooks;
+    h.Ris_Cifra = [&](int p, int d) { sink += p + d; };
+    h.colon = [&](bool lit) { sink += lit; };
+    h.Mig_Faza = [&](int f) { sink += f; };
+    h.timeLines = [&](int x) { sink += x; };
+    h.ClearPGD = [&] { ++sink; };
+    h.Sohr_Modeli = [&](bool disk) { sink += disk ? 2 : 1; };
+    runAtX500(state, w);
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_SchedulerX500Hooked);
+
+}  // namespace

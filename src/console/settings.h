@@ -1,0 +1,85 @@
+#pragma once
+// The settings of the settings window `TForm_Nastr`, as one plain object: the window edits it, the
+// model reads it. Seventeen settings live in "Vorn.ini" (section "Setting"), the seven scenario
+// settings in the snapshot header.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+struct Settings {
+    // Kept in "Vorn.ini", in the file's order. Each is named after its key; the control is
+    // CheckBox_<key> or SpinEdit_<key> (TrackBar_Yarkost for the brightness).
+    bool Pokaz_Knopki = true;     // "Показывать кнопки управления"
+    bool Podskazki = true;        // "Показывать подсказки к кнопкам управления"
+    bool Sohr_Kajd = true;        // "Сохраняться каждые": numbered snapshot copies, else one backup
+    bool Sohr_GID = true;         // "Сохранять ГИД при смене суток. Всего файлов"
+    bool Ne_skrivat_menu = true;  // "Не скрывать главное меню"
+    bool Bez_Zagol = false;       // "Окно схемы без заголовка" (next start)
+    bool Dokl = true;             // "Доклады ДСП о прибытии, отправлении и проследовании"
+    bool Golos = true;            // "ДСП вызывают голосом"
+    bool Vse_Tochki = false;      // "Перегоны со всеми точками" (next layout)
+    int Sohr_Kajd_Min = 10;       // 1..240 simulated minutes between disk saves
+    int Vsego_Zagr = 10;          // 1..99 numbered snapshot copies
+    int Vsego_File = 10;          // 1..99 archived executed-movement sheets
+    int Vid = 1;                  // 1..kolVidov: the view of the scheme (next layout)
+    int Fon_Blue = 80;            // 0..255
+    int Fon_Green = 128;          // 0..255
+    int Fon_Red = 80;             // 0..255
+    int Yarkost = 100;            // 50..150 background brightness in per cent
+
+    // S: the number of views of Data_Graph_Vid, the upper bound of `Vid`.
+    int kolVidov = 1;
+
+    // Scenario settings, snapshot header bytes 19..25 (the design values never reach a run: they are
+    // always replaced from the header, all zero on a fresh start).
+    bool Avtom_Formir = true;  // 19 CheckBox_Avtom_Formir "Автоматическое формирование неграфиковых поездов"
+    int Max_Opozd_Pass = 2;    // 20 SpinEdit_Max_Opozd_Pass, 1..12 hours
+    int Max_Opozd_Gruz = 5;    // 21 SpinEdit_Max_Opozd_Gruz, 1..12 hours
+    int Sr_Opozd_Pass = 2;     // 22 SpinEdit_Sr_Opozd_Pass, 0..10 per day and approach
+    int Sr_Opozd_Gruz = 5;     // 23 SpinEdit_Sr_Opozd_Gruz, 0..10
+    int Avt_Form_Nij = 2;      // 24 SpinEdit_Avt_Form_Nij, 0..10 pairs per day
+    int Avt_Form_Sever = 5;    // 25 SpinEdit_Avt_Form_Sever, 0..10 pairs per day
+};
+
+// One key of "Vorn.ini": a Boolean (flag) or an integer (number) member with its range.
+struct SettingKey {
+    const char* key;
+    bool Settings::*flag = nullptr;
+    int Settings::*number = nullptr;
+    int min = 0, max = 0;  // integers; `Vid` takes kolVidov as its upper bound
+};
+const std::array<SettingKey, 17>& settingKeys();
+
+// The range of a numeric setting, the scenario ones included.
+struct IntRange { int min, max; };
+IntRange rangeOf(const Settings& s, int Settings::*number);
+// A value brought into the setting's range (the nearest bound).
+int clampSetting(const Settings& s, int Settings::*number, int value);
+
+// Reads the 17 keys from the text of an ini file; each missing key, or a value that is not a
+// decimal number, keeps the current value (`Vid` falls back to 1); numbers are brought into range.
+void readSettingsText(Settings& s, std::string_view iniText);
+// The text of the file with the 17 keys, Booleans as 1 and 0. Other sections and unknown keys of
+// `oldText` are kept.
+std::string settingsText(const Settings& s, std::string_view oldText = {});
+
+// Reads "Vorn.ini"; a missing or unreadable file leaves every setting as it is.
+void readSettingsFile(Settings& s, const std::string& path);
+// Writes the file atomically; a failure is told in a box ("Ошибка!") and gives false.
+bool writeSettingsFile(const Settings& s, const std::string& path);
+
+// The scenario settings from and to the snapshot header `Zagolovok_Sohr` (bytes 19..25).
+constexpr size_t kZagolovokSize = 26;
+void scenarioFromHeader(Settings& s, std::span<const uint8_t, kZagolovokSize> Zagolovok_Sohr);
+void scenarioToHeader(const Settings& s, std::span<uint8_t, kZagolovokSize> Zagolovok_Sohr);
+
+// The headless part of the settings window's creation: the view bound S, the scenario settings from
+// the header, then the file.
+void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kZagolovokSize> Zagolovok_Sohr,
+                  const std::string& iniPath);
+
+}  // namespace vorn

@@ -1,0 +1,50 @@
+#include "console/ui/date_dialog.h"
+
+#include "console/start_date.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+namespace vorn {
+
+DateDialog::DateDialog(World& world, QWidget* parent) : QDialog(parent), world_(world)
+{
+    setObjectName("Form_Date");
+    setWindowTitle(QStringLiteral("Текущая дата"));
+    auto* row = new QHBoxLayout(this);
+    Edit_Den_ = new QLineEdit(QStringLiteral("1"));
+    Edit_Den_->setObjectName("Edit_Den");
+    Edit_Den_->setMaximumWidth(48);
+    ComboBox_Mes_ = new QComboBox;
+    ComboBox_Mes_->setObjectName("ComboBox_Mes");
+    for (const char* m : kMesyacy) ComboBox_Mes_->addItem(QString::fromUtf8(m));
+    // The box shows "января" with no month selected, as designed.
+    ComboBox_Mes_->setPlaceholderText(QString::fromUtf8(kMesyacy[0]));
+    ComboBox_Mes_->setCurrentIndex(-1);
+    row->addWidget(Edit_Den_);
+    row->addWidget(ComboBox_Mes_);
+
+    auto* enter = new QAction(this);
+    enter->setObjectName("ActionEnter");
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(enter, &QAction::triggered, this, &QDialog::accept);
+    addAction(enter);
+    connect(Edit_Den_, &QLineEdit::returnPressed, this, &QDialog::accept);
+    // Esc rejects, and rejecting accepts the date like Enter (done below).
+}
+
+void DateDialog::done(int)
+{
+    if (!closed_) {
+        closed_ = true;
+        const StartDate d = Proverka_Daty(Edit_Den_->text().toStdString(), ComboBox_Mes_->currentIndex());
+        Edit_Den_->setText(QString::fromStdString(d.dayText));
+        ComboBox_Mes_->setCurrentIndex(d.monthIndex);
+        applyStartDate(world_, d);
+    }
+    QDialog::done(QDialog::Accepted);
+}
+
+}  // namespace vorn

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's simulation timer `Timer1`: a 1 ms timer that calls the step scheduler while the
+// simulation runs. Qt never delivers a timer's event again while its own handler is running, so a
+// message box opened inside a step would freeze the clock under it; therefore every box that opens
+// starts one more pacing timer driving the same handler, stopped when that box closes. The pacing by
+// the tick count keeps the extra calls from running extra steps.
+#include "line_model/world.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace vorn {
+
+class SimulationTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit SimulationTimer(World& world, QObject* parent = nullptr);
+    // Starts or stops `Timer1` as the clock says.
+    void sync();
+    // A message box opened (true) or closed (false); boxes close in the reverse order of opening.
+    void boxOpenChanged(bool open);
+    bool active() const { return timer1_.isActive(); }
+    int boxTimers() const { return static_cast<int>(boxTimers_.size()); }
+
+private:
+    void tick();
+
+    World& world_;
+    QTimer timer1_;
+    std::vector<std::unique_ptr<QTimer>> boxTimers_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,150 @@
+#include "simulation/step_scheduler.h"
+
+#include "line_model/world.h"
+#include "platform/ticks.h"
+
+namespace vorn {
+namespace {
+
+constexpr uint32_t kStepMs = 100;      // one series of steps per 100 ms of real time
+constexpr uint32_t kLagLimitMs = 150;  // behind by more than this, the catch-up limiter acts
+constexpr uint32_t kCatchUpMs = 70;    // at most one passing call per 70 ms while behind
+
+void stepBlink(World& w)
+{
+    Clock& c = w.clock;
+    auto& faza = w.scheduler.hooks.Mig_Faza;
+    if (++c.Schet_Mig >= 11) {
+        c.Schet_Mig = 0;
+        if (faza) faza(1);
+    }
+    if (c.Schet_Mig == 4 && faza) faza(0);
+}
+
+void stepTimeLines(World& w)
+{
+    const Clock& c = w.clock;
+    const StepHooks& h = w.scheduler.hooks;
+    if (c.Vrem_Des != 0 || c.Vrem_Sek % 10 != 0) return;
+    if (h.timeLines) h.timeLines(timeLineX(c.Vrem_Chas, c.Vrem_Min));
+    if (c.Vrem_Sek == 0 && c.Vrem_Min % 5 == 0 && h.ClearPGD) h.ClearPGD();
+}
+
+void stepSnapshot(World& w)
+{
+    Clock& c = w.clock;
+    const StepHooks& h = w.scheduler.hooks;
+    if (c.Vrem_Des != 0) return;
+    if (h.Sohr_Modeli) h.Sohr_Modeli(false);
+    ++c.Sek_Posle_Sohr;
+    // Every change of the interval resets the count, so it meets the interval exactly; ">=" only
+    // keeps a count that somehow went past it from never saving again.
+    if (c.Sek_Posle_Sohr >= w.settings.Sohr_Kajd_Min * 60) {
+        if (h.Sohr_Modeli) h.Sohr_Modeli(true);
+        c.Sek_Posle_Sohr = 0;
+    }
+}
+
+}  // namespace
+
+// The fixed order of a model step. A routine of a later subsystem joins with one entry at its place.
+std::vector<StepRoutine> stepRoutines()
+{
+    return {
+        {"clock", stepClock},
+        // the station-selection time-out
+        {"blink", stepBlink},
+        // TStrel.Perevod_Strel (switch throws)
+        // Obrab_Komand (pending route commands)
+        // TPereg.Smena_Napr (haul direction changes)
+        // TPereg.Zvonok_Podhod (approach bells)
+        // Razmik_Marsh (release of set routes)
+        // Taimer_Stanz (exit-permission lamps)
+        // TPoezd.Dvij_Poezd (every train)
+        // Zadan_DSP_Takt (duty-officer tasks), built-in line only
+        // Avtom_DSP (simulated duty officers), built-in line only
+        // Obrab_Plan_Form (formation plan)
+        // Avtom_Formir (unscheduled trains)
+        // TOchered_Form.Dvij_Ochered for every approach queue, in array order
+        {"time lines", stepTimeLines},
+        {"snapshot", stepSnapshot},
+    };
+}
+
+StepScheduler::StepScheduler() : routines_(stepRoutines()) {}
+
+void stepClock(World& w)
+{
+    Clock& c = w.clock;
+    const StepHooks& h = w.scheduler.hooks;
+    bool hours = false, minutes = false;
+    if (++c.Vrem_Des >= 10) {
+        if (h.colon) h.colon(true);
+        c.Vrem_Des = 0;
+        if (++c.Vrem_Sek >= 60) {
+            c.Vrem_Sek = 0;
+            minutes = true;
+            if (++c.Vrem_Min >= 60) {
+                c.Vrem_Min = 0;
+                hours = true;
+                if (++c.Vrem_Chas >= 24) {
+                    c.Vrem_Chas = 0;
+                    const int d = Sled_Den(c.Den, c.Mes);
+                    c.Den = d / 100;
+                    c.Mes = d % 100;
+                }
+            }
+        }
+    }
+    if (h.Ris_Cifra) {
+        if (hours) {
+            h.Ris_Cifra(0, c.Vrem_Chas / 10 == 0 ? 10 : c.Vrem_Chas / 10);
+            h.Ris_Cifra(1, c.Vrem_Chas % 10);
+        }
+        if (minutes) {
+            h.Ris_Cifra(2, c.Vrem_Min / 10);
+            h.Ris_Cifra(3, c.Vrem_Min % 10);
+        }
+    }
+    if (c.Vrem_Des == 4 && h.colon) h.colon(false);
+}
+
+int timeLineX(int chas, int min)
+{
+    const int t = (chas * 60 + min) * 18;
+    int q = t / 10;
+    const int r = t % 10;
+    if (r > 5 || (r == 5 && q % 2 != 0)) ++q;
+    return q + 120;
+}
+
+void modelStep(World& w)
+{
+    const bool builtIn = w.data.Kod_Uchastka == 1;
+    // Indexed, not iterated: a routine may run nested steps (a message box) but never changes the list.
+    const auto& list = w.scheduler.routines();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i].builtInLineOnly || builtIn) list[i].run(w);
+}
+
+int Timer1Timer(World& w)
+{
+    Clock& c = w.clock;
+    if (!c.Timer1) return 0;
+    const uint32_t now = platform::tickCount();
+    const uint32_t lag = now - c.Tik_Baza;
+    if (lag > kLagLimitMs && now - c.Tik_Posl < kCatchUpMs) return 0;
+    c.Tik_Posl = now;
+    if (lag < kStepMs) return 0;
+    c.Tik_Baza += kStepMs;
+    int steps = 0;
+    // The speed-up is read again after every step: a pause or an operator message inside a step
+    // ends the series after it.
+    do {
+        modelStep(w);
+        ++steps;
+    } while (steps <= c.Uskor_Vrem);
+    return steps;
+}
+
+}  // namespace vorn
