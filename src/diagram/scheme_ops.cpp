@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+// The resources live in a static library: registered explicitly so the linker keeps them.
+static void initDiagramResources() { Q_INIT_RESOURCE(diagram); }
+
 namespace vorn {
 
 namespace {
@@ -27,6 +30,7 @@ platform::IndexedImage resourceImage(const char* path, int w, int h)
 
 void loadBuiltInImages(Diagram& g)
 {
+    initDiagramResources();
     g.sprites = resourceImage(":/diagram/Sprites.bmp", 89, 105);
     g.clock = resourceImage(":/diagram/Clock.bmp", kClockWidth, kClockHeight);
 }

@@ -2,6 +2,7 @@
 // The whole state of a run, in plain structs a test can build fresh. Each subsystem adds its own
 // member here; nothing in the model reads a widget.
 #include "console/settings.h"
+#include "diagram/diagram.h"
 #include "line_model/data_file.h"
 #include "simulation/clock.h"
 #include "simulation/messages.h"
@@ -22,6 +23,7 @@ struct World {
     StepScheduler scheduler;  // the step's order of routines and its hooks
     Settings settings;        // the settings window's values
     MessageSetup soobshenie;  // what the operator messages need from other subsystems
+    Diagram diagram;          // the scheme, its lamps' places, the clock image, blinking and highlight
 };
 
 }  // namespace vorn

@@ -1,11 +1,24 @@
 #include "console/ui/main_window.h"
 
 #include "console/startup.h"
+#include "console/ui/main_menu.h"
+#include "console/ui/settings_window.h"
+#include "diagram/clock_digits.h"
+#include "diagram/compose.h"
+#include "diagram/scheme_ops.h"
+#include "diagram/ui/scheme_area.h"
+#include "line_model/data_blocks.h"
+#include "platform/errors.h"
+#include "platform/message_box.h"
 #include "platform/qt/application.h"
 #include "simulation/clock.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 
 namespace vorn {
 
@@ -24,6 +37,7 @@ MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
     Label_pause_->setGeometry(6, 35, 74, 17);
     world_.scheduler.hooks.timerChanged = [this] { clockControlChanged(); };
     addClockActions();
+    createScheme();
 }
 
 MainWindow::~MainWindow() { world_.scheduler.hooks.timerChanged = nullptr; }
@@ -58,6 +72,187 @@ void MainWindow::setActionsEnabled(bool on)
 void MainWindow::showSettingsWindow()
 {
     if (settingsWindow_) settingsWindow_->show();
+}
+
+void MainWindow::createScheme()
+{
+    schemeArea_ = new SchemeArea(this);
+    setCentralWidget(schemeArea_);
+    schemeArea_->adoptLabel(Label_pause_);
+    menu_ = new MainMenu(this);
+    connect(menu_, &MainMenu::settingsRequested, this, [this] { showSettingsWindow(); });
+    connect(menu_, &MainMenu::minimiseRequested, this, [this] { N9Click(); });
+    connect(menu_, &MainMenu::closeRequested, this, [this] { N10Click(); });
+    connect(schemeArea_->scheme(), &IndexedView::mouseMoved, this, [this](int x, int y) { Image_mnemMouseMove(x, y); });
+
+    Diagram& g = world_.diagram;
+    loadBuiltInImages(g);
+    // The clock shows the start time (a fresh start or the snapshot's).
+    drawClockTime(g.clock, world_.clock.Vrem_Chas, world_.clock.Vrem_Min);
+    schemeArea_->clock()->setImage(&g.clock);
+    g.schemeChanged = [this](const QRect& r) { schemeArea_->scheme()->refresh(r); };
+    g.clockChanged = [this](const QRect& r) { schemeArea_->clock()->refresh(r); };
+    world_.scheduler.hooks.Ris_Cifra = [this](int pos, int digit) { drawClockDigit(world_.diagram, pos, digit); };
+    world_.scheduler.hooks.colon = [this](bool lit) { drawClockColon(world_.diagram, lit); };
+}
+
+void MainWindow::ProrisMnemoshemi()
+{
+    try {
+        const ViewSize v = graphVidSize(world_.data, world_.settings.Vid);
+        // Step 1: the window.
+        LayoutInput in;
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QScreen* primary = QGuiApplication::primaryScreen();
+        if (primary) in.monitors.push_back({primary->geometry().width(), primary->geometry().height()});
+        for (QScreen* s : screens)
+            if (s != primary) in.monitors.push_back({s->geometry().width(), s->geometry().height()});
+        in.W = v.width;
+        in.H = v.height;
+        in.Bez_Zagol = world_.settings.Bez_Zagol;
+        in.Ne_skrivat_menu = world_.settings.Ne_skrivat_menu;
+        in.metrics.menu = menu_->barHeight();
+        in.firstLayout = Visota_Menu_ == 0;
+        const WindowPlacement p = vorn::placeWindow(in);
+        placeWindow(p);
+        // Step 2: the bitmaps.
+        Diagram& g = world_.diagram;
+        prepareBitmaps(g, workDir_, v.width, v.height);
+        // Steps 3 and 4: the clock and the pause label, the console buttons.
+        schemeArea_->placeClock(v.clockX, Label_pause_);
+        schemeArea_->placeButtons(schemeHeight(v.height));
+        // Step 5: the composition.
+        {
+            BlockView gl(world_.data, Block::Graph_Lamp);
+            const size_t kolLamp = size_t(gl.word(0)) + gl.word(1);
+            if (g.Koord_Lamp.size() != kolLamp) g.Koord_Lamp.resize(kolLamp);
+        }
+        SchemeCanvas canvas{g.scheme, g.zagr, g.sprites, g.Koord_Lamp};
+        composeScheme(world_.data, world_.settings.Vid, world_.settings.Vse_Tochki, canvas);
+        schemeArea_->scheme()->setImage(&g.scheme);
+        // Step 6: the menu, at the first layout only.
+        if (p.Visota_Menu != 0) prepareMenu(p);
+    } catch (const DataError& e) {
+        if (world_.clock.Timer1) ActionPExecute(world_);
+        platform::showErrorBox(e.what(), e.caption());
+        schemeArea_->scheme()->setImage(&world_.diagram.scheme);
+    }
+}
+
+void MainWindow::placeWindow(const WindowPlacement& p)
+{
+    const bool fixedMenuHeight = menu_->fixed() && placement_.grownByMenu;
+    placement_ = p;
+    if (fixedMenuHeight) placement_.grownByMenu = true;  // a later layout keeps the grown height
+    setWindowFlag(Qt::FramelessWindowHint, !p.border);
+    schemeArea_->setScrollBars(p.hScroll, p.vScroll);
+    int h = p.clientHeight;
+    if (menu_->fixed() && placement_.grownByMenu) h += Visota_Menu_;
+    setFixedSize(p.clientWidth, h);
+    move(p.left, p.top);
+    if (p.filler) {
+        // One covering window is enough for any number of layouts.
+        if (!Forma_Zapoln_) {
+            Forma_Zapoln_ = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+            Forma_Zapoln_->setObjectName("Forma_Zapoln");
+            Forma_Zapoln_->setStyleSheet(QStringLiteral("background-color: black;"));
+            Forma_Zapoln_->setAttribute(Qt::WA_DeleteOnClose);
+            connect(this, &QObject::destroyed, Forma_Zapoln_, &QWidget::close);
+        }
+        Forma_Zapoln_->setGeometry(p.fillerRect);
+        Forma_Zapoln_->show();
+    }
+}
+
+void MainWindow::prepareMenu(const WindowPlacement& p)
+{
+    Visota_Menu_ = p.Visota_Menu;
+    if (p.menuFixed) {
+        menu_->setFixed(true);
+        if (p.grownByMenu) setFixedSize(p.clientWidth, p.clientHeight + Visota_Menu_);
+        menu_->showItems(false);
+    } else {
+        menu_->setFixed(false);
+        menu_->hideItems();
+    }
+}
+
+MenuHiding MainWindow::menuHiding() const { return {world_.settings.Ne_skrivat_menu, placement_.border, Visota_Menu_}; }
+
+void MainWindow::Image_mnemMouseMove(int, int y)
+{
+    if (Visota_Menu_ == 0) return;  // not laid out yet
+    const MenuHiding m = menuHiding();
+    if (m.Ne_skrivat_menu && m.border) return;
+    const bool was = menu_->shown();
+    const bool now = vorn::Image_mnemMouseMove(m, was, y);
+    if (now == was) return;
+    if (now) menu_->showItems(!placement_.border);
+    else menu_->hideItems();
+}
+
+void MainWindow::N9Click()
+{
+    Image_mnemMouseMove(0, 20);
+    showMinimized();
+}
+
+void MainWindow::N10Click() { close(); }
+
+void MainWindow::layOutScheme()
+{
+    ProrisMnemoshemi();
+    Primen_Fon_Yarkost();
+}
+
+void MainWindow::Primen_Fon_Yarkost()
+{
+    const Settings& s = world_.settings;
+    vorn::Primen_Fon_Yarkost(world_.diagram, s.Fon_Red, s.Fon_Green, s.Fon_Blue, s.Yarkost);
+    schemeArea_->setLabelBackground(QColor::fromRgb(world_.diagram.palitra.fon), Label_pause_);
+}
+
+void MainWindow::showConsoleButtons(bool on)
+{
+    schemeArea_->forEachKnopka([on](int, QPushButton* b) { b->setVisible(on); });
+}
+
+void MainWindow::consoleButtonHints(bool on)
+{
+    schemeArea_->forEachKnopka([on](int, QPushButton* b) { b->setProperty("hintsOn", on); });
+}
+
+void MainWindow::menuOption(bool on)
+{
+    if (!placement_.border || Visota_Menu_ == 0) return;
+    if (!placement_.vScroll) {
+        const int h = height() + (on ? Visota_Menu_ : -Visota_Menu_);
+        setFixedSize(width(), h);
+    }
+    if (on) {
+        menu_->setFixed(true);
+        menu_->showItems(false);
+    } else {
+        menu_->hideItems();
+        menu_->setFixed(false);
+        menu_->hideItems();
+    }
+}
+
+void MainWindow::connectSettingsEffects(SettingsEffects& e)
+{
+    e.showButtons = [this](bool on) { showConsoleButtons(on); };
+    e.buttonHints = [this](bool on) { consoleButtonHints(on); };
+    e.applyBackground = [this] { Primen_Fon_Yarkost(); };
+    e.menuOption = [this](bool on) { menuOption(on); };
+    e.schemeMouseMove = [this](int x, int y) { Image_mnemMouseMove(x, y); };
+    e.layOutScheme = [this] { layOutScheme(); };
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (menu_) menu_->fitWidth();
 }
 
 }  // namespace vorn

@@ -1,13 +1,21 @@
 #pragma once
 // The main window `TForm1`: its creation loads the line; the scheme, console and clock join it as
 // they are built.
+#include "console/menu_hiding.h"
 #include "console/ui/sim_timer.h"
+#include "diagram/layout.h"
 #include "line_model/world.h"
 
 #include <QMainWindow>
 #include <string>
 
 class QLabel;
+
+namespace vorn {
+class MainMenu;
+class SchemeArea;
+struct SettingsEffects;
+}  // namespace vorn
 
 namespace vorn {
 
@@ -28,6 +36,34 @@ public:
     void setSettingsWindow(QWidget* window) { settingsWindow_ = window; }
     void showSettingsWindow();
 
+    // `TForm1.ProrisMnemoshemi`: the window placed for the view, the bitmaps, the clock and the pause
+    // label, the console buttons, the scheme composed and, at the first call, the menu prepared.
+    void ProrisMnemoshemi();
+    // The settings window's part of start-up: the layout, the background, every lit lamp again.
+    void layOutScheme();
+    // `Primen_Fon_Yarkost` with the settings in force, the labels included.
+    void Primen_Fon_Yarkost();
+    // `TForm1.Image_mnemMouseMove`: the menu's auto-hiding, pointer at scheme point (x, y).
+    void Image_mnemMouseMove(int x, int y);
+    void N9Click();   // "Свернуть"
+    void N10Click();  // "Закрыть"
+    // The settings that act at once on this window: the buttons, their hints, the background, the
+    // menu option and the menu's hiding.
+    void connectSettingsEffects(SettingsEffects& effects);
+    void showConsoleButtons(bool on);
+    void consoleButtonHints(bool on);
+    // `CheckBox_Ne_skrivat_menuClick` acting at once (with a caption bar only).
+    void menuOption(bool on);
+
+    SchemeArea* schemeArea() const { return schemeArea_; }
+    MainMenu* mainMenu() const { return menu_; }
+    const WindowPlacement& placement() const { return placement_; }
+    int Visota_Menu() const { return Visota_Menu_; }
+    QWidget* Forma_Zapoln() const { return Forma_Zapoln_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     World& world_;
     std::string workDir_;
@@ -39,6 +75,17 @@ private:
     SimulationTimer* simTimer_ = nullptr;
     QLabel* Label_pause_ = nullptr;
     QWidget* settingsWindow_ = nullptr;
+
+    // The scheme with the clock and the console buttons, the menu, the black filler of the second monitor.
+    void createScheme();
+    void placeWindow(const WindowPlacement& p);
+    void prepareMenu(const WindowPlacement& p);
+    MenuHiding menuHiding() const;
+    SchemeArea* schemeArea_ = nullptr;
+    MainMenu* menu_ = nullptr;
+    QWidget* Forma_Zapoln_ = nullptr;
+    WindowPlacement placement_;
+    int Visota_Menu_ = 0;
 };
 
 }  // namespace vorn

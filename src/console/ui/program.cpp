@@ -45,6 +45,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
                                               &mainWindow);
     settingsWindow->effects.mainActionsEnabled = [&](bool on) { mainWindow.setActionsEnabled(on); };
     mainWindow.setSettingsWindow(settingsWindow);
+    mainWindow.connectSettingsEffects(settingsWindow->effects);
     // The snapshot header: all zero on a fresh start.
     const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
     platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });

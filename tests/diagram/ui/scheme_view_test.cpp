@@ -1,0 +1,195 @@
+// The scheme on screen: dirty-rectangle refresh, the main menu's items and auto-hiding, and the main
+// window laid out for a view on Qt's offscreen screen.
+#include "console/ui/main_menu.h"
+#include "console/ui/main_window.h"
+#include "diagram/palette.h"
+#include "diagram/ui/indexed_view.h"
+#include "diagram/ui/scheme_area.h"
+#include "fixtures/data_fixture.h"
+#include "platform/atomic_file.h"
+#include "platform/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace vorn {
+namespace {
+
+class DiagramUi : public ::testing::Test {
+protected:
+    DiagramUi() : app(argc, argv) {}
+    int argc = 1;
+    char arg0[8] = "vorn";
+    char* argv[2] = {arg0, nullptr};
+    QApplication app;
+};
+
+TEST_F(DiagramUi, ViewRefreshesOnlyTheRectangleItIsTold)
+{
+    platform::IndexedImage img(20, 10, 16, kPalGrey);
+    const auto pal = schemePalette(makePalitra(platform::rgb(80, 128, 80)));
+    img.palette.assign(pal.begin(), pal.end());
+    IndexedView view;
+    view.setImage(&img);
+    EXPECT_EQ(view.size(), QSize(20, 10));
+    img.setPixel(3, 3, kPalRed);
+    img.setPixel(15, 8, kPalRed);
+    view.refresh(QRect(2, 2, 3, 3));
+    EXPECT_EQ(view.shown().pixelIndex(3, 3), kPalRed);
+    EXPECT_EQ(view.shown().pixelIndex(15, 8), kPalGrey);  // outside the rectangle: not copied
+    // A new palette with a whole refresh.
+    img.palette[kPalRed] = platform::rgb(1, 2, 3);
+    view.refresh(QRect(0, 0, 20, 10));
+    EXPECT_EQ(view.shown().pixelIndex(15, 8), kPalRed);
+    EXPECT_EQ(view.shown().pixel(3, 3), platform::rgb(1, 2, 3));
+}
+
+TEST_F(DiagramUi, MenuItemsAreHiddenUntilShownAndTheCornerHoldsMinimiseAndClose)
+{
+    QMainWindow win;
+    MainMenu menu(&win);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10}) {
+        ASSERT_NE(menu.item(n), nullptr) << n;
+        EXPECT_FALSE(menu.item(n)->isVisible()) << n;
+    }
+    EXPECT_EQ(menu.item(1)->text(), QStringLiteral("ГИД"));
+    EXPECT_EQ(menu.item(6)->text(), QStringLiteral("Настройки"));
+    EXPECT_EQ(menu.item(9)->text(), QStringLiteral("Свернуть"));
+    EXPECT_EQ(menu.item(10)->text(), QStringLiteral("Закрыть"));
+    EXPECT_FALSE(menu.item(4)->isEnabled());
+    EXPECT_EQ(menu.spravka()->actions().size(), 3);
+    EXPECT_GT(menu.barHeight(), 10);
+
+    menu.showItems(true);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10}) EXPECT_TRUE(menu.item(n)->isVisible()) << n;
+    EXPECT_EQ(menu.bar()->cornerWidget(Qt::TopRightCorner)->actions().size(), 2);
+    menu.hideItems();
+    EXPECT_FALSE(menu.shown());
+    menu.showItems(false);  // a window with a caption bar: no corner items
+    EXPECT_TRUE(menu.shown());
+    EXPECT_FALSE(menu.item(9)->isVisible());
+
+    int settings = 0;
+    QObject::connect(&menu, &MainMenu::settingsRequested, [&] { ++settings; });
+    menu.item(6)->trigger();
+    EXPECT_EQ(settings, 1);
+}
+
+// A line folder: a data file with two stations on one view, a console bitmap and the sounds.
+struct LineFolder {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vorn_diag_ui_" + std::to_string(::getpid()));
+    LineFolder(int W, int H)
+    {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Sound");
+        test::DataFixture f;
+        f.header[1] = 2;
+        f[Block::Graph_Vid] = {1, uint16_t(W), uint16_t(H), uint16_t(W - 120), 100, 200, 0, 0, 300, 200, 0, 0};
+        f[Block::Graph_Fragm] = std::vector<uint16_t>(24, 0);
+        f[Block::Graph_Lamp] = {30, 0};
+        f[Block::Graph_Peregon] = {1, 2, 20, 0, 1020, 0, 1, 0, 0, 20, 20, 0, 0xFFFF};
+        f[Block::Sekz] = {0xFFFF};
+        f[Block::Put] = {0xFFFF};
+        f[Block::Str] = {0, 0, 0, 0xFFFF};
+        f[Block::Gr_Str] = {0xFFFF};
+        f[Block::Mig_Lamp] = {0xFFFF};
+        f[Block::Gorl_Stanz] = {0xFFFF};
+        f[Block::Podhod_Form] = {0xFFFF};
+        f[Block::Stanz] = {0, 0, 0, 0};
+        f[Block::Ost_Lok] = std::vector<uint16_t>(12, 0);
+        f.names = {"Один", "Два"};
+        platform::writeFileAtomically((dir / "Data.dat").string(), f.text());
+        platform::IndexedImage zagr(100, 30, 16, kPalGrey);
+        platform::writeFileAtomically((dir / "Vorn.bmp").string(), zagr.toBmp());
+        for (const char* s : {"Ring.wav", "Msg.wav", "Err.wav"}) platform::writeFileAtomically((dir / "Sound" / s).string(), "");
+    }
+    ~LineFolder() { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(DiagramUi, MainWindowLaysOutTheViewAndHidesItsMenu)
+{
+    // The offscreen screen is smaller than a real one; take a view that fits it.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const int W = screen.width() - 41, H = screen.height() - 100;
+    LineFolder folder(W, H);
+    World w;
+    w.settings.Bez_Zagol = true;
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard(boxes);
+    MainWindow win(w, folder.dir.string());
+    ASSERT_TRUE(win.loaded());
+    win.layOutScheme();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+
+    const WindowPlacement& p = win.placement();
+    EXPECT_FALSE(p.border);
+    EXPECT_EQ(p.left, 20);  // (41 / 2 = 20.5) rounded to even
+    EXPECT_EQ(win.size(), QSize(W, H - 1));
+    EXPECT_EQ(w.diagram.scheme.width(), W);
+    EXPECT_EQ(w.diagram.scheme.height(), H - 1);
+    EXPECT_EQ(win.schemeArea()->clock()->geometry(), QRect(W - 120 + 6, 6, 74, 25));
+    EXPECT_EQ(win.schemeArea()->knopka(17)->geometry(), QRect(90, H - 1 - 48, 75, 19));
+    EXPECT_EQ(win.schemeArea()->knopka(29)->text(), QStringLiteral("Подсвет"));
+    EXPECT_EQ(win.schemeArea()->knopka(4), nullptr);
+    EXPECT_GT(win.Visota_Menu(), 0);
+    // The default background reaches the palette and the pause label.
+    EXPECT_EQ(w.diagram.scheme.palette[kPalFon], platform::rgb(80, 128, 80));
+
+    // Borderless: the menu shows at the top edge, with "Свернуть" and "Закрыть", and hides below it.
+    EXPECT_FALSE(win.mainMenu()->shown());
+    win.Image_mnemMouseMove(50, 10);
+    EXPECT_TRUE(win.mainMenu()->shown());
+    EXPECT_TRUE(win.mainMenu()->item(10)->isVisible());
+    win.Image_mnemMouseMove(50, win.Visota_Menu() + 5);
+    EXPECT_FALSE(win.mainMenu()->shown());
+
+    // A second layout leaves the menu alone.
+    const int vm = win.Visota_Menu();
+    win.ProrisMnemoshemi();
+    EXPECT_EQ(win.Visota_Menu(), vm);
+
+    // Brightness changes the picture through the palette.
+    w.settings.Yarkost = 150;
+    win.Primen_Fon_Yarkost();
+    EXPECT_EQ(w.diagram.scheme.palette[kPalFon], platform::rgb(120, 192, 120));
+    EXPECT_EQ(win.schemeArea()->scheme()->shown().color(kPalFon), platform::rgb(120, 192, 120));
+
+    // The settings that act at once reach the buttons.
+    win.showConsoleButtons(false);
+    EXPECT_TRUE(win.schemeArea()->knopka(1)->isHidden());
+}
+
+TEST_F(DiagramUi, WindowWithCaptionKeepsItsMenuWhenTheSettingSaysSo)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const int W = screen.width() - 100, H = screen.height() - 100;
+    LineFolder folder(W, H);
+    World w;
+    w.settings.Bez_Zagol = false;
+    w.settings.Ne_skrivat_menu = true;
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard(boxes);
+    MainWindow win(w, folder.dir.string());
+    ASSERT_TRUE(win.loaded());
+    win.layOutScheme();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    EXPECT_TRUE(win.placement().border);
+    EXPECT_TRUE(win.mainMenu()->fixed());
+    EXPECT_TRUE(win.mainMenu()->shown());
+    EXPECT_FALSE(win.mainMenu()->item(9)->isVisible());
+    EXPECT_EQ(win.height(), H - 1 + win.Visota_Menu());  // grown by the menu
+    win.Image_mnemMouseMove(50, 300);
+    EXPECT_TRUE(win.mainMenu()->shown());  // pointer movements never change it
+}
+
+}  // namespace
+}  // namespace vorn
