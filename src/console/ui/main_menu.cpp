@@ -71,6 +71,7 @@ void MainMenu::setFixed(bool fixed)
     fixed_ = fixed;
     if (fixed) {
         window_->setMenuWidget(bar_);
+        bar_->show();
     } else {
         bar_->setParent(window_);
         fitWidth();

@@ -185,6 +185,7 @@ TEST_F(DiagramUi, WindowWithCaptionKeepsItsMenuWhenTheSettingSaysSo)
     EXPECT_TRUE(win.placement().border);
     EXPECT_TRUE(win.mainMenu()->fixed());
     EXPECT_TRUE(win.mainMenu()->shown());
+    EXPECT_FALSE(win.mainMenu()->bar()->isHidden());
     EXPECT_FALSE(win.mainMenu()->item(9)->isVisible());
     EXPECT_EQ(win.height(), H - 1 + win.Visota_Menu());  // grown by the menu
     win.Image_mnemMouseMove(50, 300);
