@@ -171,10 +171,15 @@ SettingsWindow::SettingsWindow(World& world, std::string iniPath, QWidget* paren
     top->addWidget(scen);
 
     // `Label3MouseMove`: the hinted controls, the spin edits and "Сброс" bring a raised hint delay back.
+    // A spin edit's moves land on its inner line edit, so the filter watches the parts as well.
     for (QWidget* wdg : findChildren<QWidget*>())
         if (!wdg->toolTip().isEmpty() || qobject_cast<QSpinBox*>(wdg) || wdg == sbrosButton || wdg == tochki) {
-            wdg->setMouseTracking(true);
-            wdg->installEventFilter(this);
+            QList<QWidget*> parts = wdg->findChildren<QWidget*>();
+            parts.append(wdg);
+            for (QWidget* part : parts) {
+                part->setMouseTracking(true);
+                part->installEventFilter(this);
+            }
         }
 
     auto* esc = new QAction(this);
@@ -293,8 +298,9 @@ void SettingsWindow::closeEvent(QCloseEvent* e)
 
 void SettingsWindow::mouseMoveEvent(QMouseEvent* e)
 {
-    // `FormMouseMove`: hides a main menu shown by pointing at the top of the scheme.
-    if (effects.schemeMouseMove) effects.schemeMouseMove(1, 30);
+    // `FormMouseMove`: hides a main menu shown by pointing at the top of the scheme. Only a move over
+    // the window itself counts, not one a control passed on.
+    if (!childAt(e->position().toPoint()) && effects.schemeMouseMove) effects.schemeMouseMove(1, 30);
     QWidget::mouseMoveEvent(e);
 }
 

@@ -204,12 +204,15 @@ TEST_F(SettingsUi, PointerMovesBringTheHintDelayBackAndHideTheMenu)
     auto win = create(w);
     win->show();
     log.clear();
-    platform::setHintDelay(INT_MAX);
-    QSpinBox* spin = control<QSpinBox>(*win, "SpinEdit_Vsego_File");
-    QMouseEvent overSpin(QEvent::MouseMove, QPointF(2, 2), spin->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+    // Over a spin edit's text (its inner line edit) and over a hinted check box.
+    for (QWidget* target : {static_cast<QWidget*>(control<QSpinBox>(*win, "SpinEdit_Vsego_File")->findChild<QLineEdit*>()),
+                            static_cast<QWidget*>(control<QCheckBox>(*win, "CheckBox_Bez_Zagol"))}) {
+        platform::setHintDelay(INT_MAX);
+        QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(spin, &overSpin);
-    EXPECT_EQ(platform::hintDelay(), 500);
+        QApplication::sendEvent(target, &over);
+        EXPECT_EQ(platform::hintDelay(), 500);
+    }
     QMouseEvent overForm(QEvent::MouseMove, QPointF(1, 1), win->mapToGlobal(QPointF(1, 1)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(win.get(), &overForm);
