@@ -1,0 +1,5 @@
+"""Self-checks of the generated line (filled in below)."""
+
+
+def run(line, scheme, sprites):
+    pass
