@@ -46,6 +46,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
+    if (!fileExists(path)) return false;  // a folder of that name is no file
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

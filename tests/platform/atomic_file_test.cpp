@@ -22,6 +22,9 @@ TEST(AtomicFile, ReplacesTheOldFileWholeAndLeavesNoTemporary)
     EXPECT_EQ(back, "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
 
+    // A folder of the same name is no file to read.
+    EXPECT_FALSE(readWholeFile(dir.string(), back));
+
     // A folder that cannot be written: the call reports failure with a reason.
     std::string error;
     EXPECT_FALSE(writeFileAtomically((dir / "missing" / "x.ini").string(), "x", &error));
