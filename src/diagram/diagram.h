@@ -25,6 +25,7 @@ struct Diagram {
 
     uint8_t Faza_Mig = 0;     // 1 while the blinking lamps are in their lit phase
     uint8_t Podsvet_Vkl = 0;  // 1 while the station highlight is on
+    uint8_t Tek_Stanz = 0;    // the selected station, 0 none (station selection sets it)
 
     // A part of the scheme or of the clock changed (the whole image after a new palette or composition).
     std::function<void(const QRect&)> schemeChanged;
