@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#if __has_include("line_model/model.h") && !defined(DEMO_NO_MODEL)
-#include "line_model/model.h"
+#if __has_include("line_model/model_build.h") && !defined(DEMO_NO_MODEL)
+#include "line_model/model_build.h"
 #define VORN_HAVE_MODEL 1
 #endif
 
