@@ -31,12 +31,11 @@ FILES = ["data/Data.dat", "data/Vorn.bmp", "data/Sound/Ring.wav", "data/Sound/Ms
          "data/Sound/Err.wav", "src/diagram/resources/Sprites.bmp",
          "src/diagram/resources/Clock.bmp"]
 
-# What each duty officer says when calling (Part of the voice set: disp1.wav, disp2.wav, ...).
-VOICE_TEXTS = [
-    "Диспетчер!",
-    "Поездной диспетчер, ответьте.",
-    "Диспетчер, вызывает дежурный по станции.",
-]
+# What each duty officer says when calling (the voice set of a station: disp1.wav, disp2.wav, ...).
+def voice_texts(male):
+    return ["Диспетчер!", "Поездной диспетчер, ответьте.",
+            "Диспетчер, вызывает дежурный по станции." if male else
+            "Диспетчер, вызывает дежурная по станции."]
 
 
 def generate():
@@ -74,7 +73,7 @@ def voices(line, root):
         folder = os.path.join(root, "data", "Sound", f"{code:02d}", "man" if g == 2 else "woman")
         os.makedirs(folder, exist_ok=True)
         voice = "ru+m3" if g == 2 else "ru+f3"
-        for k, text in enumerate(VOICE_TEXTS, start=1):
+        for k, text in enumerate(voice_texts(g == 2), start=1):
             path = os.path.join(folder, f"disp{k}.wav")
             subprocess.run([exe, "-v", voice, "-s", "150", "-w", path, text], check=True)
     return 0
