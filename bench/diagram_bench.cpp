@@ -2,6 +2,7 @@
 #include "diagram/compose.h"
 #include "diagram/lamp_paint.h"
 #include "diagram/palette.h"
+#include "line_model/data_blocks.h"
 #include "line_model/data_file.h"
 #include "platform/indexed_image.h"
 
@@ -94,5 +95,29 @@ void BM_ComposeScheme(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ComposeScheme)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The shipped demo line: its data file, console bitmap and sprite sheet, view 1.
+void BM_ComposeDemoLine(benchmark::State& state)
+{
+    const std::string root = VORN_SOURCE_DIR;
+    vorn::DataFile d;
+    uint8_t flag = 0;
+    IndexedImage zagr, sprites;
+    if (!vorn::readDataFile(root + "/data/Data.dat", d, flag) || !zagr.loadFile(root + "/data/Vorn.bmp") ||
+        !sprites.loadFile(root + "/src/diagram/resources/Sprites.bmp")) {
+        state.SkipWithError("demo line not found");
+        return;
+    }
+    const vorn::ViewSize v = vorn::graphVidSize(d, 1);
+    IndexedImage scheme(v.width, v.height - 1, 16);
+    const vorn::BlockView gl(d, vorn::Block::Graph_Lamp);
+    std::vector<vorn::KoordLamp> koord(size_t(gl.word(0)) + gl.word(1));
+    for (auto _ : state) {
+        vorn::SchemeCanvas c{scheme, zagr, sprites, koord};
+        vorn::composeScheme(d, 1, state.range(0) != 0, c);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ComposeDemoLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
