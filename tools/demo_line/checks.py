@@ -290,7 +290,33 @@ def measure(c, x, y):
     return left, top, code, len(seen) == w * h
 
 
+CLOCK_FILL = [(6, 2), (14, 4), (14, 13), (6, 20), (3, 13), (3, 4), (6, 11)]
+
+
+def check_clock():
+    """Each segment and each colon dot is a closed area of its own: a flood fill from its fill point
+    (the 8-connected fill is the wider one) covers exactly that segment."""
+    c = S.clock_image()
+    seen_all = set()
+    points = [(dx + x, y) for dx in S.CLOCK_DIGIT_X for x, y in CLOCK_FILL] + [(36, 7), (36, 15)]
+    for x, y in points:
+        v = c.get(x, y)
+        assert v == S.GREY, (x, y)
+        seen, todo = {(x, y)}, [(x, y)]
+        while todo:
+            px, py = todo.pop()
+            for qx in (px - 1, px, px + 1):
+                for qy in (py - 1, py, py + 1):
+                    if 0 <= qx < c.w and 0 <= qy < c.h and (qx, qy) not in seen and c.get(qx, qy) == v:
+                        seen.add((qx, qy))
+                        todo.append((qx, qy))
+        assert not (seen & seen_all), f"clock segment at {x},{y} joins another"
+        seen_all |= seen
+    assert len(seen_all) == sum(1 for i in range(c.w * c.h) if c.px[i] == S.GREY)
+
+
 def run(line, scheme, sprites):
+    check_clock()
     errors = []
     for view in S.VIEWS:
         for all_points in (False, True):
