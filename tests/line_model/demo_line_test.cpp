@@ -575,6 +575,24 @@ const std::vector<Rule>& rules()
                  }
              return join(bad);
          }},
+        {"coupled switch sections are switch sections of one station", [](const Line& l) {
+             std::vector<std::string> bad;
+             StrLayout sl = strLayout(l.d);
+             std::map<int, int> stationOf;
+             for (uint32_t p : BlockView(l.d, Block::Str).recordsToEnd(sl.width(), 3)) stationOf[l.w(p)] = l.w(p + 2);
+             BlockView g(l.d, Block::Gr_Str);
+             int n = 0;
+             for (uint32_t p : g.recordsToEnd(4)) {
+                 ++n;
+                 int kind = l.w(p), count = kind <= 3 ? 2 : 3;
+                 if (kind > 6) bad.push_back("kind " + std::to_string(kind));
+                 for (int k = 1; k <= count; ++k)
+                     if (!stationOf.count(l.w(p + k)) || stationOf[l.w(p + k)] != stationOf[l.w(p + 1)])
+                         bad.push_back("section " + std::to_string(l.w(p + k)));
+             }
+             if (n == 0) bad.push_back("no coupled sections on the line");
+             return join(bad);
+         }},
         {"the approach queues the built-in rules address by position", [](const Line& l) {
              auto q = l.queues();
              if (q.size() < 6) return std::string("fewer than six queues");

@@ -147,7 +147,9 @@ def write(line, scheme):
     w.row([0xFFFF])
 
     # 10 Data_Gr_Str
-    w.header("Data_Gr_Str", "coupled switches: kind, sections; none on this line")
+    w.header("Data_Gr_Str", "coupled switch sections: kind, sections")
+    for g in line.groups:
+        w.row(list(g), f"station {line.sec[g[1]].station}: one track circuit")
     w.row([0xFFFF])
 
     # Routes (12, 13) fill the blinking list (11) as they are written.

@@ -108,6 +108,7 @@ SMALL_STATIONS = {
     11: dict(tracks=(1, 2, 3, 5), first_sec=278, first_sw=32),
 }
 PASSING_LOOP_SWITCH = 24
+COUPLED_THROATS = (2, 8)     # stations whose first two switches on each side share a track circuit
 SWITCH_COUNT = 37
 
 # Section numbers kept free for later extensions of the stations (a record each, no links).
@@ -241,6 +242,7 @@ class Line:
         self.hauls = {}         # n -> dict
         self.zakr = []          # (signal lamp, section)
         self.mig = []           # lamp numbers, blink index = position
+        self.groups = []        # coupled switch sections: (kind, section, section, section)
         self.lamps = LampAlloc(FIXED_LAMPS | set(range(HAUL12_LAST_LAMP - 24, HAUL12_LAST_LAMP + 1)))
 
     # -- helpers --------------------------------------------------------------------------------
@@ -397,6 +399,12 @@ def small_station(line, code, tracks, first_sec, first_sw, prev_block, next_bloc
                  sig1=exit1[t], sig0=exit0[t], v0=80 if t == 1 else 60, v1=80 if t == 1 else 60,
                  vb=60, station=code, kind="track")
         line.zakr += [(exit0[t], left_of(t)), (exit1[t], right_of(t))]
+
+    # At Нижневартовск-II and Вач-Ягун the first two switches of each throat lie in one track
+    # circuit: a coupled pair of kind 3 (the second section is shown with the first only while the
+    # first switch lies normal, and neither switch is thrown while the circuit is busy).
+    if code in COUPLED_THROATS and has3:
+        line.groups += [(3, SL[0], SL[1], 0), (3, SR[0], SR[1], 0)]
 
     # Routes (route keys: 11 / 41 the hauls, 2x / 3x the left / right ends of track x).
     for t in (1, 2, 3, 5):
