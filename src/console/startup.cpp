@@ -1,5 +1,7 @@
 #include "console/startup.h"
 
+#include "line_model/model_build.h"
+#include "line_model/texts.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
@@ -28,6 +30,11 @@ bool loadLine(World& w, const std::string& dir)
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
+    if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
+    // The operator messages take the duty officers' voices and the station names from the model.
+    w.soobshenie.golos_dsp = [&w](int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; };
+    w.soobshenie.Imya_Stanz = [&w](int s) { return Imya_Stanz(w.data, s, 0); };
     return true;
 }
 

@@ -12,8 +12,9 @@ namespace vorn {
 bool checkRequiredFiles(const std::string& dir);
 
 // The model-loading steps of the main window's creation: saving on, format word, random seed,
-// the data file read, the presence check of the blocks. Returns false with the flag set on a fatal
-// data error. The later steps (model build, snapshot, clock) join here as they are built.
+// the data file read, the presence check of the blocks, the model build with its format checks (and
+// the lamp coordinate table sized to the lamps). Returns false with the flag set on a fatal data
+// error. The later steps (snapshot, clock) join here as they are built.
 bool loadLine(World& w, const std::string& dir);
 
 }  // namespace vorn

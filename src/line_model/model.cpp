@@ -1,0 +1,146 @@
+#include "line_model/model.h"
+
+#include "line_model/world.h"
+#include "platform/message_box.h"
+#include "simulation/clock.h"
+
+namespace vorn {
+namespace {
+
+[[noreturn]] void listIndexError(const char* name, int i)
+{
+    throw DataError("Индекс списка " + std::string(name) + " вне границ (" + std::to_string(i) + ")");
+}
+
+const TRec_Data_Str* findDataStr(const Model& m, int sekz)
+{
+    for (const TRec_Data_Str& r : m.Mas_Data_Str)
+        if (r.sekz == sekz) return &r;
+    return nullptr;
+}
+
+void notSwitchSection(World& w, const char* routine, int sekz)
+{
+    pauseForError(w);
+    platform::showErrorBox(std::string("п/п ") + routine + " - секция " + hex4(static_cast<unsigned>(sekz), 'H') +
+                               " не относится к стрелке",
+                           "Ошибка!");
+}
+
+}  // namespace
+
+TRec_Poezd& TPoezd::GetItem(int i)
+{
+    if (i < 0 || i >= Count()) listIndexError("Poezd", i);
+    return *items_[static_cast<size_t>(i)];
+}
+
+const TRec_Poezd& TPoezd::GetItem(int i) const
+{
+    if (i < 0 || i >= Count()) listIndexError("Poezd", i);
+    return *items_[static_cast<size_t>(i)];
+}
+
+TRec_Poezd& TPoezd::add()
+{
+    items_.push_back(std::make_unique<TRec_Poezd>());
+    return *items_.back();
+}
+
+int TPoezd::indexOf(const TRec_Poezd* p) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (items_[static_cast<size_t>(i)].get() == p) return i;
+    return -1;
+}
+
+void TPoezd::remove(int i)
+{
+    if (i < 0 || i >= Count()) listIndexError("Poezd", i);
+    items_.erase(items_.begin() + i);
+}
+
+void TPoezd::moveToEnd(int i)
+{
+    if (i < 0 || i >= Count()) listIndexError("Poezd", i);
+    auto p = std::move(items_[static_cast<size_t>(i)]);
+    items_.erase(items_.begin() + i);
+    items_.push_back(std::move(p));
+}
+
+int TPoezd::Kol_Poezd() const
+{
+    int n = 0;
+    for (const auto& p : items_)
+        if (p->vid_dvij != 0) ++n;
+    return n;
+}
+
+int TPoezd::Find_index_sekz(int sekz) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TRec_Poezd& p = *items_[static_cast<size_t>(i)];
+        if (p.vid_dvij != 0 && p.sekz_gol == sekz) return i;
+    }
+    return -1;
+}
+
+int TPoezd::findNom(int nom) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TRec_Poezd& p = *items_[static_cast<size_t>(i)];
+        if (p.vid_dvij != 0 && p.nom == nom) return i;
+    }
+    return -1;
+}
+
+TRec_Poezd& TOchered_Form::GetItem(int i) const
+{
+    if (i < 0 || i >= Count()) listIndexError("Ochered", i);
+    return *items[static_cast<size_t>(i)];
+}
+
+uint8_t Model::gorlPut(int g) const
+{
+    if (g < 0 || g >= static_cast<int>(kGorlPut)) listIndexError("Gorl_Put", g);
+    return Gorl_Put[static_cast<size_t>(g)];
+}
+
+bool Model::lampGreen(int lamp) const { return Lamp.has(lamp) && Lamp.GetItem(lamp).sost == 3; }
+
+void pauseForError(World& w)
+{
+    if (w.clock.Timer1) ActionPExecute(w);
+}
+
+int VichNomStr(World& w, int sekz)
+{
+    if (const TRec_Data_Str* r = findDataStr(w.model, sekz)) return r->strel;
+    notSwitchSection(w, "Strel.VichNomStr", sekz);
+    return 0;
+}
+
+int VichNomStanz(World& w, int sekz)
+{
+    if (const TRec_Data_Str* r = findDataStr(w.model, sekz)) return r->stanz;
+    notSwitchSection(w, "Strel.VichNomStanz", sekz);
+    return 0;
+}
+
+bool Find_Zadan(const Model& m, int stanz, int napr, int put)
+{
+    for (const TRec_Zadan_DSP& z : m.Zadan_DSP.items())
+        if (z.stanz == stanz && z.napr_gorl == napr && z.put == put && z.napr_poezd == napr) return true;
+    return false;
+}
+
+int Find_index_nom_poezd(World& w, int nom)
+{
+    const int i = w.model.Poezd.findNom(nom);
+    if (i >= 0) return i;
+    pauseForError(w);
+    platform::showStandardError("п/п Poezd.Find_index_nom_poezd - не найден номер поезда " + std::to_string(nom));
+    return -1;
+}
+
+}  // namespace vorn

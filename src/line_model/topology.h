@@ -1,0 +1,40 @@
+#pragma once
+// The track topology: the next section, a section's length, the signal at its end and whether it is
+// open, the speed limit over it and the station track it belongs to. Answers come from Data_Sl_Sekz
+// (13 words per section, section 1 first) and Data_Put, through the switches' positions and the
+// switch-group memory `Gorl_Put`. Directions are 0 (towards station 1) and 1.
+#include "line_model/data_file.h"
+
+#include <cstdint>
+
+namespace vorn {
+
+struct World;
+
+// `Sled_Sekz`: the next section from `sekz` in direction `napr`, 0 when none. Section 0 and a number
+// without a topology record answer 0. A switch group whose track has no section at its station shows
+// "Неверное положение группы стрелкок №" + the group (caption "Программная ошибка!") and answers 0.
+uint16_t Sled_Sekz(World& w, int sekz, int napr);
+
+// `Dlina_Sekz`: the length in decimetres (the switch's branch when it lies reversed); 0 for section 0.
+// A branch length without a switch, or a length of 0, is reported ("В data.dat у секции ...") and
+// gives 0. A section without a topology record is a DataError.
+int Dlina_Sekz(World& w, int sekz);
+
+// `Lamp_Svetofor`: the signal lamp at the section's end, direction 1 w8, any other w9; 0 = no signal.
+int Lamp_Svetofor(const World& w, int sekz, int napr);
+
+// `Svetofor_Otkrit`: the signal at the end of the section is open for a train leaving it in `napr`.
+bool Svetofor_Otkrit(World& w, int sekz, int napr);
+
+// `Ogr_Skor`: the speed limit over the section in decimetres per second.
+int Ogr_Skor(World& w, int sekz, int napr);
+
+// km/h into dm/s: v / 3.6 x 10, rounded to the nearest integer.
+int kmhVDmS(int kmh);
+
+// `Put_Po_Sekz`: from the first Data_Put record of the section that is a running track (use not 4),
+// its station (what = 1) or its track code (otherwise); 0 when the section is no station track.
+int Put_Po_Sekz(const DataFile& d, int sekz, int what);
+
+}  // namespace vorn
