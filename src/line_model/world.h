@@ -6,7 +6,6 @@
 #include "diagram/diagram.h"
 #include "line_model/data_file.h"
 #include "line_model/model.h"
-#include "line_model/model.h"
 #include "simulation/clock.h"
 #include "simulation/interlocking/interlocking_state.h"
 #include "simulation/messages.h"
@@ -23,7 +22,6 @@ struct World {
     uint8_t Flag_Oshibki_Dannyh = 0;
     uint8_t Sohr_Vkl = 1;            // saving enabled
     int32_t Versiya_Formata = 2103;  // snapshot format word
-    Model model;                     // the lists of lamps, switches, sections, hauls, stations, throats, trains
     Model model;                     // the lists of lamps, switches, sections, hauls, stations, throats, trains
 
     Clock clock;              // simulated time, speed-up and pause
