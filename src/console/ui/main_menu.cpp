@@ -70,9 +70,11 @@ void MainMenu::setFixed(bool fixed)
 {
     fixed_ = fixed;
     if (fixed) {
-        window_->setMenuWidget(bar_);
+        // Once part of the window's layout the bar stays there; unfixed again, it is hidden with its items.
+        if (!inLayout_) window_->setMenuWidget(bar_);
+        inLayout_ = true;
         bar_->show();
-    } else {
+    } else if (!inLayout_) {
         bar_->setParent(window_);
         fitWidth();
     }
@@ -80,7 +82,7 @@ void MainMenu::setFixed(bool fixed)
 
 void MainMenu::fitWidth()
 {
-    if (fixed_) return;
+    if (inLayout_) return;
     bar_->setGeometry(0, 0, window_->width(), bar_->sizeHint().height());
 }
 

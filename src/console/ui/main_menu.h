@@ -54,6 +54,7 @@ private:
     QMenu* sformirovat_ = nullptr;
     QMenu* about_ = nullptr;
     bool fixed_ = false;
+    bool inLayout_ = false;  // the bar is the window's menu widget
 };
 
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include "console/ui/settings_window.h"
 #include "diagram/clock_digits.h"
 #include "diagram/compose.h"
+#include "diagram/indication.h"
 #include "diagram/scheme_ops.h"
 #include "diagram/ui/scheme_area.h"
 #include "line_model/data_blocks.h"
@@ -94,6 +95,7 @@ void MainWindow::createScheme()
     g.clockChanged = [this](const QRect& r) { schemeArea_->clock()->refresh(r); };
     world_.scheduler.hooks.Ris_Cifra = [this](int pos, int digit) { drawClockDigit(world_.diagram, pos, digit); };
     world_.scheduler.hooks.colon = [this](bool lit) { drawClockColon(world_.diagram, lit); };
+    world_.scheduler.hooks.Mig_Faza = [this](int phase) { Mig_Faza(world_, phase); };
 }
 
 void MainWindow::ProrisMnemoshemi()
@@ -122,11 +124,6 @@ void MainWindow::ProrisMnemoshemi()
         schemeArea_->placeClock(v.clockX, Label_pause_);
         schemeArea_->placeButtons(schemeHeight(v.height));
         // Step 5: the composition.
-        {
-            BlockView gl(world_.data, Block::Graph_Lamp);
-            const size_t kolLamp = size_t(gl.word(0)) + gl.word(1);
-            if (g.Koord_Lamp.size() != kolLamp) g.Koord_Lamp.resize(kolLamp);
-        }
         SchemeCanvas canvas{g.scheme, g.zagr, g.sprites, g.Koord_Lamp};
         composeScheme(world_.data, world_.settings.Vid, world_.settings.Vse_Tochki, canvas);
         schemeArea_->scheme()->setImage(&g.scheme);
@@ -144,7 +141,12 @@ void MainWindow::placeWindow(const WindowPlacement& p)
     const bool fixedMenuHeight = menu_->fixed() && placement_.grownByMenu;
     placement_ = p;
     if (fixedMenuHeight) placement_.grownByMenu = true;  // a later layout keeps the grown height
-    setWindowFlag(Qt::FramelessWindowHint, !p.border);
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) == p.border) {
+        // Changing the flags hides a shown window (a later layout by the layout constructor).
+        const bool shown = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, !p.border);
+        if (shown) show();
+    }
     schemeArea_->setScrollBars(p.hScroll, p.vScroll);
     int h = p.clientHeight;
     if (menu_->fixed() && placement_.grownByMenu) h += Visota_Menu_;
@@ -203,6 +205,8 @@ void MainWindow::layOutScheme()
 {
     ProrisMnemoshemi();
     Primen_Fon_Yarkost();
+    // The scheme was composed afresh: the lamps of a loaded snapshot show again.
+    relightLamps(world_);
 }
 
 void MainWindow::Primen_Fon_Yarkost()
@@ -228,12 +232,12 @@ void MainWindow::menuOption(bool on)
     if (!placement_.vScroll) {
         const int h = height() + (on ? Visota_Menu_ : -Visota_Menu_);
         setFixedSize(width(), h);
+        placement_.grownByMenu = on;
     }
     if (on) {
         menu_->setFixed(true);
         menu_->showItems(false);
     } else {
-        menu_->hideItems();
         menu_->setFixed(false);
         menu_->hideItems();
     }

@@ -194,3 +194,41 @@ TEST_F(DiagramUi, WindowWithCaptionKeepsItsMenuWhenTheSettingSaysSo)
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(DiagramUi, MenuOptionActsAtOnceInAWindowWithACaption)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const int W = screen.width() - 100, H = screen.height() - 100;
+    LineFolder folder(W, H);
+    World w;
+    w.settings.Ne_skrivat_menu = false;
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard(boxes);
+    MainWindow win(w, folder.dir.string());
+    ASSERT_TRUE(win.loaded());
+    win.layOutScheme();
+    ASSERT_TRUE(win.placement().border);
+    EXPECT_FALSE(win.mainMenu()->fixed());
+    EXPECT_EQ(win.height(), H - 1);
+    // With a caption bar the auto-hiding shows the seven items only.
+    win.Image_mnemMouseMove(10, 5);
+    EXPECT_TRUE(win.mainMenu()->shown());
+    EXPECT_FALSE(win.mainMenu()->item(10)->isVisible());
+    win.Image_mnemMouseMove(10, 200);
+    EXPECT_FALSE(win.mainMenu()->shown());
+
+    const int vm = win.Visota_Menu();
+    win.menuOption(true);
+    EXPECT_EQ(win.height(), H - 1 + vm);
+    EXPECT_TRUE(win.mainMenu()->shown());
+    win.menuOption(false);
+    EXPECT_EQ(win.height(), H - 1);
+    EXPECT_FALSE(win.mainMenu()->shown());
+    EXPECT_TRUE(win.mainMenu()->bar()->isHidden());
+}
+
+}  // namespace
+}  // namespace vorn
