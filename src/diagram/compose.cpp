@@ -335,6 +335,16 @@ void drawHaul(const DataFile& d, int vid, bool Vse_Tochki, const uint16_t* P, Sc
 
 void composeScheme(const DataFile& d, int vid, bool Vse_Tochki, SchemeCanvas& c)
 {
+    // The blocks must hold every view group, fragment record and lamp point they promise before
+    // anything is drawn, so a short block leaves the scheme as it was.
+    const int nSt = headerNSt(d);
+    graphVidSize(d, vid);
+    for (int K = 0; K < nSt; ++K) graphVidPos(d, K, vid);
+    if (nSt > 0) BlockView(d, Block::Graph_Fragm).word(uint32_t(12 * nSt - 1));
+    {
+        BlockView gl(d, Block::Graph_Lamp);
+        gl.word(uint32_t(1 + 3 * gl.word(1)));
+    }
     const int bg = c.sprites.pixel(4, 0);
     Zaliv_Pryamoug(c.scheme, 0, 0, c.scheme.width(), c.scheme.height(), uint8_t(bg < 0 ? kPalFon : bg));
     for (int K = 0; K < headerNSt(d); ++K) drawStation(d, vid, K, c);

@@ -325,8 +325,10 @@ TEST(Compose, DataErrorsAreReportedNotWritten)
         const auto z = f.zagr();
         const auto s = ComposeFixture::sprites();
         SchemeCanvas c{f.scheme, z, s, f.koord};
+        f.scheme.fill(kPalAqua);
         EXPECT_THROW(composeScheme(data, 1, false, c), DataError);
         EXPECT_THROW(composeScheme(data, 2, false, c), DataError);
+        EXPECT_EQ(f.scheme.pixel(0, 0), kPalAqua);  // nothing drawn
     }
     {
         // A station placed near the top: lamps that would lie above the scheme are not placed.
