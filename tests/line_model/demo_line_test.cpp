@@ -14,6 +14,16 @@
 #include <string>
 #include <vector>
 
+#if __has_include("diagram/compose.h") && !defined(DEMO_NO_MODEL)
+#include "diagram/compose.h"
+#include "platform/indexed_image.h"
+#define VORN_HAVE_COMPOSE 1
+#endif
+#if __has_include("console/startup.h") && !defined(DEMO_NO_MODEL)
+#include "console/startup.h"
+#include <filesystem>
+#define VORN_HAVE_STARTUP 1
+#endif
 #if __has_include("line_model/model_build.h") && !defined(DEMO_NO_MODEL)
 #include "line_model/model_build.h"
 #define VORN_HAVE_MODEL 1
@@ -459,12 +469,12 @@ const std::vector<Rule>& rules()
              return std::string();
          }},
         {"switch-group slots 0 to 14 stand where their throats are", [](const Line& l) {
-             std::set<int> slots;
+             std::set<int> groups;
              for (int s = 1; s < l.kolSekz(); ++s)
                  for (int k : {0, 3})
-                     if (l.sl(s, k) >= 100 && l.sl(s, k) <= 199) slots.insert(l.sl(s, k) - 100);
+                     if (l.sl(s, k) >= 100 && l.sl(s, k) <= 199) groups.insert(l.sl(s, k) - 100);
              for (int g = 0; g <= 14; ++g)
-                 if (!slots.count(g)) return "slot " + std::to_string(g) + " unused";
+                 if (!groups.count(g)) return "slot " + std::to_string(g) + " unused";
              return std::string();
          }},
         {"the signals the duty officers light go out behind the train", [](const Line& l) {
@@ -720,6 +730,93 @@ TEST(DemoLine, BuildsTheModelWithoutAMessage)
     platform::RecordingMessageBoxes rec;
     platform::ScopedMessageBoxes guard(rec);
     (void)rec;
+}
+#endif
+
+#ifdef VORN_HAVE_STARTUP
+TEST(DemoLine, LoadsAsTheProgramStartsWithoutAMessage)
+{
+    // The loading half of the main window's creation, in a working folder filled from data/.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vorn_demo_line_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(VORN_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
+    platform::RecordingMessageBoxes rec;
+    platform::ScopedMessageBoxes guard(rec);
+    auto w = std::make_unique<World>();
+    EXPECT_TRUE(checkRequiredFiles(dir.string()));
+    EXPECT_TRUE(loadLine(*w, dir.string()));
+    EXPECT_EQ(w->Flag_Oshibki_Dannyh, 0);
+    EXPECT_TRUE(rec.shown.empty()) << join(rec.texts());
+    fs::remove_all(dir);
+}
+#endif
+
+#ifdef VORN_HAVE_COMPOSE
+// The layout constructor's measurement of a lamp at a point of the scheme: the box of the area of the
+// point's lamp colour, each scan looking within 20 pixels of the point on the other axis.
+struct Measured { int x = 0, y = 0, kod = 0; bool rect = false; };
+Measured measureLamp(const platform::IndexedImage& img, int x, int y)
+{
+    int v = img.pixel(x, y);
+    if (v != 3 && v != 6 && v != 9 && v != 12) return {};
+    std::vector<std::pair<int, int>> todo{{x, y}}, area;
+    std::set<std::pair<int, int>> seen{{x, y}};
+    while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        area.emplace_back(px, py);
+        for (auto [qx, qy] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}})
+            if (img.pixel(qx, qy) == v && seen.insert({qx, qy}).second) todo.emplace_back(qx, qy);
+    }
+    int l = x, r = x, t = y, b = y;
+    for (auto [px, py] : area) {
+        if (std::abs(py - y) <= 20) { l = std::min(l, px); r = std::max(r, px); }
+        if (std::abs(px - x) <= 20) { t = std::min(t, py); b = std::max(b, py); }
+    }
+    int w = r - l + 1, h = b - t + 1;
+    Measured m{l, t, h <= 3 ? w : (w == 3 ? 200 + h : 100 + h), static_cast<int>(area.size()) == w * h};
+    return m;
+}
+
+TEST(DemoLine, EveryLampMeasuresWhereTheDataPutsItOnBothViews)
+{
+    // The program's own composition of the shipped bitmaps: no haul fails its placement (no red
+    // line), the strip of the console buttons stays empty, and every lamp of the lamp table measures
+    // with the box and size code the table gives, as the layout constructor's check measures them.
+    const Line& l = demo();
+    platform::IndexedImage zagr, sprites;
+    ASSERT_TRUE(zagr.loadFile(kDataPath.substr(0, kDataPath.size() - 8) + "Vorn.bmp"));
+    ASSERT_TRUE(sprites.loadFile(std::string(VORN_SOURCE_DIR) + "/src/diagram/resources/Sprites.bmp"));
+    int first = l.w(l.ind(Block::Graph_Lamp));
+    int S = l.w(l.ind(Block::Graph_Vid));
+    for (int view = 1; view <= S; ++view)
+        for (bool allPoints : {false, true}) {
+            ViewSize sz = graphVidSize(l.d, view);
+            platform::IndexedImage scheme(sz.width, sz.height - 1, 16, 0);
+            std::vector<KoordLamp> koord(static_cast<size_t>(l.kolLamp()));
+            SchemeCanvas c{scheme, zagr, sprites, koord};
+            composeScheme(l.d, view, allPoints, c);
+            std::vector<std::string> bad;
+            for (int y = 0; y < scheme.height(); ++y)
+                for (int x = 0; x < scheme.width(); ++x)
+                    if (scheme.pixel(x, y) == 9) { bad.push_back("red at " + std::to_string(x) + "," + std::to_string(y)); y = scheme.height(); break; }
+            for (int y = scheme.height() - 90; y < scheme.height(); ++y)
+                for (int x = 90; x <= 774; ++x)
+                    if (scheme.pixel(x, y) != 1) { bad.push_back("drawing under the buttons"); y = scheme.height(); break; }
+            for (int n = 0; n < l.kolLamp(); ++n) {
+                const KoordLamp& k = koord[static_cast<size_t>(n)];
+                if (!k.placed() || (k.kod >= 46 && k.kod <= 99)) continue;
+                Measured m = measureLamp(scheme, k.x + (k.kod < 100 ? 2 : 1), k.y + 2);
+                if (m.x != k.x || m.y != k.y || m.kod != k.kod || !m.rect)
+                    bad.push_back("lamp " + std::to_string(n));
+            }
+            int placed = 0;
+            for (int n = first; n < l.kolLamp(); ++n) placed += koord[static_cast<size_t>(n)].placed();
+            EXPECT_GT(placed, 500);
+            EXPECT_EQ(join(bad), "") << "view " << view << (allPoints ? " with all block points" : "");
+        }
 }
 #endif
 
