@@ -50,7 +50,10 @@ constexpr uint8_t kGorlStanzVstroen[8] = {1, 7, 7, 7, 12, 12, 1, 1};
 
 bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
 {
+    // A rebuild (the layout constructor's) starts afresh but keeps the constructor's mode.
+    const bool konsOtkryt = m.Kons_Otkryt;
     m = Model{};
+    m.Kons_Otkryt = konsOtkryt;
     const int nSt = headerNSt(d);
 
     // 1. The lamp list.

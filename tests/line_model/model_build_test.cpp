@@ -127,7 +127,9 @@ TEST_F(ModelBuild, ARebuildStartsAfresh)
     w.model.Poezd.add().vid_dvij = 1;
     w.model.Gorl_Put[3] = 5;
     w.model.Lamp.GetItem(4).sost = 3;
+    w.model.Kons_Otkryt = true;  // the constructor rebuilds while its window is open
     load(fullLine());
+    EXPECT_TRUE(w.model.Kons_Otkryt);
     EXPECT_EQ(w.model.Poezd.Count(), 0);
     EXPECT_EQ(w.model.Gorl_Put[3], 0);
     EXPECT_EQ(w.model.Lamp.GetItem(4).sost, 0);
