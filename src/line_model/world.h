@@ -8,6 +8,7 @@
 #include "simulation/clock.h"
 #include "simulation/messages.h"
 #include "simulation/step_scheduler.h"
+#include "simulation/trains/train_record.h"
 
 #include <cstdint>
 
@@ -26,6 +27,7 @@ struct World {
     Settings settings;        // the settings window's values
     MessageSetup soobshenie;  // what the operator messages need from other subsystems
     Diagram diagram;          // the scheme, its lamps' places, the clock image, blinking and highlight
+    TrainSide trains;         // the train side's seams: graphs, destination dialog, turnover
 };
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 
 #include "line_model/world.h"
 #include "platform/ticks.h"
+#include "simulation/trains/movement.h"
 
 namespace vorn {
 namespace {
@@ -60,7 +61,7 @@ std::vector<StepRoutine> stepRoutines()
         // TPereg.Zvonok_Podhod (approach bells)
         // Razmik_Marsh (release of set routes)
         // Taimer_Stanz (exit-permission lamps)
-        // TPoezd.Dvij_Poezd (every train)
+        {"trains", Dvij_Poezd},
         // Zadan_DSP_Takt (duty-officer tasks), built-in line only
         // Avtom_DSP (simulated duty officers), built-in line only
         // Obrab_Plan_Form (formation plan)

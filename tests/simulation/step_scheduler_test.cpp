@@ -134,7 +134,7 @@ TEST(StepOrder, OwnItemsKeepTheirPlaces)
 {
     std::vector<std::string> names;
     for (const auto& r : stepRoutines()) names.push_back(r.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"clock", "blink", "time lines", "snapshot"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"clock", "blink", "trains", "time lines", "snapshot"}));
 }
 
 TEST(Dates, SledDenAndDDMM)

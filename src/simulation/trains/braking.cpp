@@ -1,0 +1,155 @@
+#include "simulation/trains/braking.h"
+
+#include "simulation/trains/arith.h"
+#include "simulation/trains/model_access.h"
+
+#include <algorithm>
+
+namespace vorn {
+namespace {
+
+constexpr int64_t kDlinnaya = 10000;  // a section this long ends at a signal
+
+// Walks from `s` (included) in direction `napr` to the first long section; 0 when the line ends.
+// Bounded by the number of sections, so a loop in the topology cannot hang the step.
+int doDlinnoy(World& w, int s, int napr)
+{
+    const int limit = ma::kolSekz(w);
+    for (int i = 0; s != 0 && i <= limit; ++i) {
+        if (ma::dlina(w, s) >= kDlinnaya) return s;
+        s = ma::sled(w, s, napr);
+    }
+    return 0;
+}
+
+// The signal at the end of long section s, for a train of direction napr.
+bool otkrit(World& w, int s, int napr)
+{
+    if (ma::lampSvetofor(w, s, napr) != 0) return ma::svetoforOtkrit(w, s, napr);
+    const int next = ma::sled(w, s, napr);
+    return next != 0 && ma::sost(w, next) == 0;
+}
+
+}  // namespace
+
+int Vich_Signal(World& w, const TRec_Poezd& p, int sekz)
+{
+    if (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4) return 0;
+    const int napr = p.napr;
+    const int first = doDlinnoy(w, sekz, napr);
+    if (first == 0 || !otkrit(w, first, napr)) return 0;
+    const int after = ma::sled(w, first, napr);
+    if (after == 0) return 1;
+    const int second = doDlinnoy(w, after, napr);
+    if (second == 0) return 1;
+    return otkrit(w, second, napr) ? 2 : 1;
+}
+
+int Ustan_Param_Poezd(TRec_Poezd& p, int rej)
+{
+    if (rej != 2) return p.vid_dvij;
+    const int ves = p.ves;
+    switch (p.vid_dvij) {
+    case 1:
+        p.max_usk = static_cast<uint8_t>(ves < 16 ? 3 + trains::R(2) : ves <= 30 ? 2 + trains::R(2) : ves <= 40 ? 2 : 1);
+        p.max_torm = 2;
+        p.d_usk = ves < 21 ? 2 : 1;
+        p.d_torm = 2;
+        break;
+    case 2:
+        p.max_usk = static_cast<uint8_t>(ves < 8 ? 3 + trains::R(2) : ves <= 15 ? 2 + trains::R(2) : ves <= 20 ? 2 : 1);
+        p.max_torm = 2;
+        p.d_usk = ves < 11 ? 2 : 1;
+        p.d_torm = 2;
+        break;
+    case 4:
+        p.max_usk = static_cast<uint8_t>(3 + trains::R(2));
+        p.max_torm = 2;
+        p.d_usk = 2;
+        p.d_torm = 2;
+        break;
+    default: break;
+    }
+    return p.vid_dvij;
+}
+
+int Vich_Zapas_Skor(const TRec_Poezd& p, int64_t v)
+{
+    if (v <= 10) return 0;
+    // x = v / 250 + 0.15 within 0.2..1.0, as a fraction of 500: (2v + 75) / 500.
+    const int64_t x500 = std::clamp<int64_t>(2 * v + 75, 100, 500);
+    // zapas_skor × x + 0.0001, rounded: the 0.0001 lifts exact halves, the only near-ties there are.
+    int64_t m = (int64_t(p.zapas_skor) * x500 + 250) / 500;
+    m &= 0xFF;
+    if (p.rej >= 3) return 0;
+    if (p.rej == 1 && v - m > p.skor_rej1) m = v - p.skor_rej1;
+    return static_cast<int>(m);
+}
+
+int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t ot, int64_t do_)
+{
+    if (ot <= do_) return 0;
+    // A ramp step of 0 counts as 1, and a magnitude that can no longer grow yet still slows nothing
+    // slows by 1, so the sums always end.
+    const int64_t dt = std::max<int64_t>(p.d_torm, 1);
+    const int64_t kMax = 10 * int64_t(p.max_torm);
+    int64_t k = dt;
+    auto shag = [&] {
+        const int64_t s = trains::shagSkor(k);
+        return (s == 0 && k >= kMax) ? int64_t(1) : s;
+    };
+    auto ramp = [&] {
+        if (k < kMax) k += dt;
+    };
+    int64_t sum = 0;
+    if (do_ <= 0) {
+        for (int64_t v = ot; v > 0;) {
+            sum += v;
+            v -= shag();
+            ramp();
+        }
+        return sum;
+    }
+    const int64_t mid = (ot + do_ + 1) / 2;  // a − (a − b) / 2 + 0.01, rounded
+    for (int64_t hi = ot, lo = do_; hi >= mid;) {
+        sum += hi == mid ? mid : hi + lo;
+        const int64_t s = shag();
+        hi -= s;
+        lo += s;
+        ramp();
+    }
+    return sum;
+}
+
+void Kontrol_Tormoz(const TRec_Poezd& p, int64_t v, int64_t L, int64_t G, int64_t R, TormozSost& s)
+{
+    const int64_t zt = p.zapas_tek;
+    const int64_t n = p.nedoezd;
+    const int64_t vz = v + zt;
+    if (s.tormoz > 0 && L <= vz && vz - L < 15 && G - 10 * (n + 5) < 10 * v) {
+        s.reshenie = 1;
+        s.tormoz = 0;
+        s.cel = L;
+    }
+    if (L < vz) {
+        const uint16_t cel = static_cast<uint16_t>(L - Vich_Zapas_Skor(p, L));  // a 16-bit difference
+        if (Vich_Tormoz_Put(p, v, cel) >= G - 10 * n) {
+            s.reshenie = 2;
+            s.tormoz = -1;
+            s.cel = L;
+        }
+    }
+    const bool reakciya = p.rej < 3 && 10 * R > G;
+    if (s.tormoz == 1 && reakciya && L <= vz) {
+        s.reshenie = 3;
+        s.tormoz = 0;
+        s.cel = L;
+    }
+    if (reakciya && L > vz && (L < s.cel || s.cel == 0) && L - v + zt < 20) {
+        s.reshenie = 4;
+        s.tormoz = -1;
+        s.cel = L;
+    }
+}
+
+}  // namespace vorn

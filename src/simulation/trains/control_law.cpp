@@ -1,0 +1,322 @@
+#include "simulation/trains/control_law.h"
+
+#include "simulation/trains/arith.h"
+#include "simulation/trains/braking.h"
+#include "simulation/trains/model_access.h"
+#include "simulation/trains/train_record.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vorn {
+namespace {
+
+using trains::shagSkor;
+constexpr int64_t kDlinnaya = 10000;
+constexpr int kShagovDoHvosta = 10;  // the tail lies within ten sections of the head
+
+// The look-ahead of the sections met in one step, so that stages b and c do not walk the same
+// signals again.
+class Signaly {
+public:
+    Signaly(World& w, const TRec_Poezd& p) : w_(w), p_(p) {}
+    int operator()(int s)
+    {
+        for (int i = 0; i < n_; ++i)
+            if (sekz_[i] == s) return sig_[i];
+        const int v = Vich_Signal(w_, p_, s);
+        if (n_ < int(sekz_.size())) {
+            sekz_[n_] = s;
+            sig_[n_] = v;
+            ++n_;
+        }
+        return v;
+    }
+
+private:
+    World& w_;
+    const TRec_Poezd& p_;
+    std::array<int, 24> sekz_{};
+    std::array<int, 24> sig_{};
+    int n_ = 0;
+};
+
+}  // namespace
+
+void Shag_Usiliya(TRec_Poezd& p, int64_t E, int64_t L2)
+{
+    int64_t usk = p.usk_sost;
+    const bool torm = usk >= 128;
+    const int64_t n = torm ? usk - 128 : usk;
+    int64_t v = p.skorost;
+    const int64_t sz = p.skor_zad;
+    const int64_t dU = p.d_usk, dT = p.d_torm;
+
+    // Effort changes on the 8-bit code: a magnitude that falls below 0 changes sides by the excess.
+    auto ponizit = [&](int64_t d) {
+        const int64_t m = n - d;
+        usk = torm ? (m >= 0 ? 128 + m : -m) : (m >= 0 ? m : 128 - m);
+    };
+    auto povysit = [&](int64_t d) { usk = (torm ? 128 : 0) + std::min<int64_t>(n + d, 127); };
+    // The speed the present braking leaves after its release.
+    auto posleTormoza = [&] {
+        int64_t P = v;
+        for (int64_t H = n; H > 0; H -= std::max<int64_t>(dT, 1)) P -= shagSkor(H);
+        return P;
+    };
+
+    if (sz > v && !torm) {
+        if (sz > E) {
+            if (p.tr_st == 0 && n < 10 * int64_t(p.max_usk)) {
+                if (v == 0 && usk == 0 && p.zaderjka > 0)
+                    --p.zaderjka;
+                else
+                    povysit(dU);
+            }
+        } else {
+            usk = std::max<int64_t>(n - dU, 0);
+            if (int64_t(p.zapas_tek) + E > L2 && E - sz > 2 && v > 0) --v;
+        }
+    } else if (sz > v && torm) {
+        const int64_t P = posleTormoza();
+        if (sz >= P)
+            ponizit(dT);
+        else if (n < 10 * int64_t(p.max_torm))
+            povysit(dT);
+    } else if (sz < v && torm) {
+        int64_t P = std::max<int64_t>(posleTormoza(), 0);
+        if (P - sz == 1) {
+            --v;
+            --P;
+        }
+        if (sz >= P)
+            ponizit(dT);
+        else if (n < 10 * int64_t(p.max_torm))
+            povysit(dT);
+    } else if (sz < v && usk == 0) {
+        usk = 128 + std::min<int64_t>(dT, 127);
+    } else if (sz < v) {  // traction
+        if (sz > E) {
+            if (n < 10 * int64_t(p.max_usk)) povysit(dU);
+        } else {
+            ponizit(dU);
+        }
+    }
+    p.usk_sost = static_cast<uint8_t>(usk);
+    p.skorost = trains::sat16(v);
+}
+
+void Shag_Skorosti(TRec_Poezd& p)
+{
+    const int64_t usk = p.usk_sost;
+    int64_t v = p.skorost;
+    const int64_t sz = p.skor_zad;
+    if (usk > 128) {
+        const int64_t n = usk - 128;
+        if (v <= trains::delOkrugl(n, 10)) {
+            p.skorost = 0;
+            p.usk_sost = 0;
+            return;
+        }
+        v -= (n < 5 && v - sz == 1) ? 1 : shagSkor(n);
+        v = std::max<int64_t>(v, 0);
+        if (sz >= v && sz - v < 5 && n < 8) {
+            v = sz;
+            p.usk_sost = 0;
+        }
+    } else if (usk > 0 && usk < 128) {
+        const int64_t n = usk;
+        v += (n < 5 && sz - v == 1) ? 1 : shagSkor(n);
+        if (v >= sz && v - sz < 5 && n < 8) {
+            v = sz;
+            p.usk_sost = 0;
+        }
+    }
+    p.skorost = trains::sat16(v);
+}
+
+ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal)
+{
+    ZakonRezultat rez;
+    const int napr = p.napr;
+    const int vid = p.vid_dvij;
+    const int kolSekz = ma::kolSekz(w);
+
+    // 1. The governing limit of the sections under the train.
+    int64_t L = 255;
+    {
+        int s = p.sekz_gol;
+        for (int shag = 0;; ++shag) {
+            L = std::min<int64_t>(L, ma::ogrSkor(w, s, vid));
+            if (s == p.sekz_hv) break;
+            s = shag < kShagovDoHvosta ? ma::sled(w, s, 1 - napr) : 0;
+            if (s == 0) {
+                Oshibka_Sled_Sekz(w, p);
+                rez.oshibka = true;
+                return rez;
+            }
+        }
+    }
+    L = std::min<int64_t>(L, p.konstr_skor);
+    if (signal == 0) {
+        int64_t D = p.rasst_gol;
+        if (ma::dlina(w, p.sekz_gol) < kDlinnaya) {
+            int s = p.sekz_gol;
+            for (int i = 0; i < kolSekz; ++i) {
+                s = ma::sled(w, s, napr);
+                if (s == 0) break;
+                const int64_t d = ma::dlina(w, s);
+                D += d;
+                if (d >= kDlinnaya) break;
+            }
+        }
+        L = std::min<int64_t>(L, D > 4000 ? 167 : D > 1000 ? 56 : 14);
+    }
+
+    // 2. The reaction value.
+    int64_t R = 0;
+    if (p.rej == 1) R = trains::Okrugl(p.skorost * 900 / 166.6667 + 0.001);
+    if (p.rej == 2) R = trains::Okrugl(p.skorost * 300 / 166.6667 + 0.001);
+    TormozSost ts;
+    int64_t L2 = L;
+
+    // 3. The targets.
+    Signaly sig(w, p);
+    int64_t E = p.skorost, D0 = 0, G = p.rasst_gol;
+    int sekz = p.sekz_gol;
+    bool zaKoncom = false;
+    auto proverka = [&](int64_t lim, int64_t dist) { Kontrol_Tormoz(p, E, lim, dist, R, ts); };
+
+    // a. The projection of the traction.
+    if (p.usk_sost >= 1 && p.usk_sost <= 127) {
+        D0 = p.skorost;
+        for (int64_t H = p.usk_sost; H > 0 && !zaKoncom; H -= std::max<int64_t>(p.d_usk, 1)) {
+            G -= E;
+            D0 += E;
+            // As many sections as the projected distance needs (a short section is passed whole).
+            for (int i = 0; G < 0 && i < kolSekz; ++i) {
+                const int next = ma::sled(w, sekz, napr);
+                if (next == 0) {
+                    proverka(0, 10);
+                    zaKoncom = true;
+                    break;
+                }
+                sekz = next;
+                const int64_t d = ma::dlina(w, sekz);
+                G += d;
+                if (sig(sekz) == 0) {
+                    const int64_t cap = d >= kDlinnaya ? (G > 4000 ? 167 : G > 1000 ? 56 : G > 250 ? 14 : 0) : 167;
+                    L2 = std::min(L2, cap);
+                    proverka(L2, G);
+                }
+            }
+            if (zaKoncom) break;
+            L2 = std::min<int64_t>(L2, ma::ogrSkor(w, sekz, vid));
+            proverka(L2, G);
+            E += shagSkor(H);
+        }
+    }
+
+    if (!zaKoncom) {
+        // b. The signals ahead.
+        {
+            int s = sekz;
+            int64_t g = G, prevL = L, prevG = G;
+            for (int i = 0; i <= kolSekz; ++i) {
+                if (ma::dlina(w, s) >= kDlinnaya) {
+                    const int a = sig(s);
+                    int64_t lim = 0, dist = g;
+                    if (a == 0) {
+                        if (g > 4000) {
+                            lim = 56;
+                            dist = g - 4000;
+                        } else if (g > 1000) {
+                            lim = 14;
+                            dist = g - 1000;
+                        }
+                    } else if (a == 1) {
+                        lim = 167;
+                    } else {
+                        lim = prevL;
+                        dist = prevG;
+                    }
+                    proverka(lim, dist);
+                    prevL = lim;
+                    prevG = dist;
+                    if (a == 0) break;
+                }
+                if (g > 20000) break;
+                const int next = ma::sled(w, s, napr);
+                if (next == 0) {
+                    proverka(0, g);
+                    break;
+                }
+                s = next;
+                g += ma::dlina(w, s);
+            }
+        }
+        // c. The limits ahead.
+        {
+            int s = sekz;
+            int64_t g = G;
+            for (int i = 0; i < kolSekz; ++i) {
+                if (ma::dlina(w, s) >= kDlinnaya && sig(s) == 0) break;
+                if (g >= 20000) break;
+                const int next = ma::sled(w, s, napr);
+                if (next == 0) break;
+                proverka(ma::ogrSkor(w, next, vid), g);
+                g += ma::dlina(w, next);
+                s = next;
+            }
+        }
+    }
+    // d. The stop.
+    if (p.do_ost > 0) proverka(0, int64_t(p.do_ost) - D0);
+
+    // 4. The decision.
+    bool est = false;
+    int64_t X = 0;
+    int kod = 0;
+    if (ts.tormoz == -1) {
+        kod = 1;
+        est = true;
+        X = ts.cel;
+    } else if (ts.tormoz == 1 && ts.cel == 0 && p.usk_sost > 128 && p.skorost < 10) {
+        kod = 5;
+        p.skor_zad = 0;
+        p.zapas_tek = 0;
+    } else if (ts.tormoz == 1 && signal == 0 && p.skorost == 0) {
+        kod = 6;
+        p.skor_zad = 0;
+        p.zapas_tek = 0;
+    } else if (ts.tormoz == 1) {
+        kod = 2;
+        est = true;
+        X = L;
+    }
+    if (p.skorost > 15 && ts.tormoz >= 0 && L2 < L) {
+        kod = 3;
+        est = true;
+        X = L2;
+    }
+    if (p.rej < 3 && ts.tormoz == 0 && ts.cel > 0 && p.rasst_gol > 5000) {
+        kod = 4;
+        est = true;
+        X = L;
+    }
+    if (est) {
+        const int zapas = Vich_Zapas_Skor(p, X);
+        p.zapas_tek = static_cast<uint16_t>(zapas);
+        p.skor_zad = static_cast<uint16_t>(X - zapas);
+    }
+
+    // 5 and 6. The effort and the speed.
+    Shag_Usiliya(p, E, L2);
+    Shag_Skorosti(p);
+
+    rez.L = L;
+    rez.reshenie = kod;
+    return rez;
+}
+
+}  // namespace vorn

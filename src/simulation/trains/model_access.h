@@ -1,0 +1,41 @@
+#pragma once
+// The few model queries the train side uses, in one place: sections, stations, lamps, throats, queues
+// and the train list of `World::model`, and the topology queries. Every number taken from the data is
+// checked by the model's lists (a bad one is a DataError).
+#include "diagram/indication.h"
+#include "line_model/data_blocks.h"
+#include "line_model/model.h"
+#include "line_model/topology.h"
+#include "line_model/world.h"
+
+namespace vorn::ma {
+
+inline int kolSekz(const World& w) { return w.model.Kol_Sekz; }
+inline int nSt(const World& w) { return headerNSt(w.data); }
+inline bool vstroennaya(const World& w) { return w.data.Kod_Uchastka == 1; }
+
+inline int sled(World& w, int s, int napr) { return Sled_Sekz(w, s, napr); }
+inline int64_t dlina(World& w, int s) { return Dlina_Sekz(w, s); }
+inline int lampSvetofor(const World& w, int s, int napr) { return Lamp_Svetofor(w, s, napr); }
+inline bool svetoforOtkrit(World& w, int s, int napr) { return Svetofor_Otkrit(w, s, napr); }
+inline int64_t ogrSkor(World& w, int s, int napr) { return Ogr_Skor(w, s, napr); }
+inline int putPoSekz(const World& w, int s, int what) { return Put_Po_Sekz(w.data, s, what); }
+
+inline TRec_Sekzii& sekz(World& w, int s) { return w.model.Sekzii.GetItem(s); }
+inline int sost(World& w, int s) { return w.model.Sekzii.GetItem(s).sost; }
+inline void ustanSekz(World& w, int s, int kod) { Ustan_Sekz(w, s, kod); }
+
+inline TRec_Stanzii& stanz(World& w, int st) { return w.model.Stanz.GetItem(st); }
+inline int stoyPass(World& w, int st) { return w.model.Stanz.GetItem(st).stoy_pass; }
+inline int stoyGruz(World& w, int st) { return w.model.Stanz.GetItem(st).stoy_gruz; }
+
+inline int seychasMin(const World& w) { return w.clock.Vrem_Chas * 60 + w.clock.Vrem_Min; }
+
+// The first train on the line with the number (its message shown when there is none).
+inline const TRec_Poezd* poezdPoNomeru(World& w, int nom)
+{
+    const int i = Find_index_nom_poezd(w, nom);
+    return i >= 0 ? &w.model.Poezd.GetItem(i) : nullptr;
+}
+
+}  // namespace vorn::ma

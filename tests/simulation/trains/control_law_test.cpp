@@ -1,0 +1,189 @@
+// The control law: the governing limit, the decisions, and the effort and speed steps with the 8-bit
+// wrap of the effort code.
+#include "simulation/trains/control_law.h"
+
+#include "simulation/trains/braking.h"
+#include "simulation/trains/train_fixture.h"
+
+namespace vorn::test {
+namespace {
+
+TRec_Poezd zapis(int skorost, int skor_zad, int usk)
+{
+    TRec_Poezd p;
+    p.vid_dvij = 1;
+    p.skorost = static_cast<uint16_t>(skorost);
+    p.skor_zad = static_cast<uint16_t>(skor_zad);
+    p.usk_sost = static_cast<uint8_t>(usk);
+    p.max_usk = 3;
+    p.max_torm = 2;
+    p.d_usk = 2;
+    p.d_torm = 2;
+    p.zapas_tek = 5;
+    p.rej = 2;
+    return p;
+}
+
+TEST(ShagUsiliya, EffortStepTable)
+{
+    struct Case {
+        const char* what;
+        int v, sz, usk, E, L2, tr_st, zaderjka;
+        int usk_posle, v_posle, zaderjka_posle;
+    } cases[] = {
+        {"traction rises", 50, 60, 0, 50, 222, 0, 0, 2, 50, 0},
+        {"no traction during a required stand", 0, 60, 0, 0, 222, 30, 0, 0, 0, 0},
+        {"a standing train first counts its start delay", 0, 60, 0, 0, 222, 0, 3, 0, 0, 2},
+        {"traction held at 10 × max_usk", 50, 80, 30, 70, 222, 0, 0, 30, 50, 0},
+        {"traction eased when the projection reaches the target", 50, 55, 6, 60, 222, 0, 0, 4, 50, 0},
+        {"... and the speed trimmed near the projected limit", 50, 55, 6, 60, 60, 0, 0, 4, 49, 0},
+        {"eased traction stops at 0", 50, 51, 1, 52, 222, 0, 0, 0, 50, 0},
+        {"braking eased below the target", 50, 52, 134, 50, 222, 0, 0, 132, 50, 0},
+        {"braking of 0 eased turns into traction of 2", 50, 52, 128, 50, 222, 0, 0, 2, 50, 0},
+        {"braking of 1 eased turns into traction of 1", 50, 52, 129, 50, 222, 0, 0, 1, 50, 0},
+        {"braking released one above the target", 50, 48, 134, 50, 222, 0, 0, 132, 49, 0},
+        {"braking raised", 50, 40, 134, 50, 222, 0, 0, 136, 50, 0},
+        {"braking held at 10 × max_torm", 50, 10, 148, 50, 222, 0, 0, 148, 50, 0},
+        {"coasting above the target starts braking", 50, 40, 0, 50, 222, 0, 0, 130, 50, 0},
+        {"traction above the target eased", 50, 40, 6, 52, 222, 0, 0, 4, 50, 0},
+        {"traction of 1 eased turns into braking of 1", 50, 40, 1, 51, 222, 0, 0, 129, 50, 0},
+        {"on target nothing changes", 50, 50, 6, 52, 222, 0, 0, 6, 50, 0},
+    };
+    for (const Case& c : cases) {
+        TRec_Poezd p = zapis(c.v, c.sz, c.usk);
+        p.tr_st = static_cast<uint16_t>(c.tr_st);
+        p.zaderjka = static_cast<uint8_t>(c.zaderjka);
+        Shag_Usiliya(p, c.E, c.L2);
+        EXPECT_EQ(p.usk_sost, c.usk_posle) << c.what;
+        EXPECT_EQ(p.skorost, c.v_posle) << c.what;
+        EXPECT_EQ(p.zaderjka, c.zaderjka_posle) << c.what;
+    }
+}
+
+TEST(ShagSkorosti, SpeedStepTable)
+{
+    struct Case {
+        const char* what;
+        int v, sz, usk;
+        int v_posle, usk_posle;
+    } cases[] = {
+        {"traction 3 one below the target reaches it and ends", 50, 51, 3, 51, 0},
+        {"traction 12 adds 1", 50, 100, 12, 51, 12},
+        {"traction 25 adds 3", 50, 100, 25, 53, 25},
+        {"traction 4 adds nothing", 50, 53, 4, 50, 4},
+        {"traction 7 overshooting by 1 snaps back to the target", 50, 50, 7, 50, 0},
+        {"traction 10 overshooting: too strong to snap", 50, 50, 10, 51, 10},
+        {"braking 15 at 2 stops", 2, 0, 143, 0, 0},
+        {"braking 15 at 3 takes 2", 3, 0, 143, 1, 143},
+        {"braking 25 at 3 takes 3", 3, 0, 153, 0, 153},
+        {"braking 4 one above the target reaches it and ends", 50, 49, 132, 49, 0},
+        {"braking 7 undershooting by 1 snaps back to the target", 50, 50, 135, 50, 0},
+        {"braking 6 far above the target goes on", 50, 47, 134, 49, 134},
+        {"braking of magnitude 0 changes nothing", 50, 40, 128, 50, 128},
+        {"coasting changes nothing", 50, 40, 0, 50, 0},
+    };
+    for (const Case& c : cases) {
+        TRec_Poezd p = zapis(c.v, c.sz, c.usk);
+        Shag_Skorosti(p);
+        EXPECT_EQ(p.skorost, c.v_posle) << c.what;
+        EXPECT_EQ(p.usk_sost, c.usk_posle) << c.what;
+    }
+}
+
+class ZakonUpravleniya : public TrainTest {
+protected:
+    void SetUp() override { load(pryamayaLiniya()); }
+};
+
+TEST_F(ZakonUpravleniya, GoverningLimitBeforeAClosedSignal)
+{
+    struct Case {
+        int gol, rasst, L;
+    } cases[] = {
+        {3, 5000, 167}, {3, 3000, 56}, {3, 1001, 56}, {3, 1000, 14}, {3, 500, 14},
+        {2, 500, 167},  // from the throat: 500 dm + the 12000 dm block section to signal 23
+    };
+    for (const Case& c : cases) {
+        w.model.Poezd.clear();
+        TRec_Poezd& p = poezd(1, 1, c.gol, c.rasst, c.gol, c.rasst + 300, 300);
+        ASSERT_EQ(Vich_Signal(w, p, p.sekz_gol), 0);
+        EXPECT_EQ(Zakon_Upravleniya(w, p, 0).L, c.L) << c.gol << " " << c.rasst;
+    }
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
+}
+
+TEST_F(ZakonUpravleniya, GoverningLimitOfTheSectionsUnderTheTrain)
+{
+    for (int s : {21, 23, 24, 29, 31}) lamp(s, 3);
+    // Head on 11, its body over the 40 km/h section 10 and its tail on 9.
+    TRec_Poezd& p = poezd(1, 1, 11, 14000, 9, 200, 2000, 100);
+    EXPECT_EQ(Zakon_Upravleniya(w, p, Vich_Signal(w, p, 11)).L, 111);
+    // Clear of it: the train's own maximum.
+    w.model.Poezd.clear();
+    TRec_Poezd& q = poezd(1, 1, 4, 6000, 4, 9000, 3000, 100);
+    q.konstr_skor = 167;
+    EXPECT_EQ(Zakon_Upravleniya(w, q, Vich_Signal(w, q, 4)).L, 167);
+}
+
+TEST_F(ZakonUpravleniya, BrokenTrainChainIsReported)
+{
+    TRec_Poezd& p = poezd(1, 1, 4, 6000, 4, 9000, 3000, 100);
+    p.sekz_hv = 12;  // not behind the head
+    w.clock.Timer1 = true;
+    const ZakonRezultat z = Zakon_Upravleniya(w, p, 0);
+    EXPECT_TRUE(z.oshibka);
+    EXPECT_FALSE(w.clock.Timer1);
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Error: Ошибка при вычислении следующей секции (поезд №2001, "
+                                                    "секция - 0004h)"});
+}
+
+TEST_F(ZakonUpravleniya, StandingTrainsDecisions)
+{
+    for (int s : {21, 23, 24}) lamp(s, 3);
+    TRec_Poezd& p = poezd(1, 1, 1, 5000, 1, 8000, 3000, 0);
+    p.zaderjka = 2;
+    // A required stand: a target, yet no traction.
+    p.tr_st = 600;
+    Zakon_Upravleniya(w, p, Vich_Signal(w, p, 1));
+    EXPECT_GT(p.skor_zad, 0);
+    EXPECT_EQ(p.usk_sost, 0);
+    EXPECT_EQ(p.zaderjka, 2);
+    // The stand over: the start delay runs out first, then traction begins.
+    p.tr_st = 0;
+    for (int s = 0; s < 2; ++s) Zakon_Upravleniya(w, p, Vich_Signal(w, p, 1));
+    EXPECT_EQ(p.zaderjka, 0);
+    EXPECT_EQ(p.usk_sost, 0);
+    Zakon_Upravleniya(w, p, Vich_Signal(w, p, 1));
+    EXPECT_EQ(p.usk_sost, 2);
+    // Before a closed signal a standing train is given no target (decision 6).
+    lamp(21, 1);
+    TRec_Poezd& q = poezd(1, 1, 1, 5000, 1, 8000, 3000, 0);
+    q.skor_zad = 50;
+    EXPECT_EQ(Zakon_Upravleniya(w, q, Vich_Signal(w, q, 1)).reshenie, 6);
+    EXPECT_EQ(q.skor_zad, 0);
+}
+
+TEST_F(ZakonUpravleniya, ProjectionEndsWithoutATractionStep)
+{
+    for (int s : {21, 23, 24}) lamp(s, 3);
+    TRec_Poezd& p = poezd(1, 1, 3, 9000, 3, 12000, 3000, 60);
+    p.usk_sost = 6;
+    p.d_usk = 0;
+    Zakon_Upravleniya(w, p, Vich_Signal(w, p, 3));
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
+}
+
+TEST_F(ZakonUpravleniya, BrakesForAPassengerStop)
+{
+    for (int s : {21, 23, 24}) lamp(s, 3);
+    TRec_Poezd& p = poezd(2, 1, 3, 9000, 3, 12000, 3000, 100);
+    p.zapas_tek = 6;
+    p.do_ost = 600;
+    const ZakonRezultat z = Zakon_Upravleniya(w, p, Vich_Signal(w, p, 3));
+    EXPECT_EQ(z.reshenie, 1);
+    EXPECT_EQ(p.skor_zad, 0);
+    EXPECT_GT(p.usk_sost, 128);
+}
+
+}  // namespace
+}  // namespace vorn::test
