@@ -1,14 +1,15 @@
 #pragma once
 // The whole state of a run, in plain structs a test can build fresh. Each subsystem adds its own
 // member here; nothing in the model reads a widget.
+#include "console/console_keys.h"
 #include "console/settings.h"
 #include "diagram/diagram.h"
 #include "line_model/data_file.h"
 #include "line_model/model.h"
 #include "simulation/clock.h"
+#include "simulation/interlocking/interlocking_state.h"
 #include "simulation/messages.h"
 #include "simulation/step_scheduler.h"
-#include "simulation/trains/train_record.h"
 
 #include <cstdint>
 
@@ -27,7 +28,8 @@ struct World {
     Settings settings;        // the settings window's values
     MessageSetup soobshenie;  // what the operator messages need from other subsystems
     Diagram diagram;          // the scheme, its lamps' places, the clock image, blinking and highlight
-    TrainSide trains;         // the train side's seams: graphs, destination dialog, turnover
+    Interlocking interlocking;  // station selection and route entry
+    ConsoleKeys console;        // the press latch and the dialogs the console keys open
 };
 
 }  // namespace vorn

@@ -2,7 +2,9 @@
 
 #include "line_model/world.h"
 #include "platform/ticks.h"
-#include "simulation/trains/movement.h"
+#include "simulation/interlocking/field_timers.h"
+#include "simulation/interlocking/route_commands.h"
+#include "simulation/interlocking/route_entry.h"
 
 namespace vorn {
 namespace {
@@ -53,15 +55,15 @@ std::vector<StepRoutine> stepRoutines()
 {
     return {
         {"clock", stepClock},
-        // the station-selection time-out
+        {"selection time-out", Taimer_Tek_Stanz},
         {"blink", stepBlink},
-        // TStrel.Perevod_Strel (switch throws)
-        // Obrab_Komand (pending route commands)
-        // TPereg.Smena_Napr (haul direction changes)
-        // TPereg.Zvonok_Podhod (approach bells)
-        // Razmik_Marsh (release of set routes)
-        // Taimer_Stanz (exit-permission lamps)
-        {"trains", Dvij_Poezd},
+        {"switch throws", Perevod_Strel},
+        {"route commands", Obrab_Komand},
+        {"haul directions", Smena_Napr},
+        {"approach bells", Zvonok_Podhod},
+        {"route release", Razmik_Marsh},
+        {"permission lamps", Taimer_Stanz},
+        // TPoezd.Dvij_Poezd (every train)
         // Zadan_DSP_Takt (duty-officer tasks), built-in line only
         // Avtom_DSP (simulated duty officers), built-in line only
         // Obrab_Plan_Form (formation plan)

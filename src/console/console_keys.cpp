@@ -1,0 +1,234 @@
+#include "console/console_keys.h"
+
+#include "diagram/indication.h"
+#include "line_model/data_blocks.h"
+#include "line_model/world.h"
+#include "simulation/interlocking/field_timers.h"
+#include "simulation/interlocking/route_entry.h"
+#include "simulation/interlocking/route_tables.h"
+
+#include <array>
+
+namespace vorn {
+namespace {
+
+// Staffed stations open the task dialog, the others the driver-command dialog.
+bool dialogDSP(int n) { return n == 1 || n == 3 || n == 5 || n == 7 || n == 12; }
+// Stations with a Shift variant of their hot key.
+bool estShift(int n) { return n == 1 || n == 2 || n == 3 || n == 5 || n == 7 || n == 11 || n == 12; }
+
+struct MarshKnopka {
+    int place;
+    Klavisha key;
+    const char* hint;
+    int point;
+};
+constexpr std::array<MarshKnopka, 14> kMarsh{{
+    {1, Klavisha::D1, "1", 12}, {2, Klavisha::Q, "Q", 11},  {3, Klavisha::A, "A", 13},  {5, Klavisha::D2, "2", 22},
+    {6, Klavisha::W, "W", 21},  {7, Klavisha::S, "S", 23},  {8, Klavisha::X, "X", 25},  {10, Klavisha::D3, "3", 32},
+    {11, Klavisha::E, "E", 31}, {12, Klavisha::D, "D", 33}, {13, Klavisha::C, "C", 35}, {14, Klavisha::D4, "4", 42},
+    {15, Klavisha::R, "R", 41}, {16, Klavisha::F, "F", 43},
+}};
+
+struct DrugayaKnopka {
+    int place;
+    Klavisha key;
+    Konsol vid;
+    const char* hint;
+};
+const std::array<DrugayaKnopka, 6> kDrugie{{
+    {29, Klavisha::PageUp, Konsol::Podsvet, "Контроль положения стрелок и направления автоблокировки <PageUp>"},
+    {30, Klavisha::B, Konsol::BezSign, "Установка маршрута без открытия сигнала <B>"},
+    {31, Klavisha::Delete, Konsol::Otmena, "Отмена маршрута <Del>"},
+    {32, Klavisha::M, Konsol::Manevr, "Задание маневрового маршрута <M>"},
+    {33, Klavisha::Zapyataya, Konsol::RazrCh, "Разрешение на открытие выходного сигнала Ч \"<\""},
+    {34, Klavisha::Tochka, Konsol::RazrN, "Разрешение на открытие выходного сигнала Н \">\""},
+}};
+
+KonsolDeystvie stanzDeystvie(int n, bool shift) { return {Konsol::Stanz, n, 16 + n, shift}; }
+
+void sbrositRejimy(Interlocking& il) { il.Rejim_Bez_Sign = il.Rejim_Otmena = il.Rejim_Manevr = 0; }
+
+}  // namespace
+
+KonsolDeystvie goryachayaKlavisha(Klavisha k, bool shift, bool ctrl, bool alt)
+{
+    if (ctrl || alt || k == Klavisha::Net) return {};
+    if (k >= Klavisha::F1 && k <= Klavisha::F12) {
+        const int n = int(k) - int(Klavisha::F1) + 1;
+        if (shift && !estShift(n)) return {};
+        return stanzDeystvie(n, shift);
+    }
+    if (shift) return {};
+    if (k == Klavisha::D5 || k == Klavisha::D6) return {Konsol::Pustaya, 0, 0, false};
+    for (const MarshKnopka& m : kMarsh)
+        if (m.key == k) return {Konsol::Marsh, m.point, m.place, false};
+    for (const DrugayaKnopka& d : kDrugie)
+        if (d.key == k) return {d.vid, 0, d.place, false};
+    return {};
+}
+
+KonsolDeystvie knopkaDeystvie(int place)
+{
+    if (place >= 17 && place <= 28) return stanzDeystvie(place - 16, false);
+    for (const MarshKnopka& m : kMarsh)
+        if (m.place == place) return {Konsol::Marsh, m.point, m.place, false};
+    for (const DrugayaKnopka& d : kDrugie)
+        if (d.place == place) return {d.vid, 0, d.place, false};
+    return {};
+}
+
+std::string knopkaPodskazka(int place)
+{
+    if (place >= 17 && place <= 28) {
+        const std::string f = "F" + std::to_string(place - 16);
+        return estShift(place - 16) ? f + "/Shift+" + f : f;
+    }
+    for (const MarshKnopka& m : kMarsh)
+        if (m.place == place) return m.hint;
+    for (const DrugayaKnopka& d : kDrugie)
+        if (d.place == place) return d.hint;
+    return {};
+}
+
+void najatieStanz(World& w, int n, bool shift)
+{
+    ConsoleKeys& k = w.console;
+    if (shift || k.Pravyi_Klik == 1) {
+        if (k.focusButton1) k.focusButton1();
+        const auto& open = dialogDSP(n) ? k.openTaskDialog : k.openDriverDialog;
+        if (open) open(n);
+        return;
+    }
+    if (k.Knopka_Najata != 0) return;
+    k.Knopka_Najata = 1;
+    Vibor_Stanz(w, n);
+}
+
+void najatieMarsh(World& w, int point)
+{
+    if (w.console.Knopka_Najata != 0) return;
+    w.console.Knopka_Najata = 1;
+    Nabor_Marsh(w, point);
+}
+
+void najatieRejim(World& w, Konsol rejim)
+{
+    if (w.console.Knopka_Najata != 0) return;
+    w.console.Knopka_Najata = 1;
+    if (w.diagram.Tek_Stanz == 0 || !w.clock.Timer1) return;
+    Interlocking& il = w.interlocking;
+    il.Rejim_Bez_Sign = rejim == Konsol::BezSign;
+    il.Rejim_Otmena = rejim == Konsol::Otmena;
+    il.Rejim_Manevr = rejim == Konsol::Manevr;
+}
+
+void najatieRazr(World& w, bool chetnoe)
+{
+    if (w.console.Knopka_Najata != 0) return;
+    w.console.Knopka_Najata = 1;
+    if (w.diagram.Tek_Stanz == 0 || !w.clock.Timer1) return;
+    sbrositRejimy(w.interlocking);
+    Razreshenie(w, chetnoe);
+}
+
+void najatiePodsvet(World& w)
+{
+    if (w.console.Knopka_Najata != 0) return;
+    w.console.Knopka_Najata = 1;
+    if (w.clock.Timer1) Podsvet(w, 2, 1);
+}
+
+void najatieKnopki(World& w, int place, bool shift)
+{
+    const KonsolDeystvie a = knopkaDeystvie(place);
+    switch (a.vid) {
+    case Konsol::Stanz: najatieStanz(w, a.nomer, shift); break;
+    case Konsol::Marsh: najatieMarsh(w, a.nomer); break;
+    case Konsol::Podsvet: najatiePodsvet(w); break;
+    case Konsol::BezSign:
+    case Konsol::Otmena:
+    case Konsol::Manevr: najatieRejim(w, a.vid); break;
+    case Konsol::RazrCh: najatieRazr(w, true); break;
+    case Konsol::RazrN: najatieRazr(w, false); break;
+    default: break;
+    }
+}
+
+bool vypolnitDeystvie(World& w, const KonsolDeystvie& a, bool shiftNajat)
+{
+    if (w.console.Knopka_Najata != 0) return false;
+    if (a.vid == Konsol::Net || a.vid == Konsol::Pustaya) return false;
+    if (a.vid == Konsol::Stanz) {
+        // Through the shown button its key-down sees the Shift really held; otherwise the press
+        // handler gets Shift only from a Shift variant of the key.
+        najatieStanz(w, a.nomer, w.settings.Pokaz_Knopki ? shiftNajat : a.shiftDeystvie);
+        return true;
+    }
+    najatieKnopki(w, a.knopka, false);
+    return true;
+}
+
+void otpuskPodsvet(World& w)
+{
+    Podsvet(w, 0, 1);
+    w.console.Knopka_Najata = 0;
+}
+
+void otpuskKlavishiKnopki(World& w)
+{
+    w.console.Knopka_Najata = 0;
+    if (w.console.focusTaskDialog) w.console.focusTaskDialog();
+}
+
+void otpuskMyshiKnopki(World& w) { w.console.Knopka_Najata = 0; }
+
+void otpuskSkhemaIliForma(World& w)
+{
+    w.console.Knopka_Najata = 0;
+    if (w.diagram.Podsvet_Vkl == 1) Podsvet(w, 0, 1);
+}
+
+void otpuskDrugoeOkno(World& w) { w.console.Knopka_Najata = 0; }
+
+int stanzPoTochke(World& w, int x, int y)
+{
+    try {
+        const DataFile& d = w.data;
+        const BlockView fr(d, Block::Graph_Fragm);
+        const int nSt = headerNSt(d);
+        for (int i = 1; i <= nSt; ++i) {
+            const uint32_t o = 12u * uint32_t(i - 1);
+            const int l = fr.word(o), t = fr.word(o + 1), r = fr.word(o + 2), b = fr.word(o + 3);
+            const int ax = fr.word(o + 4), ay = fr.word(o + 5);
+            const ViewPlacement v = graphVidPlacement(d, i - 1, w.settings.Vid);
+            const int left = l + v.x - ax, right = r + v.x - ax;
+            const int top = v.y - 100 - v.lift, bottom = b + 10 + v.y - ay;
+            (void)t;
+            if (x >= left && x <= right && y >= top && y <= bottom) return i;
+        }
+    } catch (const DataError& e) {
+        soobshitOdinRaz(w, e.what());
+    }
+    return 0;
+}
+
+void klikSkhemy(World& w, int button, int x, int y, bool shiftNajat)
+{
+    if (w.model.Kons_Otkryt) {
+        if (w.console.konsMouseClick) w.console.konsMouseClick(x, y);
+        return;
+    }
+    if (button != 1 && button != 2) return;
+    const int i = stanzPoTochke(w, x, y);
+    if (i < 1 || i > 12) return;
+    if (button == 1) {
+        vypolnitDeystvie(w, stanzDeystvie(i, false), shiftNajat);
+        return;
+    }
+    w.console.Pravyi_Klik = 1;
+    vypolnitDeystvie(w, stanzDeystvie(i, false), shiftNajat);
+    w.console.Pravyi_Klik = 0;
+}
+
+}  // namespace vorn

@@ -1,0 +1,198 @@
+#include "simulation/interlocking/field_timers.h"
+
+#include "diagram/indication.h"
+#include "line_model/data_blocks.h"
+#include "line_model/topology.h"
+#include "line_model/world.h"
+#include "platform/sound.h"
+#include "simulation/interlocking/route_tables.h"
+
+namespace vorn {
+namespace {
+
+uint8_t sostSekz(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
+
+// The switch of a switch section, 0 when the section is none (no box: the load check reports the
+// groups' sections, and a throw asks every second).
+int strelSekzii(const World& w, int s)
+{
+    for (const TRec_Data_Str& r : w.model.Mas_Data_Str)
+        if (r.sekz == s) return r.strel;
+    return 0;
+}
+
+// A throw of switch i holds while a section of a coupled group it belongs to, or one of its own
+// first two sections, is not free.
+bool perevodDerjitsya(const World& w, int i)
+{
+    for (const TRec_Gr_Str& g : w.model.Mas_Gr_Str) {
+        const int n = (g.vid == 1 || g.vid == 2) ? 2 : 3;
+        const uint16_t sekz[3] = {g.sekz1, g.sekz2, g.sekz3};
+        bool svoya = false;
+        for (int k = 0; k < n; ++k) svoya = svoya || (sekz[k] != 0 && strelSekzii(w, sekz[k]) == i);
+        if (!svoya) continue;
+        for (int k = 0; k < n; ++k)
+            if (sostSekz(w, sekz[k]) != 0) return true;
+    }
+    int svoih = 0;
+    for (const TRec_Data_Str& r : w.model.Mas_Data_Str) {
+        if (r.strel != i) continue;
+        if (sostSekz(w, r.sekz) != 0) return true;
+        if (++svoih == 2) break;
+    }
+    return false;
+}
+
+// The highlight is drawn off and again around a change of a switch or a haul direction, so it shows
+// the new position.
+template <typename F>
+void podPodsvetkoj(World& w, F&& f)
+{
+    const bool p = w.diagram.Podsvet_Vkl == 1;
+    if (p) Podsvet(w, 0, 0);
+    f();
+    if (p) Podsvet(w, 2, 0);
+}
+
+// The block sections of haul n (the n-th record of Data_Graph_Peregon); false when it has none.
+bool blokUchastki(const World& w, int n, int& perv, int& posl)
+{
+    const BlockView b(w.data, Block::Graph_Peregon);
+    const auto recs = b.recordsToEnd(12);
+    if (n < 1 || size_t(n) > recs.size()) return false;
+    const uint32_t p = recs[size_t(n) - 1];
+    const int w9 = b.at(p + 9), w10 = b.at(p + 10), w11 = b.at(p + 11);
+    if (w11 == 0 || w10 < w9) return false;
+    perv = w11;
+    posl = w11 + w10 - w9;
+    return true;
+}
+
+uint16_t lampaFragm(const World& w, int s, int slovo)
+{
+    return BlockView(w.data, Block::Graph_Fragm).word(12u * uint32_t(s - 1) + uint32_t(slovo));
+}
+
+template <typename F>
+void zashchishchenno(World& w, F&& f)
+{
+    try {
+        f();
+    } catch (const DataError& e) {
+        soobshitOdinRaz(w, e.what());
+    }
+}
+
+void perevodStrel(World& w)
+{
+    const int t = w.clock.Vrem_Des;
+    auto& strel = w.model.Strel;
+    for (int i = strel.first(); i < strel.Count(); ++i) {
+        TRec_Strel& r = strel.GetItem(i);
+        if (r.polog_zad == 2 || r.faza_perev != t) continue;
+        if (perevodDerjitsya(w, i)) continue;
+        if (r.taimer_perev > 0) {
+            --r.taimer_perev;
+            continue;
+        }
+        podPodsvetkoj(w, [&] { strel.GetItem(i).polog = strel.GetItem(i).polog_zad; });
+        TRec_Strel& q = strel.GetItem(i);
+        q.polog_zad = 2;
+        q.taimer_perev = 0;
+        q.faza_perev = 0;
+    }
+}
+
+void smenaNapr(World& w)
+{
+    const int t = w.clock.Vrem_Des;
+    auto& pereg = w.model.Pereg;
+    for (int n = pereg.first(); n < pereg.Count(); ++n) {
+        TRec_Pereg& p = pereg.GetItem(n);
+        if (p.napr_zad == 2 || p.faza_smeny != t || !Pereg_Svoboden(w, n, 1)) continue;
+        if (p.taimer_smeny > 0) {
+            --p.taimer_smeny;
+            continue;
+        }
+        podPodsvetkoj(w, [&] { pereg.GetItem(n).napr = pereg.GetItem(n).napr_zad; });
+        TRec_Pereg& q = pereg.GetItem(n);
+        q.napr_zad = 2;
+        q.taimer_smeny = 0;
+        q.faza_smeny = 0;
+    }
+}
+
+void zvonokPodhod(World& w)
+{
+    const int t = w.clock.Vrem_Des;
+    auto& pereg = w.model.Pereg;
+    for (int n = pereg.first(); n < pereg.Count(); ++n) {
+        int perv = 0, posl = 0;
+        if (!blokUchastki(w, n, perv, posl)) continue;
+        const int d = pereg.GetItem(n).napr;
+        const int b = d == 0 ? perv : posl;
+        bool uslovie = sostSekz(w, b) == 1;
+        if (uslovie) {
+            const uint8_t dalee = sostSekz(w, Sled_Sekz(w, b, d));
+            uslovie = (dalee == 0 || dalee == 2) && Lamp_Svetofor(w, b, d) > 0 && !Svetofor_Otkrit(w, b, d);
+        }
+        TRec_Pereg& p = pereg.GetItem(n);
+        if (!uslovie) {
+            p.taimer_zvonka = 0;
+            p.faza_zvonka = 0;
+        } else if (p.taimer_zvonka != 0 || p.faza_zvonka != 0) {
+            if (p.faza_zvonka == t) {
+                if (p.taimer_zvonka > 0) --p.taimer_zvonka;
+                if (p.taimer_zvonka == 0) p.faza_zvonka = 0;
+            }
+        } else {
+            // The re-arm is recorded before the sound starts.
+            p.taimer_zvonka = 60;
+            p.faza_zvonka = uint8_t(t);
+            platform::Sound& snd = platform::sound();
+            if (snd.outputDeviceCount() > 0) snd.play(w.soobshenie.dir + "/Sound/Ring.wav");
+        }
+    }
+}
+
+void taimerStanz(World& w)
+{
+    const int t = w.clock.Vrem_Des;
+    auto& stanz = w.model.Stanz;
+    for (int s = stanz.first(); s < stanz.Count(); ++s) {
+        struct Lampa { uint8_t TRec_Stanzii::*taimer; uint8_t TRec_Stanzii::*faza; int slovo; };
+        for (const Lampa& l : {Lampa{&TRec_Stanzii::taimer_razr_ch, &TRec_Stanzii::faza_razr_ch, 9},
+                               Lampa{&TRec_Stanzii::taimer_razr_n, &TRec_Stanzii::faza_razr_n, 10}}) {
+            TRec_Stanzii& r = stanz.GetItem(s);
+            if (r.*l.taimer == 0 || r.*l.faza != t) continue;
+            if (--(r.*l.taimer) != 0) continue;
+            r.*l.faza = 0;
+            // Lamp 0 is station 1's name lamp: a word 0 is no permission lamp.
+            if (const uint16_t lamp = lampaFragm(w, s, l.slovo); lamp != 0) Zajech_Lamp(w, lamp, 0);
+        }
+    }
+}
+
+}  // namespace
+
+void Perevod_Strel(World& w) { zashchishchenno(w, [&] { perevodStrel(w); }); }
+void Smena_Napr(World& w) { zashchishchenno(w, [&] { smenaNapr(w); }); }
+void Zvonok_Podhod(World& w) { zashchishchenno(w, [&] { zvonokPodhod(w); }); }
+void Taimer_Stanz(World& w) { zashchishchenno(w, [&] { taimerStanz(w); }); }
+
+void Razreshenie(World& w, bool chetnoe)
+{
+    zashchishchenno(w, [&] {
+        const int s = w.diagram.Tek_Stanz;
+        if (!w.model.Stanz.has(s)) return;
+        if (lampaFragm(w, s, 6) != 1) return;
+        const uint16_t lamp = lampaFragm(w, s, chetnoe ? 9 : 10);
+        if (lamp == 0) return;
+        Zajech_Lamp(w, lamp, 2);
+        TRec_Stanzii& r = w.model.Stanz.GetItem(s);
+        (chetnoe ? r.taimer_razr_ch : r.taimer_razr_n) = 120;
+        (chetnoe ? r.faza_razr_ch : r.faza_razr_n) = uint8_t(w.clock.Vrem_Des);
+    });
+}
+
+}  // namespace vorn

@@ -1,0 +1,259 @@
+#include "simulation/interlocking/route_commands.h"
+
+#include "diagram/indication.h"
+#include "line_model/data_blocks.h"
+#include "line_model/topology.h"
+#include "line_model/world.h"
+#include "platform/message_box.h"
+#include "simulation/interlocking/route_entry.h"
+#include "simulation/interlocking/route_tables.h"
+
+namespace vorn {
+namespace {
+
+enum class Itog { Dalee, Udalit, Konec };  // next command, remove this one, end the pass
+
+uint8_t sostSekz(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
+
+bool lampaGorit(const World& w, int lamp) { return lamp != 0 && w.model.Lamp.has(lamp) && w.model.Lamp.GetItem(lamp).sost != 0; }
+
+// The record of a command or set route by its kind: train routes and their cancel in the train table,
+// shunting routes in the shunting table; a route without signal, and the cancel of a route still
+// being set that was not a train route, in whichever table holds the pair.
+std::optional<MarshZap> zapKomand(World& w, int stanz, int nach, int kon, int vid)
+{
+    switch (vid) {
+    case 2:
+    case 4: return najtiMarsh(w, stanz, nach, kon, false);
+    case 3: return najtiMarsh(w, stanz, nach, kon, true);
+    case 1:
+        if (auto z = najtiMarsh(w, stanz, nach, kon, false)) return z;
+        return najtiMarsh(w, stanz, nach, kon, true);
+    default:
+        if (auto z = najtiMarsh(w, stanz, nach, kon, true)) return z;
+        return najtiMarsh(w, stanz, nach, kon, false);
+    }
+}
+
+// The blinking of the route's lamps ends; with `podsvet` the highlight is drawn off before and again
+// after, when it is on.
+void ostanovitMig(World& w, const MarshZap& z, bool podsvet)
+{
+    const bool p = podsvet && w.diagram.Podsvet_Vkl == 1;
+    if (p) Podsvet(w, 0, 0);
+    Mig_Lamp(w, z.mig1, 0);
+    Mig_Lamp(w, z.mig2, 0);
+    if (p) Podsvet(w, 2, 0);
+}
+
+bool strelkiLejat(const World& w, const MarshZap& z)
+{
+    for (uint16_t e : z.strel)
+        if (w.model.Strel.GetItem(strelNom(e)).polog != strelPolog(e)) return false;
+    return true;
+}
+
+int najtiMarshSpis(const World& w, const TRec_Komand& k)
+{
+    const auto& spis = w.model.Spis_Marsh;
+    for (size_t i = 0; i < spis.size(); ++i)
+        if (spis[i].stanz == k.stanz && spis[i].nach == k.nach && spis[i].kon == k.kon) return int(i);
+    return -1;
+}
+
+// The command at i, if it is still the one the pass met: a box shown on the way runs the window's
+// message loop, so the lists are looked up again after anything that may show one.
+TRec_Komand* tot(World& w, size_t i, const TRec_Komand& kk)
+{
+    auto& cmds = w.model.Spis_Komand;
+    if (i < cmds.size() && cmds[i].stanz == kk.stanz && cmds[i].nach == kk.nach && cmds[i].kon == kk.kon)
+        return &cmds[i];
+    return nullptr;
+}
+
+// Kinds 4 to 7, in the command's own tenth.
+Itog otmenaIliRazdelka(World& w, size_t i)
+{
+    const TRec_Komand kk = w.model.Spis_Komand[i];
+    if (kk.zaderjka > 0) {
+        --w.model.Spis_Komand[i].zaderjka;
+        return Itog::Dalee;
+    }
+    if (kk.vid == 4 || kk.vid == 5) {
+        if (const auto z = zapKomand(w, kk.stanz, kk.nach, kk.kon, kk.vid)) {
+            for (uint16_t e : z->strel) {
+                TRec_Strel& r = w.model.Strel.GetItem(strelNom(e));
+                r.polog_zad = 2;
+                r.taimer_perev = 0;
+                r.faza_perev = 0;
+            }
+            ostanovitMig(w, *z, true);
+        }
+        return Itog::Udalit;
+    }
+    // Kind 6 or 7: a set route that has gone already (the train released it) leaves nothing to do.
+    const int im = najtiMarshSpis(w, kk);
+    if (im < 0) return Itog::Udalit;
+    const TRec_Marsh m = w.model.Spis_Marsh[size_t(im)];
+    const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid);
+    if (kk.vid == 6) {
+        if (z) {
+            const int lamp = signalMarsh(w, *z);
+            if (lamp != 0) Zajech_Lamp(w, lamp, 0);
+        }
+        if (TRec_Komand* k = tot(w, i, kk)) {
+            k->vid = 7;
+            k->zaderjka = 3;
+        }
+        return Itog::Dalee;
+    }
+    const bool p = w.diagram.Podsvet_Vkl == 1 && m.stanz == w.diagram.Tek_Stanz;
+    if (p) Podsvet(w, 0, 0);
+    if (z)
+        for (int s : sekziiMarsh(w, *z).sekz)
+            if (sostSekz(w, s) == 2) Ustan_Sekz(w, s, 0);
+    if (p) Podsvet(w, 2, 0);
+    const int im2 = najtiMarshSpis(w, kk);
+    if (im2 >= 0) w.model.Spis_Marsh.erase(w.model.Spis_Marsh.begin() + im2);
+    return Itog::Udalit;
+}
+
+// Kinds 1 to 3.
+Itog ustanovka(World& w, size_t i)
+{
+    const TRec_Komand kk = w.model.Spis_Komand[i];
+    const auto z = zapKomand(w, kk.stanz, kk.nach, kk.kon, kk.vid);
+    if (!z) return Itog::Udalit;  // no record (reported when it was looked up)
+    if (!strelkiLejat(w, *z)) return Itog::Dalee;
+    if (kk.vid == 1) {
+        ostanovitMig(w, *z, true);
+        return Itog::Udalit;
+    }
+    if (kk.faza != w.clock.Vrem_Des) return Itog::Dalee;
+    const bool poezdnoj = kk.vid == 2;
+    if (poezdnoj) {
+        const VyhodNaPereg v = Vyhod_Na_Pereg(w, kk.stanz, kk.kon);
+        if (v.est) {
+            if (!w.model.Pereg.has(v.pereg)) {
+                soobshitOdinRaz(w, "В data.dat у станции " + std::to_string(kk.stanz) + " маршрут на " +
+                                       std::to_string(kk.kon) + " ведёт на перегон " + std::to_string(v.pereg) +
+                                       ", которого нет");
+                ostanovitMig(w, *z, true);
+                return Itog::Udalit;
+            }
+            if (w.model.Pereg.GetItem(v.pereg).napr != v.napr) return Itog::Dalee;
+        }
+    }
+    const int lamp = signalMarsh(w, *z);
+    if (lamp == 0) {
+        soobshitOdinRaz(w, "В data.dat маршрут " + std::to_string(kk.nach) + "-" + std::to_string(kk.kon) + " ст. " +
+                               std::to_string(kk.stanz) + " в блоке " + (poezdnoj ? "Data_Marsh_P" : "Data_Marsh_M") +
+                               " не имеет светофора");
+        ostanovitMig(w, *z, true);
+        return Itog::Udalit;
+    }
+    const SekzMarsh put = sekziiMarsh(w, *z);
+    if (!put.polnyj) {
+        pauseForError(w);
+        platform::showErrorBox("Невозможно вычислить конец маршрута", "Ошибка данных");
+        return Itog::Konec;
+    }
+    for (int s : put.sekz) {
+        const uint8_t st = sostSekz(w, s);
+        if (poezdnoj ? st != 0 : st == 2) return Itog::Dalee;
+    }
+    if (w.model.Kol_Marsh() >= kMaxMarsh) return Itog::Dalee;
+    if (kk.zaderjka > 0) {
+        if (TRec_Komand* k = tot(w, i, kk)) --k->zaderjka;
+        return Itog::Dalee;
+    }
+    for (int s : put.sekz)
+        if (poezdnoj || sostSekz(w, s) == 0) Ustan_Sekz(w, s, 4);
+    Zajech_Lamp(w, lamp, poezdnoj ? 3 : 2);
+    w.model.Spis_Marsh.push_back({kk.stanz, kk.nach, kk.kon, kk.vid});
+    ostanovitMig(w, *z, false);
+    return Itog::Udalit;
+}
+
+void obrabKomand(World& w)
+{
+    auto& cmds = w.model.Spis_Komand;
+    for (size_t i = 0; i < cmds.size();) {
+        const TRec_Komand kk = cmds[i];
+        Itog r = Itog::Dalee;
+        if (kk.vid >= 4 && kk.vid <= 7) {
+            if (kk.faza == w.clock.Vrem_Des) r = otmenaIliRazdelka(w, i);
+        } else if (kk.vid >= 1 && kk.vid <= 3) {
+            r = ustanovka(w, i);
+        } else {
+            r = Itog::Udalit;  // no such kind
+        }
+        if (r == Itog::Konec) return;
+        if (r == Itog::Udalit && tot(w, i, kk)) {
+            cmds.erase(cmds.begin() + long(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void razmikMarsh(World& w)
+{
+    auto& spis = w.model.Spis_Marsh;
+    for (size_t i = 0; i < spis.size();) {
+        const TRec_Marsh m = spis[i];
+        const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid);
+        if (!z) {
+            spis.erase(spis.begin() + long(i));
+            continue;
+        }
+        const int lamp = signalMarsh(w, *z);
+        if (lampaGorit(w, lamp)) {
+            if (m.vid == 2) {
+                for (int s : sekziiMarsh(w, *z).sekz)
+                    if (sostSekz(w, s) != 2) {
+                        Zajech_Lamp(w, lamp, 0);
+                        break;
+                    }
+            } else {
+                const int za = Sled_Sekz(w, z->sekz_perv, naprMarsh(z->nach));
+                if (sostSekz(w, za) == 1 && sostSekz(w, z->sekz_perv) == 0) Zajech_Lamp(w, lamp, 0);
+            }
+            ++i;
+            continue;
+        }
+        bool zamknuta = false;
+        for (int s : sekziiMarsh(w, *z).sekz) zamknuta = zamknuta || sostSekz(w, s) == 2;
+        if (!zamknuta && i < spis.size() && spis[i].stanz == m.stanz && spis[i].nach == m.nach && spis[i].kon == m.kon) {
+            spis.erase(spis.begin() + long(i));
+            continue;
+        }
+        ++i;
+    }
+
+    // Data_Zakr_Sv: a green signal goes out as soon as its section is occupied.
+    if (w.data.ind(Block::Zakr_Sv) == 0) return;
+    const BlockView b(w.data, Block::Zakr_Sv);
+    for (uint32_t p : b.recordsToEnd(2)) {
+        const int lamp = b.at(p), s = b.at(p + 1);
+        if (lamp != 0 && w.model.Lamp.has(lamp) && w.model.Lamp.GetItem(lamp).sost == 3 && sostSekz(w, s) == 1)
+            Zajech_Lamp(w, lamp, 0);
+    }
+}
+
+template <typename F>
+void zashchishchenno(World& w, F&& f)
+{
+    try {
+        f();
+    } catch (const DataError& e) {
+        soobshitOdinRaz(w, e.what());
+    }
+}
+
+}  // namespace
+
+void Obrab_Komand(World& w) { zashchishchenno(w, [&] { obrabKomand(w); }); }
+void Razmik_Marsh(World& w) { zashchishchenno(w, [&] { razmikMarsh(w); }); }
+
+}  // namespace vorn

@@ -1,0 +1,212 @@
+#include "simulation/interlocking/route_tables.h"
+
+#include "line_model/data_blocks.h"
+#include "line_model/topology.h"
+#include "line_model/world.h"
+#include "platform/errors.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+
+namespace vorn {
+namespace {
+
+const char* tablName(bool manevr) { return manevr ? "Data_Marsh_M" : "Data_Marsh_P"; }
+
+std::string marshText(int stanz, int nach, int kon, bool manevr)
+{
+    return std::string("маршрут ") + std::to_string(nach) + "-" + std::to_string(kon) + " ст. " + std::to_string(stanz) +
+           " в блоке " + tablName(manevr);
+}
+
+// What is wrong with a record, empty when it is sound: its switches, blink entries and sections must
+// lie inside their lists.
+std::string oshibkaZapisi(const World& w, const MarshZap& z)
+{
+    const Model& m = w.model;
+    for (uint16_t e : z.strel)
+        if (strelPolog(e) > 1 || !m.Strel.has(strelNom(e))) return "неверная стрелка " + std::to_string(e);
+    if (z.mig1 >= m.Mig_Sost.size() || z.mig2 >= m.Mig_Sost.size())
+        return "неверный номер мигающей лампы " + std::to_string(z.mig1 >= m.Mig_Sost.size() ? z.mig1 : z.mig2);
+    for (uint16_t s : {z.sekz_perv, z.sekz_posl})
+        if (s == 0 || s >= m.Kol_Sekz) return "неверная секция " + hex4(s);
+    return {};
+}
+
+MarshZap chitatZap(const BlockView& b, uint32_t pos, uint16_t c)
+{
+    MarshZap z;
+    z.pos = pos;
+    z.c = c;
+    z.nach = b.at(pos);
+    z.kon = b.at(pos + 1);
+    z.mig1 = b.at(pos + 2);
+    z.mig2 = b.at(pos + 3);
+    z.sekz_perv = b.at(pos + 4);
+    z.sekz_posl = b.at(pos + 5);
+    for (uint32_t k = 0; k < c; ++k) {
+        const uint16_t e = b.at(pos + 6 + k);
+        if (e == 0) break;
+        z.strel.push_back(e);
+    }
+    return z;
+}
+
+// The group of station s. A table that ends before the group's two head words has no routes for the
+// station (nor for the later ones); a group whose records run past the block's end is cut short.
+struct Gruppa {
+    RouteGroup g;
+    bool est = false;
+    bool obrezana = false;
+};
+Gruppa gruppa(const BlockView& b, int stanz)
+{
+    Gruppa r;
+    uint32_t pos = b.begin();
+    for (int s = 1;; ++s) {
+        if (uint64_t(pos) + 2 > b.end()) return r;
+        r.g.pos = pos;
+        r.g.c = b.at(pos);
+        r.g.m = b.at(pos + 1);
+        if (uint64_t(pos) + 2 + (6ull + r.g.c) * r.g.m > b.end()) {
+            r.obrezana = true;
+            return r;
+        }
+        if (s == stanz) {
+            r.est = true;
+            return r;
+        }
+        pos = r.g.record(r.g.m);
+    }
+}
+
+std::string tekstObrezana(bool manevr, int stanz)
+{
+    return std::string("В блоке ") + tablName(manevr) + " маршруты ст. " + std::to_string(stanz) +
+           " выходят за конец блока";
+}
+
+}  // namespace
+
+void soobshitOdinRaz(World& w, const std::string& text)
+{
+    if (!w.interlocking.reported.insert(text).second) return;
+    pauseForError(w);
+    platform::showErrorBox(text, "Ошибка данных");
+}
+
+std::optional<MarshZap> najtiMarsh(World& w, int stanz, int nach, int kon, bool manevr, int* c)
+{
+    const Block blk = manevr ? Block::Marsh_M : Block::Marsh_P;
+    if (c) *c = 0;
+    if (stanz < 1 || w.data.ind(blk) == 0) return std::nullopt;
+    try {
+        const BlockView b(w.data, blk);
+        const Gruppa gr = gruppa(b, stanz);
+        if (gr.obrezana) soobshitOdinRaz(w, tekstObrezana(manevr, stanz));
+        if (!gr.est) return std::nullopt;
+        const RouteGroup& g = gr.g;
+        if (c) *c = g.c;
+        for (int j = 0; j < g.m; ++j) {
+            const uint32_t pos = g.record(j);
+            if (b.at(pos) != nach || b.at(pos + 1) != kon) continue;
+            MarshZap z = chitatZap(b, pos, g.c);
+            if (const std::string o = oshibkaZapisi(w, z); !o.empty()) {
+                soobshitOdinRaz(w, "В data.dat " + marshText(stanz, nach, kon, manevr) + ": " + o);
+                return std::nullopt;
+            }
+            return z;
+        }
+    } catch (const DataError& e) {
+        soobshitOdinRaz(w, e.what());
+    }
+    return std::nullopt;
+}
+
+bool Nayti_Marsh(World& w, int stanz, int nach, int kon, int manevr)
+{
+    int c = 0;
+    const auto z = najtiMarsh(w, stanz, nach, kon, manevr != 0, &c);
+    w.interlocking.Kol_Strel_Marsh = c;
+    if (!z) return false;
+    w.interlocking.Ind_Marsh = z->pos;
+    return true;
+}
+
+int signalMarsh(World& w, const MarshZap& z) { return Lamp_Svetofor(w, z.sekz_perv, naprMarsh(z.nach)); }
+
+SekzMarsh sekziiMarsh(World& w, const MarshZap& z)
+{
+    SekzMarsh r;
+    const int d = naprMarsh(z.nach);
+    int s = z.sekz_perv;
+    for (int i = 0; i < 10; ++i) {
+        s = Sled_Sekz(w, s, d);
+        if (s == 0) return r;
+        r.sekz.push_back(s);
+        if (s == z.sekz_posl) {
+            r.polnyj = true;
+            return r;
+        }
+    }
+    return r;
+}
+
+std::vector<std::string> proverkaDannyhMarsh(World& w)
+{
+    std::vector<std::string> out;
+    const DataFile& d = w.data;
+    const Model& m = w.model;
+    const int nSt = headerNSt(d);
+
+    for (bool manevr : {false, true}) {
+        const Block blk = manevr ? Block::Marsh_M : Block::Marsh_P;
+        if (d.ind(blk) == 0) continue;
+        const BlockView b(d, blk);
+        for (int s = 1; s <= nSt; ++s) {
+            const Gruppa gr = gruppa(b, s);
+            if (gr.obrezana) out.push_back(tekstObrezana(manevr, s));
+            if (!gr.est) break;  // the later groups cannot be found either
+            for (int j = 0; j < gr.g.m; ++j) {
+                const MarshZap z = chitatZap(b, gr.g.record(j), gr.g.c);
+                if (const std::string o = oshibkaZapisi(w, z); !o.empty())
+                    out.push_back("В data.dat " + marshText(s, z.nach, z.kon, manevr) + ": " + o);
+            }
+        }
+    }
+
+    try {
+        const BlockView b(d, Block::Graph_Peregon);
+        int n = 0;
+        for (uint32_t p : b.recordsToEnd(12)) {
+            ++n;
+            if (b.at(p + 11) != 0 && b.at(p + 10) < b.at(p + 9))
+                out.push_back("В блоке Data_Graph_Peregon у перегона " + std::to_string(n) +
+                              " последняя лампа блок-участков меньше первой");
+        }
+    } catch (const DataError& e) {
+        out.push_back(e.what());
+    }
+
+    for (int i = m.Strel.first(); i < m.Strel.Count(); ++i) {
+        bool est = false;
+        for (const TRec_Data_Str& r : m.Mas_Data_Str) est = est || r.strel == i;
+        if (!est) out.push_back("В блоке Data_Str нет секции стрелки " + std::to_string(i));
+    }
+    return out;
+}
+
+bool Prov_Dannyh_Marsh(World& w)
+{
+    const std::vector<std::string> found = proverkaDannyhMarsh(w);
+    if (found.empty()) return true;
+    std::string text;
+    const size_t shown = std::min<size_t>(found.size(), 10);
+    for (size_t i = 0; i < shown; ++i) text += (i ? "\r\n" : "") + found[i];
+    if (found.size() > shown) text += "\r\n... (" + std::to_string(found.size()) + ")";
+    platform::showErrorBox(text, "Ошибка данных");
+    w.Flag_Oshibki_Dannyh = 1;
+    return false;
+}
+
+}  // namespace vorn
