@@ -1,5 +1,6 @@
 #include "line_model/model_build.h"
 
+#include "line_model/builtin_line_checks.h"
 #include "line_model/data_blocks.h"
 #include "platform/errors.h"
 
@@ -191,7 +192,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
     m.Gorl_Put.fill(0);
     m.Poezd.clear();
 
-    return checkModelReferences(d, m, flag);
+    return checkModelReferences(d, m, flag) && checkBuiltInLine(d, m, flag);
 }
 
 bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
