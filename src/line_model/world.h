@@ -10,6 +10,7 @@
 #include "simulation/interlocking/interlocking_state.h"
 #include "simulation/messages.h"
 #include "simulation/step_scheduler.h"
+#include "simulation/trains/train_record.h"
 
 #include <cstdint>
 
@@ -30,6 +31,7 @@ struct World {
     Diagram diagram;          // the scheme, its lamps' places, the clock image, blinking and highlight
     Interlocking interlocking;  // station selection and route entry
     ConsoleKeys console;        // the press latch and the dialogs the console keys open
+    TrainSide trains;         // the train side's seams: graphs, destination dialog, turnover
 };
 
 }  // namespace vorn

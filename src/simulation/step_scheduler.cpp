@@ -5,6 +5,7 @@
 #include "simulation/interlocking/field_timers.h"
 #include "simulation/interlocking/route_commands.h"
 #include "simulation/interlocking/route_entry.h"
+#include "simulation/trains/movement.h"
 
 namespace vorn {
 namespace {
@@ -63,7 +64,7 @@ std::vector<StepRoutine> stepRoutines()
         {"approach bells", Zvonok_Podhod},
         {"route release", Razmik_Marsh},
         {"permission lamps", Taimer_Stanz},
-        // TPoezd.Dvij_Poezd (every train)
+        {"trains", Dvij_Poezd},
         // Zadan_DSP_Takt (duty-officer tasks), built-in line only
         // Avtom_DSP (simulated duty officers), built-in line only
         // Obrab_Plan_Form (formation plan)

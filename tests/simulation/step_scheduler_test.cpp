@@ -135,7 +135,7 @@ TEST(StepOrder, OwnItemsKeepTheirPlaces)
     std::vector<std::string> names;
     for (const auto& r : stepRoutines()) names.push_back(r.name);
     EXPECT_EQ(names, (std::vector<std::string>{"clock", "selection time-out", "blink", "switch throws", "route commands",
-                                               "haul directions", "approach bells", "route release", "permission lamps",
+                                               "haul directions", "approach bells", "route release", "permission lamps", "trains",
                                                "time lines", "snapshot"}));
 }
 
