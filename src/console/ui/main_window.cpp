@@ -1,5 +1,6 @@
 #include "console/ui/main_window.h"
 
+#include "console/app_error.h"
 #include "console/startup.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/settings_window.h"
@@ -27,6 +28,8 @@ MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
     : QMainWindow(parent), world_(world), workDir_(std::move(workDir))
 {
     setWindowTitle(QStringLiteral("Ворн ДНЦ"));
+    // An exception that no handler took pauses the running simulation before its box.
+    platform::Application::setExceptionHandler([this](const std::exception& e) { AppError(world_, e); });
     platform::guardedCall([&] { loadLine(world_, workDir_); });
 
     simTimer_ = new SimulationTimer(world_, this);
@@ -41,7 +44,11 @@ MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
     createScheme();
 }
 
-MainWindow::~MainWindow() { world_.scheduler.hooks.timerChanged = nullptr; }
+MainWindow::~MainWindow()
+{
+    world_.scheduler.hooks.timerChanged = nullptr;
+    platform::Application::setExceptionHandler(nullptr);
+}
 
 void MainWindow::addClockActions()
 {
