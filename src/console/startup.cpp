@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
+#include "simulation/trains/formation.h"
 #include "simulation/interlocking/route_tables.h"
 
 namespace vorn {
@@ -32,6 +33,7 @@ bool loadLine(World& w, const std::string& dir)
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
     // The operator messages take the duty officers' voices and the station names from the model.

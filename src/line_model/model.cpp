@@ -44,7 +44,15 @@ const TRec_Poezd& TPoezd::GetItem(int i) const
 TRec_Poezd& TPoezd::add()
 {
     items_.push_back(std::make_unique<TRec_Poezd>());
+    items_.back()->ident = ++lastIdent_;
     return *items_.back();
+}
+
+TRec_Poezd* TPoezd::findIdent(uint32_t ident) const
+{
+    for (const auto& p : items_)
+        if (ident != 0 && p->ident == ident) return p.get();
+    return nullptr;
 }
 
 int TPoezd::indexOf(const TRec_Poezd* p) const

@@ -122,6 +122,9 @@ struct TRec_Poezd {
     uint8_t min_na_linii = 0;      // minutes on the line, stops at 255
     uint16_t do_ost = 0;           // dm to the next passenger stop; 0 = none ahead
     uint8_t stanz_perenos = 0;     // station the technical stop was moved to; 0 = none
+    // Not part of the record's saved form: the train's identity for the run, given by `TPoezd::add`
+    // and never given again, so that a window or a queue that keeps it finds out when the train is gone.
+    uint32_t ident = 0;
 };
 
 // A switch section of Data_Str with its switch, station and lamps (zeros of the data left out).
@@ -204,6 +207,9 @@ public:
     void moveToEnd(int i);
     void clear() { items_.clear(); }
 
+    // The train with the identity, null when it has left the list.
+    TRec_Poezd* findIdent(uint32_t ident) const;
+
     // Trains on the line (`vid_dvij` not 0).
     int Kol_Poezd() const;
     // The first train on the line whose head is on section `sekz`; -1 when none.
@@ -213,6 +219,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TRec_Poezd>> items_;
+    uint32_t lastIdent_ = 0;
 };
 
 // `TOchered_Form`: an approach queue of Data_Podhod_Form; it holds references to trains of `Poezd`

@@ -2,6 +2,7 @@
 
 #include "console/startup.h"
 #include "console/ui/date_dialog.h"
+#include "console/ui/formation_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/settings_window.h"
 #include "platform/qt/application.h"
@@ -38,6 +39,9 @@ int runProgram(int argc, char** argv, const std::string& dir)
     if (!mainWindow.loaded()) return 1;  // no other window, no saving
     world.soobshenie.dir = dir;
     boxes.onOpenChanged = [&](bool open) { mainWindow.simulationTimer().boxOpenChanged(open); };
+
+    // The destination dialog and the formation menu.
+    installFormation(world, mainWindow);
 
     // The settings file lies beside the executable; the window belongs to the main window, so it
     // neither outlives it nor keeps the program running.

@@ -1,7 +1,9 @@
 #include "console/ui/settings_window.h"
 
 #include "line_model/data_blocks.h"
+#include "platform/errors.h"
 #include "platform/hint_delay.h"
+#include "platform/message_box.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -253,8 +255,15 @@ void SettingsWindow::viewChanged()
         label18_->clear();
         return;
     }
-    const ViewSize v = graphVidSize(world_.data, vid_->value());
-    label18_->setText(QString::number(v.width) + " x " + QString::number(v.height));
+    try {
+        const ViewSize v = graphVidSize(world_.data, vid_->value());
+        label18_->setText(QString::number(v.width) + " x " + QString::number(v.height));
+    } catch (const DataError& e) {
+        // A view the block does not hold: no size, and the data error reported like any other.
+        label18_->clear();
+        pauseForError(world_);
+        platform::showErrorBox(e.what(), e.caption());
+    }
 }
 
 void SettingsWindow::backgroundChanged()

@@ -228,6 +228,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
         if (ishod) *ishod = x;
     };
     const bool razm = poezd != nullptr;  // a waiting train is placed
+    const uint32_t ident = razm ? poezd->ident : 0;
     const bool interakt = rej == 1 && !razm;
     TPoezd& spisok = w.model.Poezd;
 
@@ -274,7 +275,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
             return nullptr;
         }
         // Steps ran while the dialog was open: the line, the queues and the numbers may have changed.
-        if (razm && spisok.indexOf(poezd) < 0) {
+        if (razm && (ident == 0 || spisok.findIdent(ident) != poezd)) {
             itog(FormirIshod::Otkaz);
             return nullptr;
         }
@@ -337,16 +338,17 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
 
 bool Prov_Dannyh_Formir(const DataFile& d, const Model& m, uint8_t& flag)
 {
+    // A plan that cannot be walked to its end mark is left to the plan scan to report.
+    std::vector<uint32_t> plan;
     try {
-        for (uint32_t pos : planFormRecords(d))
-            if (Vid_Po_Nom(d.at(pos + 1)) == 2 && d.at(pos + 6) > kMaxVagonov) {
-                reportBlockFormat(Block::Plan_Form, flag);
-                return false;
-            }
+        plan = planFormRecords(d);
     } catch (const DataError&) {
-        reportBlockFormat(Block::Plan_Form, flag);
-        return false;
     }
+    for (uint32_t pos : plan)
+        if (Vid_Po_Nom(d.at(pos + 1)) == 2 && d.at(pos + 6) > kMaxVagonov) {
+            reportBlockFormat(Block::Plan_Form, flag);
+            return false;
+        }
     if (d.Kod_Uchastka != 1) return true;
     if (m.Ocheredi.size() < 4) {
         reportBlockFormat(Block::Podhod_Form, flag);

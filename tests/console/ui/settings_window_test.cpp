@@ -231,6 +231,25 @@ TEST_F(SettingsUi, FailedWriteOnCloseIsTold)
     EXPECT_FALSE(win->isVisible());
 }
 
+TEST_F(SettingsUi, ViewTheBlockDoesNotHoldIsReportedNotThrown)
+{
+    // Three views promised, the sizes of one given: choosing view 2 is a data error of the block.
+    test::DataFixture fx;
+    fx[Block::Graph_Vid] = {3, 1920, 1080, 1500};
+    data = fx.build();
+    World w;
+    auto win = create(w);
+    ASSERT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(control<QLabel>(*win, "Label18")->text(), "1920 x 1080");
+    w.clock.Timer1 = true;
+    control<QSpinBox>(*win, "SpinEdit_Vid")->setValue(2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Неверный формат блока данных Data_Graph_Vid в data.dat");
+    EXPECT_FALSE(w.clock.Timer1);  // paused before the box
+    EXPECT_EQ(control<QLabel>(*win, "Label18")->text(), "");
+    EXPECT_EQ(w.settings.Vid, 2);
+}
+
 TEST_F(SettingsUi, DateDialogAcceptsOnEnterEscAndCloseBox)
 {
     struct Case { const char* how; const char* day; int month; int den, mes; size_t warnings; };

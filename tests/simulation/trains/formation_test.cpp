@@ -275,8 +275,16 @@ TEST_F(Formirovanie, DestinationDialog)
     EXPECT_EQ(q.vid_dvij, 0);
     EXPECT_EQ(q.sekz_gol, 0);
     EXPECT_EQ(w.model.Ocheredi[3].Count(), 1);
-    w.model.Ocheredi[3].items.clear();
-    w.model.Poezd.clear();
+    // A waiting train that is gone from the list when the dialog closes is not placed.
+    otvet = 14;
+    whileDialog = [&] {
+        w.model.Ocheredi[3].items.clear();
+        w.model.Poezd.clear();
+    };
+    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, &q, &ish);
+    EXPECT_EQ(ish, FormirIshod::Otkaz);
+    EXPECT_EQ(w.model.Poezd.Count(), 0);
+    whileDialog = nullptr;
 
     // The line changes while the dialog is open: the checks are taken again when it closes.
     otvet = 17;

@@ -1,0 +1,62 @@
+#include "console/ui/destination_dialog.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace vorn {
+
+TForm_Stanz_Nazn::TForm_Stanz_Nazn(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName("Form_Stanz_Nazn");
+    setWindowTitle(QStringLiteral("Станция назначения"));
+    setFixedSize(170, 244);
+    struct Knopka {
+        const char* caption;
+        int tag;
+        bool enabled;
+    };
+    static constexpr Knopka kKnopki[8] = {
+        {"Нижневартовск-I", 1, true}, {"Мегион", 3, false},  {"Лангепас", 5, false},   {"Ульт-Ягун", 7, false},
+        {"Ноябрьск", 14, true},       {"Пурпе", 15, true},   {"Коротчаево", 17, true}, {"Новый Уренгой", 18, true},
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(kKnopki[i].caption), this);
+        r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        r->setProperty("Tag", kKnopki[i].tag);
+        r->setEnabled(kKnopki[i].enabled);
+        r->setGeometry(24, 16 + 24 * i, 140, 17);
+        radio_[size_t(i)] = r;
+    }
+    radio_[0]->setChecked(true);
+    button1_ = new QPushButton(QStringLiteral("ОК"), this);
+    button1_->setObjectName("Button1");
+    button1_->setGeometry(48, 208, 75, 25);
+    button1_->setDefault(true);
+    connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TForm_Stanz_Nazn::Button1Click()
+{
+    for (QRadioButton* r : radio_)
+        if (r->isChecked()) tag_ = r->property("Tag").toInt();
+    accept();
+}
+
+int TForm_Stanz_Nazn::sprosit()
+{
+    tag_ = 0;
+    exec();
+    return tag_;
+}
+
+void TForm_Stanz_Nazn::showEvent(QShowEvent* e)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    QDialog::showEvent(e);
+}
+
+}  // namespace vorn

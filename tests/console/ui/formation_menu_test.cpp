@@ -1,0 +1,122 @@
+// The formation menu under "Сформировать..." and the destination dialog, on the demo line.
+#include "console/ui/destination_dialog.h"
+#include "console/ui/formation_menu.h"
+#include "console/ui/main_menu.h"
+#include "console/ui/main_window.h"
+#include "platform/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+class FormationUi : public ::testing::Test {
+protected:
+    FormationUi() : app(argc, argv), guard(boxes), win(w, std::string(VORN_SOURCE_DIR) + "/data")
+    {
+        dialog = installFormation(w, win);
+    }
+    QAction* punkt(const char* name) { return win.mainMenu()->sformirovat()->findChild<QAction*>(name); }
+    TRec_Poezd& posledniy() { return w.model.Poezd.GetItem(w.model.Poezd.Count() - 1); }
+    // The dialog answers with radio button i (0: the close box) as soon as it is open.
+    void otvetit(int i)
+    {
+        QTimer::singleShot(0, dialog, [this, i] {
+            ++opened;
+            if (i == 0) {
+                dialog->reject();
+                return;
+            }
+            dialog->radioButton(i)->setChecked(true);
+            dialog->button1()->click();
+        });
+    }
+
+    int argc = 1;
+    char arg0[8] = "vorn";
+    char* argv[2] = {arg0, nullptr};
+    QApplication app;
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard;
+    World w;
+    MainWindow win;
+    TForm_Stanz_Nazn* dialog = nullptr;
+    int opened = 0;
+};
+
+TEST_F(FormationUi, TwentyOneItemsInThreeSubmenus)
+{
+    ASSERT_TRUE(win.loaded());
+    const QList<QAction*> subs = win.mainMenu()->sformirovat()->actions();
+    ASSERT_EQ(subs.size(), 3);
+    const char* names[3] = {"по Нижневартовску-I...", "по Ингуягуну...", "по Сургуту..."};
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(subs[m]->text(), QString::fromUtf8(names[m]));
+        EXPECT_EQ(subs[m]->objectName(), QStringLiteral("I%1").arg(m + 1));
+        const QList<QAction*> items = subs[m]->menu()->actions();
+        ASSERT_EQ(items.size(), 7);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(items[i]->objectName(), QStringLiteral("N%1%2").arg(m + 1).arg(i + 1));
+    }
+    EXPECT_EQ(punkt("N36")->text(), QString::fromUtf8("груженую вертушку из платформ с щебнем"));
+    EXPECT_EQ(punkt("N17")->text(), QString::fromUtf8("порожнюю вертушку из полувагонов"));
+}
+
+TEST_F(FormationUi, LocomotiveAtNizhnevartovskAsksNothing)
+{
+    punkt("N11")->trigger();
+    ASSERT_EQ(w.model.Poezd.Count(), 1);
+    const TRec_Poezd& p = posledniy();
+    EXPECT_EQ(p.vid_dvij, 4);
+    EXPECT_EQ(p.napr, 1);
+    EXPECT_EQ(p.stanz_form, 1);
+    EXPECT_EQ(p.stanz_nazn, 12);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(FormationUi, SurgutAsksTheDestinationAndKeepsTheLastChoice)
+{
+    // First time "Нижневартовск-I" is checked; the three middle stations cannot be chosen.
+    EXPECT_TRUE(dialog->radioButton(1)->isChecked());
+    for (int i : {2, 3, 4}) EXPECT_FALSE(dialog->radioButton(i)->isEnabled());
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Станция назначения"));
+    EXPECT_EQ(dialog->size(), QSize(170, 244));
+    otvetit(6);  // "Пурпе"
+    punkt("N34")->trigger();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(w.model.Poezd.Count(), 1);
+    const TRec_Poezd& p = posledniy();
+    EXPECT_EQ(p.vid_dvij, 1);
+    EXPECT_EQ(p.tip_sost, 4);
+    EXPECT_EQ(p.stanz_form, 19);
+    EXPECT_EQ(p.stanz_nazn, 15);
+    EXPECT_EQ(p.napr, 0);
+    EXPECT_TRUE(dialog->radioButton(6)->isChecked());
+    // Closed with the close box: no train and no message.
+    w.model.Sekzii.GetItem(p.sekz_gol).sost = 0;
+    otvetit(0);
+    punkt("N31")->trigger();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(w.model.Poezd.Count(), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(FormationUi, RefusedBeforeTheDestinationTheDialogStaysClosed)
+{
+    w.model.Sekzii.GetItem(311).sost = 1;
+    punkt("N32")->trigger();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(w.model.Poezd.Count(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Формирование невозможно, т.к. занят подход");
+}
+
+}  // namespace
+}  // namespace vorn
