@@ -7,6 +7,8 @@
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/interlocking/route_tables.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <array>
 
 namespace vorn {
@@ -45,11 +47,50 @@ const std::array<DrugayaKnopka, 6> kDrugie{{
     {34, Klavisha::Tochka, Konsol::RazrN, "Разрешение на открытие выходного сигнала Н \">\""},
 }};
 
+// Linux input codes and PC scan codes agree for these keys but the two extended ones.
+struct KodKlavishi {
+    Klavisha k;
+    uint16_t kod;    // PC scan code = Linux input code
+    int qtKey;  // the key of the US layout
+    int ru;     // the key of the Russian layout (0: the same)
+};
+constexpr KodKlavishi kKody[] = {
+    {Klavisha::F1, 0x3B, Qt::Key_F1, 0}, {Klavisha::F2, 0x3C, Qt::Key_F2, 0}, {Klavisha::F3, 0x3D, Qt::Key_F3, 0},
+    {Klavisha::F4, 0x3E, Qt::Key_F4, 0}, {Klavisha::F5, 0x3F, Qt::Key_F5, 0}, {Klavisha::F6, 0x40, Qt::Key_F6, 0},
+    {Klavisha::F7, 0x41, Qt::Key_F7, 0}, {Klavisha::F8, 0x42, Qt::Key_F8, 0}, {Klavisha::F9, 0x43, Qt::Key_F9, 0},
+    {Klavisha::F10, 0x44, Qt::Key_F10, 0}, {Klavisha::F11, 0x57, Qt::Key_F11, 0}, {Klavisha::F12, 0x58, Qt::Key_F12, 0},
+    {Klavisha::D1, 0x02, '1', 0}, {Klavisha::D2, 0x03, '2', 0}, {Klavisha::D3, 0x04, '3', 0},
+    {Klavisha::D4, 0x05, '4', 0}, {Klavisha::D5, 0x06, '5', 0}, {Klavisha::D6, 0x07, '6', 0},
+    {Klavisha::Q, 0x10, 'Q', 0x0419}, {Klavisha::W, 0x11, 'W', 0x0426}, {Klavisha::E, 0x12, 'E', 0x0423},
+    {Klavisha::R, 0x13, 'R', 0x041A}, {Klavisha::A, 0x1E, 'A', 0x0424}, {Klavisha::S, 0x1F, 'S', 0x042B},
+    {Klavisha::D, 0x20, 'D', 0x0412}, {Klavisha::F, 0x21, 'F', 0x0410}, {Klavisha::X, 0x2D, 'X', 0x0427},
+    {Klavisha::C, 0x2E, 'C', 0x0421}, {Klavisha::B, 0x30, 'B', 0x0418}, {Klavisha::M, 0x32, 'M', 0x042C},
+    {Klavisha::Zapyataya, 0x33, ',', 0x0411}, {Klavisha::Tochka, 0x34, '.', 0x042E},
+    {Klavisha::Delete, 0, Qt::Key_Delete, 0}, {Klavisha::PageUp, 0, Qt::Key_PageUp, 0},
+};
+
 KonsolDeystvie stanzDeystvie(int n, bool shift) { return {Konsol::Stanz, n, 16 + n, shift}; }
 
 void sbrositRejimy(Interlocking& il) { il.Rejim_Bez_Sign = il.Rejim_Otmena = il.Rejim_Manevr = 0; }
 
 }  // namespace
+
+Klavisha fizicheskayaKlavisha(KodyKlavish kody, uint32_t scanCode, int qtKey)
+{
+    if (kody != KodyKlavish::Net && scanCode != 0) {
+        const bool x11 = kody == KodyKlavish::X11;
+        // The extended keys: Linux input codes 111 and 104, scan codes E0 53 and E0 49.
+        if (scanCode == (x11 ? 111u + 8 : 0x153u)) return Klavisha::Delete;
+        if (scanCode == (x11 ? 104u + 8 : 0x149u)) return Klavisha::PageUp;
+        const uint32_t kod = x11 ? scanCode - 8 : scanCode;
+        for (const KodKlavishi& k : kKody)
+            if (k.kod != 0 && k.kod == kod) return k.k;
+        return Klavisha::Net;
+    }
+    for (const KodKlavishi& k : kKody)
+        if (qtKey == k.qtKey || (k.ru != 0 && qtKey == k.ru)) return k.k;
+    return Klavisha::Net;
+}
 
 KonsolDeystvie goryachayaKlavisha(Klavisha k, bool shift, bool ctrl, bool alt)
 {
@@ -213,22 +254,21 @@ int stanzPoTochke(World& w, int x, int y)
     return 0;
 }
 
-void klikSkhemy(World& w, int button, int x, int y, bool shiftNajat)
+int klikSkhemy(World& w, int button, int x, int y, bool shiftNajat)
 {
     if (w.model.Kons_Otkryt) {
         if (w.console.konsMouseClick) w.console.konsMouseClick(x, y);
-        return;
+        return 0;
     }
-    if (button != 1 && button != 2) return;
+    if (button != 1 && button != 2) return 0;
     const int i = stanzPoTochke(w, x, y);
-    if (i < 1 || i > 12) return;
-    if (button == 1) {
-        vypolnitDeystvie(w, stanzDeystvie(i, false), shiftNajat);
-        return;
-    }
+    if (i < 1 || i > 12) return 0;
+    const KonsolDeystvie a = stanzDeystvie(i, false);
+    if (button == 1) return vypolnitDeystvie(w, a, shiftNajat) ? a.knopka : 0;
     w.console.Pravyi_Klik = 1;
-    vypolnitDeystvie(w, stanzDeystvie(i, false), shiftNajat);
+    const bool acted = vypolnitDeystvie(w, a, shiftNajat);
     w.console.Pravyi_Klik = 0;
+    return acted ? a.knopka : 0;
 }
 
 }  // namespace vorn

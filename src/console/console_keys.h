@@ -40,6 +40,13 @@ enum class Klavisha {
     Delete, PageUp,
 };
 
+// How a platform numbers the physical keys in its key events: X keycodes (the X server and Wayland:
+// Linux input codes + 8), PC scan codes (Windows, 0x100 marking the extended keys), or not at all.
+enum class KodyKlavish { Net, X11, Windows };
+// The physical key of a key event: by its scan code where the platform gives one, else by the key it
+// produced, a letter of the Russian layout counting as the Latin letter on the same key.
+Klavisha fizicheskayaKlavisha(KodyKlavish kody, uint32_t scanCode, int qtKey);
+
 // What a console action does.
 enum class Konsol { Net, Stanz, Marsh, Podsvet, BezSign, Otmena, Manevr, RazrCh, RazrN, Pustaya };
 
@@ -84,7 +91,8 @@ void otpuskDrugoeOkno(World& w);      // the key-up of another window of the sys
 // The station whose click area on the scheme holds (x, y) in the view `Vid` of the settings; 0 when
 // none. Where areas overlap, the lower station number wins.
 int stanzPoTochke(World& w, int x, int y);
-// `Image_mnemMouseDown` with button 1 (left) or 2 (right).
-void klikSkhemy(World& w, int button, int x, int y, bool shiftNajat);
+// `Image_mnemMouseDown` with button 1 (left) or 2 (right). Returns the place in `Knopki` of the station
+// button whose press handler ran, 0 when none.
+int klikSkhemy(World& w, int button, int x, int y, bool shiftNajat);
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 
 #include "console/app_error.h"
 #include "console/startup.h"
+#include "console/ui/console_controls.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/settings_window.h"
 #include "diagram/clock_digits.h"
@@ -75,6 +76,7 @@ void MainWindow::clockControlChanged()
 void MainWindow::setActionsEnabled(bool on)
 {
     for (QAction* a : actions()) a->setEnabled(on);
+    if (console_) console_->setEnabled(on);
 }
 
 void MainWindow::showSettingsWindow()
@@ -87,6 +89,8 @@ void MainWindow::createScheme()
     schemeArea_ = new SchemeArea(this);
     setCentralWidget(schemeArea_);
     schemeArea_->adoptLabel(Label_pause_);
+    console_ = new ConsoleControls(world_, this, schemeArea_);
+    console_->showHints(world_.settings.Podskazki);
     menu_ = new MainMenu(this);
     connect(menu_, &MainMenu::settingsRequested, this, [this] { showSettingsWindow(); });
     connect(menu_, &MainMenu::minimiseRequested, this, [this] { N9Click(); });
@@ -231,6 +235,7 @@ void MainWindow::showConsoleButtons(bool on)
 void MainWindow::consoleButtonHints(bool on)
 {
     schemeArea_->forEachKnopka([on](int, QPushButton* b) { b->setProperty("hintsOn", on); });
+    if (console_) console_->showHints(on);
 }
 
 void MainWindow::menuOption(bool on)

@@ -12,6 +12,7 @@
 class QLabel;
 
 namespace vorn {
+class ConsoleControls;
 class MainMenu;
 class SchemeArea;
 struct SettingsEffects;
@@ -56,6 +57,8 @@ public:
     void menuOption(bool on);
 
     SchemeArea* schemeArea() const { return schemeArea_; }
+    // The console keys, buttons and scheme clicks.
+    ConsoleControls* consoleControls() const { return console_; }
     MainMenu* mainMenu() const { return menu_; }
     const WindowPlacement& placement() const { return placement_; }
     int Visota_Menu() const { return Visota_Menu_; }
@@ -82,6 +85,7 @@ private:
     void prepareMenu(const WindowPlacement& p);
     MenuHiding menuHiding() const;
     SchemeArea* schemeArea_ = nullptr;
+    ConsoleControls* console_ = nullptr;
     MainMenu* menu_ = nullptr;
     QWidget* Forma_Zapoln_ = nullptr;
     WindowPlacement placement_;

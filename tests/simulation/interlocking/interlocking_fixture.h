@@ -68,8 +68,9 @@ inline LineFixture interlockingLine()
     f[Block::Graph_Fragm] = {0,   0, 99,  49, 0,   0, 1, 0, 0, 0,  0,  0,  //
                              100, 0, 199, 49, 100, 0, 1, 0, 0, 88, 89, 0,  //
                              200, 0, 299, 49, 200, 0, 0, 0, 0, 0,  0,  0};
-    // One view; station K placed at (100K + 10, 200) with the name lifts 0, 5, 0.
-    f[Block::Graph_Vid] = {1, 640, 480, 0, 10, 200, 0, 0, 110, 200, 5, 0, 210, 200, 0, 0};
+    // One view; stations 1 and 2 placed at (10, 200) and (110, 200) with the name lifts 0 and 5,
+    // station 3 at (150, 200): its click area overlaps station 2's.
+    f[Block::Graph_Vid] = {1, 640, 480, 0, 10, 200, 0, 0, 110, 200, 5, 0, 150, 200, 0, 0};
     f[Block::Sekz] = {5, 75, 40, 76, 0xFFFF};
     f[Block::Str] = {1, 1, 1, 20, 1, 2, 80, 81, 82, 23, 2, 2, 83, 84, 85, 0xFFFF};
     std::vector<uint16_t> mig;
