@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace vorn {
@@ -115,20 +116,35 @@ struct LineFolder {
     ~LineFolder() { std::filesystem::remove_all(dir); }
 };
 
+// The main window created and laid out as at start-up, for a view `narrower` pixels narrower and 100
+// lower than Qt's offscreen screen (a real screen is larger), after `setUp` has changed the settings.
+struct LaidOutWindow {
+    template <typename F>
+    LaidOutWindow(int narrower, F&& setUp)
+        : W(screenSize().width() - narrower), H(screenSize().height() - 100), folder(W, H)
+    {
+        setUp(w.settings);
+        win = std::make_unique<MainWindow>(w, folder.dir.string());
+        if (win->loaded()) win->layOutScheme();
+    }
+    static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+    const int W, H;
+    LineFolder folder;
+    World w;
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard{boxes};
+    std::unique_ptr<MainWindow> win;
+};
+
 TEST_F(DiagramUi, MainWindowLaysOutTheViewAndHidesItsMenu)
 {
-    // The offscreen screen is smaller than a real one; take a view that fits it.
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const int W = screen.width() - 41, H = screen.height() - 100;
-    LineFolder folder(W, H);
-    World w;
-    w.settings.Bez_Zagol = true;
-    platform::RecordingMessageBoxes boxes;
-    platform::ScopedMessageBoxes guard(boxes);
-    MainWindow win(w, folder.dir.string());
+    LaidOutWindow lw(41, [](Settings& s) { s.Bez_Zagol = true; });
+    const int W = lw.W, H = lw.H;
+    World& w = lw.w;
+    MainWindow& win = *lw.win;
     ASSERT_TRUE(win.loaded());
-    win.layOutScheme();
-    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    ASSERT_TRUE(lw.boxes.shown.empty()) << lw.boxes.shown[0].text;
 
     const WindowPlacement& p = win.placement();
     EXPECT_FALSE(p.border);
@@ -170,18 +186,14 @@ TEST_F(DiagramUi, MainWindowLaysOutTheViewAndHidesItsMenu)
 
 TEST_F(DiagramUi, WindowWithCaptionKeepsItsMenuWhenTheSettingSaysSo)
 {
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const int W = screen.width() - 100, H = screen.height() - 100;
-    LineFolder folder(W, H);
-    World w;
-    w.settings.Bez_Zagol = false;
-    w.settings.Ne_skrivat_menu = true;
-    platform::RecordingMessageBoxes boxes;
-    platform::ScopedMessageBoxes guard(boxes);
-    MainWindow win(w, folder.dir.string());
+    LaidOutWindow lw(100, [](Settings& s) {
+        s.Bez_Zagol = false;
+        s.Ne_skrivat_menu = true;
+    });
+    const int H = lw.H;
+    MainWindow& win = *lw.win;
     ASSERT_TRUE(win.loaded());
-    win.layOutScheme();
-    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    ASSERT_TRUE(lw.boxes.shown.empty()) << lw.boxes.shown[0].text;
     EXPECT_TRUE(win.placement().border);
     EXPECT_TRUE(win.mainMenu()->fixed());
     EXPECT_TRUE(win.mainMenu()->shown());
@@ -200,16 +212,10 @@ namespace {
 
 TEST_F(DiagramUi, MenuOptionActsAtOnceInAWindowWithACaption)
 {
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const int W = screen.width() - 100, H = screen.height() - 100;
-    LineFolder folder(W, H);
-    World w;
-    w.settings.Ne_skrivat_menu = false;
-    platform::RecordingMessageBoxes boxes;
-    platform::ScopedMessageBoxes guard(boxes);
-    MainWindow win(w, folder.dir.string());
+    LaidOutWindow lw(100, [](Settings& s) { s.Ne_skrivat_menu = false; });
+    const int H = lw.H;
+    MainWindow& win = *lw.win;
     ASSERT_TRUE(win.loaded());
-    win.layOutScheme();
     ASSERT_TRUE(win.placement().border);
     EXPECT_FALSE(win.mainMenu()->fixed());
     EXPECT_EQ(win.height(), H - 1);
