@@ -7,6 +7,8 @@
 #include "platform/sound.h"
 #include "simulation/interlocking/route_tables.h"
 
+#include <vector>
+
 namespace vorn {
 namespace {
 
@@ -54,18 +56,20 @@ void podPodsvetkoj(World& w, F&& f)
     if (p) Podsvet(w, 2, 0);
 }
 
-// The block sections of haul n (the n-th record of Data_Graph_Peregon); false when it has none.
-bool blokUchastki(const World& w, int n, int& perv, int& posl)
+// The block sections of every haul: haul n is the n-th record of Data_Graph_Peregon; a haul without
+// block sections, or whose last block lamp lies below the first, has perv 0.
+struct BlokUchastki {
+    int perv = 0, posl = 0;
+};
+std::vector<BlokUchastki> blokUchastki(const World& w)
 {
+    std::vector<BlokUchastki> out(1);
     const BlockView b(w.data, Block::Graph_Peregon);
-    const auto recs = b.recordsToEnd(12);
-    if (n < 1 || size_t(n) > recs.size()) return false;
-    const uint32_t p = recs[size_t(n) - 1];
-    const int w9 = b.at(p + 9), w10 = b.at(p + 10), w11 = b.at(p + 11);
-    if (w11 == 0 || w10 < w9) return false;
-    perv = w11;
-    posl = w11 + w10 - w9;
-    return true;
+    for (uint32_t p : b.recordsToEnd(12)) {
+        const int w9 = b.at(p + 9), w10 = b.at(p + 10), w11 = b.at(p + 11);
+        out.push_back(w11 == 0 || w10 < w9 ? BlokUchastki{} : BlokUchastki{w11, w11 + w10 - w9});
+    }
+    return out;
 }
 
 uint16_t lampaFragm(const World& w, int s, int slovo)
@@ -126,11 +130,12 @@ void zvonokPodhod(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& pereg = w.model.Pereg;
-    for (int n = pereg.first(); n < pereg.Count(); ++n) {
-        int perv = 0, posl = 0;
-        if (!blokUchastki(w, n, perv, posl)) continue;
+    if (pereg.Count() <= pereg.first()) return;
+    const std::vector<BlokUchastki> bloki = blokUchastki(w);
+    for (int n = pereg.first(); n < pereg.Count() && size_t(n) < bloki.size(); ++n) {
+        if (bloki[size_t(n)].perv == 0) continue;
         const int d = pereg.GetItem(n).napr;
-        const int b = d == 0 ? perv : posl;
+        const int b = d == 0 ? bloki[size_t(n)].perv : bloki[size_t(n)].posl;
         bool uslovie = sostSekz(w, b) == 1;
         if (uslovie) {
             const uint8_t dalee = sostSekz(w, Sled_Sekz(w, b, d));

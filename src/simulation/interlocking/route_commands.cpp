@@ -8,6 +8,8 @@
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/interlocking/route_tables.h"
 
+#include <algorithm>
+
 namespace vorn {
 namespace {
 
@@ -61,6 +63,33 @@ int najtiMarshSpis(const World& w, const TRec_Komand& k)
     return -1;
 }
 
+// A set route after the one at k runs over section s. A route is set only over sections no other
+// route holds, so a section walked by two set routes was freed behind the train of the earlier one and
+// locked again by the later: it is the later route's to free.
+bool zanyataPozdnee(World& w, size_t k, int s)
+{
+    const auto& spis = w.model.Spis_Marsh;
+    for (size_t j = k + 1; j < spis.size(); ++j) {
+        const TRec_Marsh m = spis[j];
+        if (const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid)) {
+            const SekzMarsh put = sekziiMarsh(w, *z);
+            if (std::find(put.sekz.begin(), put.sekz.end(), s) != put.sekz.end()) return true;
+        }
+    }
+    return false;
+}
+
+// A set route after the one at k opened the signal `lamp` (routes from one first section share it).
+bool signalPozdnee(World& w, size_t k, int lamp)
+{
+    const auto& spis = w.model.Spis_Marsh;
+    for (size_t j = k + 1; j < spis.size(); ++j) {
+        const TRec_Marsh m = spis[j];
+        if (const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid); z && signalMarsh(w, *z) == lamp) return true;
+    }
+    return false;
+}
+
 // The command at i, if it is still the one the pass met: a box shown on the way runs the window's
 // message loop, so the lists are looked up again after anything that may show one.
 TRec_Komand* tot(World& w, size_t i, const TRec_Komand& kk)
@@ -99,7 +128,7 @@ Itog otmenaIliRazdelka(World& w, size_t i)
     if (kk.vid == 6) {
         if (z) {
             const int lamp = signalMarsh(w, *z);
-            if (lamp != 0) Zajech_Lamp(w, lamp, 0);
+            if (lamp != 0 && !signalPozdnee(w, size_t(im), lamp)) Zajech_Lamp(w, lamp, 0);
         }
         if (TRec_Komand* k = tot(w, i, kk)) {
             k->vid = 7;
@@ -111,7 +140,7 @@ Itog otmenaIliRazdelka(World& w, size_t i)
     if (p) Podsvet(w, 0, 0);
     if (z)
         for (int s : sekziiMarsh(w, *z).sekz)
-            if (sostSekz(w, s) == 2) Ustan_Sekz(w, s, 0);
+            if (sostSekz(w, s) == 2 && !zanyataPozdnee(w, size_t(im), s)) Ustan_Sekz(w, s, 0);
     if (p) Podsvet(w, 2, 0);
     const int im2 = najtiMarshSpis(w, kk);
     if (im2 >= 0) w.model.Spis_Marsh.erase(w.model.Spis_Marsh.begin() + im2);
@@ -199,35 +228,58 @@ void obrabKomand(World& w)
 
 void razmikMarsh(World& w)
 {
+    // Every set route with its record and its own sections, looked up once for the pass.
+    struct Ustanovlen {
+        TRec_Marsh m;
+        std::optional<MarshZap> z;
+        SekzMarsh put;
+    };
+    std::vector<Ustanovlen> set;
+    for (const TRec_Marsh& m : w.model.Spis_Marsh) {
+        Ustanovlen u{m, zapKomand(w, m.stanz, m.nach, m.kon, m.vid), {}};
+        if (u.z) u.put = sekziiMarsh(w, *u.z);
+        set.push_back(std::move(u));
+    }
+    const auto pozdnee = [&](size_t k, int s) {
+        for (size_t j = k + 1; j < set.size(); ++j)
+            if (std::find(set[j].put.sekz.begin(), set[j].put.sekz.end(), s) != set[j].put.sekz.end()) return true;
+        return false;
+    };
     auto& spis = w.model.Spis_Marsh;
-    for (size_t i = 0; i < spis.size();) {
-        const TRec_Marsh m = spis[i];
-        const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid);
-        if (!z) {
+    const auto udalit = [&](size_t i) {
+        const TRec_Marsh& m = set[i].m;
+        if (i < spis.size() && spis[i].stanz == m.stanz && spis[i].nach == m.nach && spis[i].kon == m.kon) {
             spis.erase(spis.begin() + long(i));
+            set.erase(set.begin() + long(i));
+            return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < set.size();) {
+        const Ustanovlen& u = set[i];
+        if (!u.z) {
+            if (udalit(i)) continue;
+            ++i;
             continue;
         }
-        const int lamp = signalMarsh(w, *z);
+        const int lamp = signalMarsh(w, *u.z);
         if (lampaGorit(w, lamp)) {
-            if (m.vid == 2) {
-                for (int s : sekziiMarsh(w, *z).sekz)
+            if (u.m.vid == 2) {
+                for (int s : u.put.sekz)
                     if (sostSekz(w, s) != 2) {
                         Zajech_Lamp(w, lamp, 0);
                         break;
                     }
             } else {
-                const int za = Sled_Sekz(w, z->sekz_perv, naprMarsh(z->nach));
-                if (sostSekz(w, za) == 1 && sostSekz(w, z->sekz_perv) == 0) Zajech_Lamp(w, lamp, 0);
+                const int za = Sled_Sekz(w, u.z->sekz_perv, naprMarsh(u.z->nach));
+                if (sostSekz(w, za) == 1 && sostSekz(w, u.z->sekz_perv) == 0) Zajech_Lamp(w, lamp, 0);
             }
             ++i;
             continue;
         }
         bool zamknuta = false;
-        for (int s : sekziiMarsh(w, *z).sekz) zamknuta = zamknuta || sostSekz(w, s) == 2;
-        if (!zamknuta && i < spis.size() && spis[i].stanz == m.stanz && spis[i].nach == m.nach && spis[i].kon == m.kon) {
-            spis.erase(spis.begin() + long(i));
-            continue;
-        }
+        for (int s : u.put.sekz) zamknuta = zamknuta || (sostSekz(w, s) == 2 && !pozdnee(i, s));
+        if (!zamknuta && udalit(i)) continue;
         ++i;
     }
 

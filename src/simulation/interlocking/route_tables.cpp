@@ -135,13 +135,38 @@ bool Nayti_Marsh(World& w, int stanz, int nach, int kon, int manevr)
 
 int signalMarsh(World& w, const MarshZap& z) { return Lamp_Svetofor(w, z.sekz_perv, naprMarsh(z.nach)); }
 
+namespace {
+
+// The next section of the route: through the switches as they lie, except a switch of the route that
+// was thrown since (the train freed its section): the route still runs as its record says.
+int sledPoMarshrutu(World& w, const MarshZap& z, int s, int d)
+{
+    const int r = Sled_Sekz(w, s, d);
+    if (s <= 0 || s >= w.model.Kol_Sekz || w.data.ind(Block::Sl_Sekz) == 0) return r;
+    const BlockView b(w.data, Block::Sl_Sekz);
+    const uint32_t o = 13u * uint32_t(s - 1) + (d != 0 ? 0u : 3u);
+    if (o + 3 > b.size()) return r;
+    const uint16_t sw = b.word(o);
+    if (sw == 0 || sw >= 100) return r;  // no switch, a switch group, or no switch of a route record
+    for (uint16_t e : z.strel) {
+        if (strelNom(e) != sw || !w.model.Strel.has(sw)) continue;
+        const int polog = w.model.Strel.GetItem(sw).polog;
+        if (polog == strelPolog(e)) return r;
+        const int pryamo = b.word(o + 1), bok = b.word(o + 2);
+        if (r != (polog != 0 ? bok : pryamo)) return r;  // a rule of the line answered otherwise
+        return strelPolog(e) != 0 ? bok : pryamo;
+    }
+    return r;
+}
+
+}  // namespace
+
 SekzMarsh sekziiMarsh(World& w, const MarshZap& z)
 {
     SekzMarsh r;
-    const int d = naprMarsh(z.nach);
     int s = z.sekz_perv;
     for (int i = 0; i < 10; ++i) {
-        s = Sled_Sekz(w, s, d);
+        s = sledPoMarshrutu(w, z, s, naprMarsh(z.nach));
         if (s == 0) return r;
         r.sekz.push_back(s);
         if (s == z.sekz_posl) {

@@ -42,7 +42,9 @@ bool Nayti_Marsh(World& w, int stanz, int nach, int kon, int manevr);
 int signalMarsh(World& w, const MarshZap& z);
 
 // The route's own sections, met by stepping from the first section in the walking direction through
-// the switches as they lie, up to and including the last one, at most ten steps. `polnyj` is false
+// the switches as they lie, up to and including the last one, at most ten steps. A switch of the route
+// thrown since the train passed it is taken as the record has it, so the walk never strays onto
+// another route. `polnyj` is false
 // when a step found no next section or the last section did not come up within ten steps.
 struct SekzMarsh {
     std::vector<int> sekz;

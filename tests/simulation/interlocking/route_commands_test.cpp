@@ -164,6 +164,33 @@ TEST_F(RouteCommands, ReleaseBehindATrain)
     EXPECT_EQ(sekz(21), 1);
 }
 
+// A train that backed out of its route leaves its track locked; the throat is set again for another
+// route over the freed switch. The older route still runs over its own switch position, and its
+// cancel frees only what is its own: the newer route keeps its sections and its signal.
+TEST_F(RouteCommands, ReleaseLeavesALaterRouteOverTheSameThroatAlone)
+{
+    paraV(11, 21);
+    steps(30);
+    Ustan_Sekz(w, 20, 2);
+    steps(1);
+    ASSERT_EQ(lamp(50), 0);
+    Ustan_Sekz(w, 20, 0);
+    paraV(11, 22);
+    EXPECT_EQ(stepsUntil([&] { return lamp(50) == 3; }), 70);
+    EXPECT_TRUE(setRoute(11, 21));  // track I is still locked
+    EXPECT_EQ(sekz(20), 2);
+    EXPECT_EQ(sekz(22), 2);
+
+    paraV(11, 21, &Interlocking::Rejim_Otmena);
+    steps(80);
+    EXPECT_FALSE(setRoute(11, 21));
+    EXPECT_EQ(sekz(21), 0);
+    EXPECT_TRUE(setRoute(11, 22));
+    EXPECT_EQ(sekz(20), 2);
+    EXPECT_EQ(sekz(22), 2);
+    EXPECT_EQ(lamp(50), 3);
+}
+
 TEST_F(RouteCommands, ShuntingSignalClosesWhenTheSectionInFrontIsFree)
 {
     paraV(11, 22, &Interlocking::Rejim_Manevr);
@@ -194,15 +221,18 @@ TEST_F(RouteCommands, SignalClosingBlock)
 
 TEST_F(RouteCommands, SetRouteListHoldsAtMost255)
 {
-    // Set routes that stay: their section 23 is locked, their signal out.
-    Ustan_Sekz(w, 23, 4);
-    for (int i = 0; i < 255; ++i) w.model.Spis_Marsh.push_back({2, 32, 41, 2});
+    // The command pass alone, in its own tenth: the set routes are not released meanwhile.
+    for (int i = 0; i < 255; ++i) w.model.Spis_Marsh.push_back({1, 21, 11, 2});
     paraV(11, 21);
-    steps(100);
+    for (int i = 0; i < 10; ++i) Obrab_Komand(w);
     EXPECT_EQ(lamp(50), 0);
     EXPECT_EQ(w.model.Spis_Komand.size(), 1u);  // waits
     w.model.Spis_Marsh.pop_back();
-    EXPECT_EQ(stepsUntil([&] { return lamp(50) == 3; }), 30);  // the delay counts from now
+    Obrab_Komand(w);
+    Obrab_Komand(w);
+    EXPECT_EQ(lamp(50), 0);  // the delay counts from now
+    Obrab_Komand(w);
+    EXPECT_EQ(lamp(50), 3);
     EXPECT_EQ(w.model.Spis_Marsh.size(), 255u);
 }
 
