@@ -17,7 +17,7 @@ enum class Itog { Dalee, Udalit, Konec };  // next command, remove this one, end
 
 uint8_t sostSekz(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
 
-bool lampaGorit(const World& w, int lamp) { return lamp != 0 && w.model.Lamp.has(lamp) && w.model.Lamp.GetItem(lamp).sost != 0; }
+bool lampaGorit(World& w, int lamp) { return lamp != 0 && sostSignala(w, lamp) != 0; }
 
 // The record of a command or set route by its kind: train routes and their cancel in the train table,
 // shunting routes in the shunting table; a route without signal, and the cancel of a route still
@@ -128,7 +128,7 @@ Itog otmenaIliRazdelka(World& w, size_t i)
     if (kk.vid == 6) {
         if (z) {
             const int lamp = signalMarsh(w, *z);
-            if (lamp != 0 && !signalPozdnee(w, size_t(im), lamp)) Zajech_Lamp(w, lamp, 0);
+            if (lamp != 0 && !signalPozdnee(w, size_t(im), lamp)) Zajech_Lamp_Mig(w, lamp, 0);
         }
         if (TRec_Komand* k = tot(w, i, kk)) {
             k->vid = 7;
@@ -198,7 +198,8 @@ Itog ustanovka(World& w, size_t i)
     }
     for (int s : put.sekz)
         if (poezdnoj || sostSekz(w, s) == 0) Ustan_Sekz(w, s, 4);
-    Zajech_Lamp(w, lamp, poezdnoj ? 3 : 2);
+    // The signal may be one of the route's blinking lamps: it shows once the blinking stops.
+    Zajech_Lamp_Mig(w, lamp, poezdnoj ? 3 : 2);
     w.model.Spis_Marsh.push_back({kk.stanz, kk.nach, kk.kon, kk.vid});
     ostanovitMig(w, *z, false);
     return Itog::Udalit;
@@ -267,12 +268,12 @@ void razmikMarsh(World& w)
             if (u.m.vid == 2) {
                 for (int s : u.put.sekz)
                     if (sostSekz(w, s) != 2) {
-                        Zajech_Lamp(w, lamp, 0);
+                        Zajech_Lamp_Mig(w, lamp, 0);
                         break;
                     }
             } else {
                 const int za = Sled_Sekz(w, u.z->sekz_perv, naprMarsh(u.z->nach));
-                if (sostSekz(w, za) == 1 && sostSekz(w, u.z->sekz_perv) == 0) Zajech_Lamp(w, lamp, 0);
+                if (sostSekz(w, za) == 1 && sostSekz(w, u.z->sekz_perv) == 0) Zajech_Lamp_Mig(w, lamp, 0);
             }
             ++i;
             continue;
@@ -288,8 +289,7 @@ void razmikMarsh(World& w)
     const BlockView b(w.data, Block::Zakr_Sv);
     for (uint32_t p : b.recordsToEnd(2)) {
         const int lamp = b.at(p), s = b.at(p + 1);
-        if (lamp != 0 && w.model.Lamp.has(lamp) && w.model.Lamp.GetItem(lamp).sost == 3 && sostSekz(w, s) == 1)
-            Zajech_Lamp(w, lamp, 0);
+        if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
     }
 }
 

@@ -133,6 +133,24 @@ bool Nayti_Marsh(World& w, int stanz, int nach, int kon, int manevr)
     return true;
 }
 
+int sostSignala(World& w, int lamp)
+{
+    const Model& m = w.model;
+    if (!m.Lamp.has(lamp)) return 0;
+    if (w.data.ind(Block::Mig_Lamp) != 0) {
+        const BlockView b(w.data, Block::Mig_Lamp);
+        for (uint32_t i = 0; i < b.size() && i < m.Mig_Sost.size(); ++i) {
+            const uint16_t l = b.word(i);
+            if (l == kEnd) break;
+            if (l == lamp) {
+                if ((m.Mig_Sost[i] & 0x0F) != 0) return m.Mig_Sost[i] >> 4;
+                break;
+            }
+        }
+    }
+    return m.Lamp.GetItem(lamp).sost;
+}
+
 int signalMarsh(World& w, const MarshZap& z) { return Lamp_Svetofor(w, z.sekz_perv, naprMarsh(z.nach)); }
 
 namespace {

@@ -41,6 +41,11 @@ bool Nayti_Marsh(World& w, int stanz, int nach, int kon, int manevr);
 // 0 when the section has none (a data error for a train or shunting route).
 int signalMarsh(World& w, const MarshZap& z);
 
+// The state a signal lamp stands for: while the lamp blinks (another route from the same signal is
+// being set) the state it keeps to show when the blinking stops, else the lamp's state; 0 for a
+// number outside the lamp list.
+int sostSignala(World& w, int lamp);
+
 // The route's own sections, met by stepping from the first section in the walking direction through
 // the switches as they lie, up to and including the last one, at most ten steps. A switch of the route
 // thrown since the train passed it is taken as the record has it, so the walk never strays onto

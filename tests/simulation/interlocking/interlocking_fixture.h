@@ -7,7 +7,7 @@
 //                                      └─ 22 track 2 ─┘
 //   Direction 1 runs to the right. Signals: 50 entry from the left (end of 11), 55 entry from the
 //   right (end of 30), 51/52 exits to the right (ends of 21/22), 53/54 exits to the left.
-//   Blink entries 0..15 are lamps 60..75; switch strips: 20 lamps 80/81/82, 23 lamps 83/84/85.
+//   Blink entries 0..15 are lamps 50, 61..75; switch strips: 20 lamps 80/81/82, 23 lamps 83/84/85.
 //   Haul 1: block lamps 94..95, arrows 90/92; haul 2: block lamps 86..87, arrows 96/98.
 //   Station 2 has its permission lamps 88 ("Разр. Ч") and 89 ("Разр. Н"); station 1 has none lit
 //   (word 9 is 0); station 3 has no permission lamps.
@@ -33,6 +33,12 @@ inline std::vector<uint16_t> route(uint16_t nach, uint16_t kon, uint16_t mig, ui
                                    uint16_t s1 = 0, uint16_t s2 = 0)
 {
     return {nach, kon, mig, uint16_t(mig + 1), perv, posl, s1, s2};
+}
+// The same with the two blink entries given apart.
+inline std::vector<uint16_t> route2(uint16_t nach, uint16_t kon, uint16_t mig1, uint16_t mig2, uint16_t perv,
+                                    uint16_t posl, uint16_t s1 = 0, uint16_t s2 = 0)
+{
+    return {nach, kon, mig1, mig2, perv, posl, s1, s2};
 }
 
 inline std::vector<uint16_t> routeTable(const std::vector<std::vector<uint16_t>>& st2)
@@ -73,14 +79,15 @@ inline LineFixture interlockingLine()
     f[Block::Graph_Vid] = {1, 640, 480, 0, 10, 200, 0, 0, 110, 200, 5, 0, 150, 200, 0, 0};
     f[Block::Sekz] = {5, 75, 40, 76, 0xFFFF};
     f[Block::Str] = {1, 1, 1, 20, 1, 2, 80, 81, 82, 23, 2, 2, 83, 84, 85, 0xFFFF};
-    std::vector<uint16_t> mig;
-    for (uint16_t l = 60; l < 76; ++l) mig.push_back(l);
+    // Blink entry 0 is the entry signal 50 itself, as a signal blinks while its route is set.
+    std::vector<uint16_t> mig = {50};
+    for (uint16_t l = 61; l < 76; ++l) mig.push_back(l);
     mig.push_back(0xFFFF);
     f[Block::Mig_Lamp] = mig;
     f[Block::Zakr_Sv] = {57, 5, 0xFFFF};
     f[Block::Marsh_P] = routeTable({
         route(11, 21, 0, 11, 21, 1),    // reception onto track I
-        route(11, 22, 2, 11, 22, 101),  // reception onto track 2
+        route2(11, 22, 0, 3, 11, 22, 101),  // reception onto track 2: its signal blinks too
         route(31, 41, 4, 21, 23, 2),    // departure from track I to the right
         route(32, 41, 6, 22, 23, 102),  // departure from track 2 to the right
         route(41, 31, 8, 30, 21, 2),    // reception from the right onto track I
@@ -89,7 +96,7 @@ inline LineFixture interlockingLine()
         route(13, 23, 14, 11, 99),      // a last section never reached: the walk fails
     });
     f[Block::Marsh_M] = routeTable({
-        route(11, 22, 2, 11, 22, 101),  // shunting onto track 2
+        route2(11, 22, 0, 3, 11, 22, 101),  // shunting onto track 2
         route(12, 21, 0, 11, 21, 1),    // only in the shunting table
         route(31, 41, 4, 21, 23, 2),    // shunting out to the right
     });

@@ -30,6 +30,7 @@ struct Zapis {
     MarshZap z;
     bool manevr;
     int signal;
+    int migSignala = -1;  // the signal's blink entry
 };
 
 class DemoLineProperty {
@@ -62,7 +63,10 @@ public:
                 }
             }
         for (const TRec_Data_Str& r : w.model.Mas_Data_Str) sekzii_.insert(r.sekz);
-        for (uint16_t l : BlockView(w.data, Block::Mig_Lamp).wordsToEnd()) migLamps_.insert(l);
+        const std::vector<uint16_t> mig = BlockView(w.data, Block::Mig_Lamp).wordsToEnd();
+        for (Zapis& z : zapisi_)
+            for (size_t i = 0; i < mig.size(); ++i)
+                if (mig[i] == z.signal && z.migSignala < 0) z.migSignala = int(i);
     }
 
     bool loaded() const { return ok_; }
@@ -165,6 +169,14 @@ private:
         return nullptr;
     }
 
+    // What the signal stands for, as the interlocking reads it (sostSignala), from its blink entry.
+    int signal(const Zapis& z) const
+    {
+        const Model& m = w_->model;
+        if (z.migSignala >= 0 && (m.Mig_Sost[size_t(z.migSignala)] & 0x0F) != 0) return m.Mig_Sost[size_t(z.migSignala)] >> 4;
+        return m.Lamp.GetItem(z.signal).sost;
+    }
+
     struct Before {
         std::vector<uint8_t> polog;
         std::vector<uint8_t> sost;
@@ -233,7 +245,7 @@ private:
             const Zapis* z = zapis(sm);
             if (!z) return fail("set route without a record");
             now.insert(key(sm));
-            const bool open = z->signal != 0 && m.Lamp.GetItem(z->signal).sost != 0;
+            const bool open = z->signal != 0 && signal(*z) != 0;
             if (!open) continue;
             routeSignals.insert(z->signal);
             for (uint16_t e : z->z.strel)
@@ -267,8 +279,7 @@ private:
             }
         }
         for (const Zapis& z : zapisi_)
-            if (z.signal != 0 && !migLamps_.count(z.signal) && m.Lamp.GetItem(z.signal).sost != 0 &&
-                !routeSignals.count(z.signal))
+            if (z.signal != 0 && signal(z) != 0 && !routeSignals.count(z.signal))
                 return fail("signal " + std::to_string(z.signal) + " open without its set route");
         return true;
     }
@@ -279,7 +290,6 @@ private:
     std::vector<Zapis> zapisi_;
     std::set<int> stanzii_;
     std::set<int> sekzii_;
-    std::set<int> migLamps_;
     std::map<int, std::string> owner_;  // locked section -> the set route that locked it
     std::string log_;
     int steps_ = 0;

@@ -48,7 +48,7 @@ TEST_F(RouteCommands, SettingTakesThreeSecondsOrSevenWithThrows)
         const int n = stepsUntil([&] { return lamp(50) != 0; }, 600);
         EXPECT_EQ(n, c.stepsToSignal);
         if (n < 0) {
-            EXPECT_TRUE(migaet(c.kon == 21 ? 0 : 2));  // still blinking, still pending
+            EXPECT_TRUE(migaet(c.kon == 21 ? 1 : 3));  // still blinking, still pending
             EXPECT_EQ(w.model.Spis_Komand.size(), 1u);
             continue;
         }
@@ -86,12 +86,12 @@ TEST_F(RouteCommands, RouteWithoutSignalEndsWhenItsSwitchesLie)
 {
     Ustan_Sekz(w, 22, 2);  // occupied sections do not matter to it
     paraV(11, 22, &Interlocking::Rejim_Bez_Sign);
-    EXPECT_TRUE(migaet(2));
+    EXPECT_TRUE(migaet(3));
     steps(50);
     EXPECT_EQ(strel(1).polog, 1);
     EXPECT_TRUE(w.model.Spis_Komand.empty());
     EXPECT_TRUE(w.model.Spis_Marsh.empty());
-    EXPECT_FALSE(migaet(2));
+    EXPECT_FALSE(migaet(3));
     EXPECT_EQ(lamp(50), 0);
     EXPECT_EQ(sekz(20), 0);
     EXPECT_EQ(sekz(22), 1);
@@ -107,7 +107,7 @@ TEST_F(RouteCommands, CancelDuringTheThrows)
     EXPECT_EQ(stepsUntil([&] { return w.model.Spis_Komand.empty(); }), 30);
     EXPECT_EQ(strel(1).polog, 0);
     EXPECT_EQ(strel(1).polog_zad, 2);
-    EXPECT_FALSE(migaet(2) || migaet(3));
+    EXPECT_FALSE(migaet(0) || migaet(3));
     steps(100);
     EXPECT_EQ(strel(1).polog, 0);
     EXPECT_EQ(lamp(50), 0);
@@ -189,6 +189,32 @@ TEST_F(RouteCommands, ReleaseLeavesALaterRouteOverTheSameThroatAlone)
     EXPECT_EQ(sekz(20), 2);
     EXPECT_EQ(sekz(22), 2);
     EXPECT_EQ(lamp(50), 3);
+}
+
+// A signal that blinks for a second route being set from it keeps what the interlocking last made of
+// it: closed behind the train, it stays dark when that second route is cancelled.
+TEST_F(RouteCommands, SignalClosedWhileItBlinksStaysClosed)
+{
+    paraV(11, 21);
+    steps(30);
+    ASSERT_EQ(lamp(50), 3);
+    Ustan_Sekz(w, 11, 2);
+    paraV(11, 22);  // its throw waits for the first route's sections
+    ASSERT_TRUE(migaet(0));
+    steps(20);
+    Ustan_Sekz(w, 20, 2);  // the train passes the signal and runs onto track I
+    steps(1);
+    Ustan_Sekz(w, 21, 2);
+    Ustan_Sekz(w, 11, 0);
+    Ustan_Sekz(w, 20, 0);
+    steps(1);
+    ASSERT_FALSE(setRoute(11, 21));
+    paraV(11, 22, &Interlocking::Rejim_Otmena);
+    steps(40);
+    EXPECT_TRUE(w.model.Spis_Komand.empty());
+    EXPECT_FALSE(migaet(0));
+    EXPECT_EQ(lamp(50), 0);
+    EXPECT_EQ(strel(1).polog, 0);
 }
 
 TEST_F(RouteCommands, ShuntingSignalClosesWhenTheSectionInFrontIsFree)

@@ -191,9 +191,9 @@ TEST_F(RouteEntry, EachModeMakesItsCommand)
         std::vector<int> blink;  // blink entries started
     };
     const Case cases[] = {
-        {"train route", nullptr, 11, 22, {{2, 11, 22, 2}}, {2, 3}},
+        {"train route", nullptr, 11, 22, {{2, 11, 22, 2}}, {0, 3}},
         {"train route not in the table", nullptr, 12, 21, {}, {}},
-        {"shunting", &Interlocking::Rejim_Manevr, 11, 22, {{2, 11, 22, 3}}, {2, 3}},
+        {"shunting", &Interlocking::Rejim_Manevr, 11, 22, {{2, 11, 22, 3}}, {0, 3}},
         {"shunting not in the shunting table", &Interlocking::Rejim_Manevr, 11, 21, {}, {}},
         {"without signal, train table", &Interlocking::Rejim_Bez_Sign, 11, 21, {{2, 11, 21, 1}}, {0, 1}},
         {"without signal, only in the shunting table", &Interlocking::Rejim_Bez_Sign, 12, 21, {{2, 12, 21, 1}}, {0, 1}},
@@ -286,7 +286,7 @@ TEST_F(RouteEntry, CommandListHoldsAtMost255)
     for (int i = 0; i < 255; ++i) pending(1, 21, 31, 2);
     paraV(11, 22);
     EXPECT_EQ(w.model.Spis_Komand.size(), 255u);
-    EXPECT_FALSE(migaet(2));
+    EXPECT_FALSE(migaet(3));
     EXPECT_EQ(strel(1).polog_zad, 2);
     w.model.Spis_Komand.pop_back();
     paraV(11, 41);  // a through route needs two places
