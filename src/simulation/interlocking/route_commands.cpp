@@ -164,9 +164,7 @@ Itog ustanovka(World& w, size_t i)
         const VyhodNaPereg v = Vyhod_Na_Pereg(w, kk.stanz, kk.kon);
         if (v.est) {
             if (!w.model.Pereg.has(v.pereg)) {
-                soobshitOdinRaz(w, "В data.dat у станции " + std::to_string(kk.stanz) + " маршрут на " +
-                                       std::to_string(kk.kon) + " ведёт на перегон " + std::to_string(v.pereg) +
-                                       ", которого нет");
+                soobshitOdinRaz(w, tekstNetPerega(kk.stanz, kk.kon, v.pereg));
                 ostanovitMig(w, *z, true);
                 return Itog::Udalit;
             }
@@ -175,9 +173,7 @@ Itog ustanovka(World& w, size_t i)
     }
     const int lamp = signalMarsh(w, *z);
     if (lamp == 0) {
-        soobshitOdinRaz(w, "В data.dat маршрут " + std::to_string(kk.nach) + "-" + std::to_string(kk.kon) + " ст. " +
-                               std::to_string(kk.stanz) + " в блоке " + (poezdnoj ? "Data_Marsh_P" : "Data_Marsh_M") +
-                               " не имеет светофора");
+        soobshitOdinRaz(w, tekstNetSignala(kk.stanz, kk.nach, kk.kon, !poezdnoj));
         ostanovitMig(w, *z, true);
         return Itog::Udalit;
     }

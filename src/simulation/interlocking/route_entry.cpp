@@ -34,9 +34,7 @@ bool drugoyKonezZanyat(const World& w, int s, int kon)
 bool estSignal(World& w, int s, const MarshZap& z, bool manevr)
 {
     if (signalMarsh(w, z) != 0) return true;
-    soobshitOdinRaz(w, "В data.dat маршрут " + std::to_string(z.nach) + "-" + std::to_string(z.kon) + " ст. " +
-                           std::to_string(s) + " в блоке " + (manevr ? "Data_Marsh_M" : "Data_Marsh_P") +
-                           " не имеет светофора");
+    soobshitOdinRaz(w, tekstNetSignala(s, z.nach, z.kon, manevr));
     return false;
 }
 
@@ -235,8 +233,7 @@ bool Prov_Napr_Pereg(World& w, int s, int e)
             if (k.stanz == sosed && k.kon == navstrechu) return false;
     }
     if (!w.model.Pereg.has(v.pereg)) {
-        soobshitOdinRaz(w, "В data.dat у станции " + std::to_string(s) + " маршрут на " + std::to_string(e) +
-                               " ведёт на перегон " + std::to_string(v.pereg) + ", которого нет");
+        soobshitOdinRaz(w, tekstNetPerega(s, e, v.pereg));
         return false;
     }
     TRec_Pereg& p = w.model.Pereg.GetItem(v.pereg);

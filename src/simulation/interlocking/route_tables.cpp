@@ -88,6 +88,17 @@ std::string tekstObrezana(bool manevr, int stanz)
 
 }  // namespace
 
+std::string tekstNetPerega(int stanz, int kon, int pereg)
+{
+    return "В data.dat у станции " + std::to_string(stanz) + " маршрут на " + std::to_string(kon) + " ведёт на перегон " +
+           std::to_string(pereg) + ", которого нет";
+}
+
+std::string tekstNetSignala(int stanz, int nach, int kon, bool manevr)
+{
+    return "В data.dat " + marshText(stanz, nach, kon, manevr) + " не имеет светофора";
+}
+
 void soobshitOdinRaz(World& w, const std::string& text)
 {
     if (!w.interlocking.reported.insert(text).second) return;

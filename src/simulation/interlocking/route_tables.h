@@ -57,6 +57,11 @@ struct SekzMarsh {
 };
 SekzMarsh sekziiMarsh(World& w, const MarshZap& z);
 
+// The texts of the two route-table errors found when a route is used: a main exit onto a haul that
+// does not exist, a train or shunting route without a signal at its first section.
+std::string tekstNetPerega(int stanz, int kon, int pereg);
+std::string tekstNetSignala(int stanz, int nach, int kon, bool manevr);
+
 // A data error found while the simulation runs: the running simulation is paused and a box
 // "Ошибка данных" shows the text, once per run for each text.
 void soobshitOdinRaz(World& w, const std::string& text);
