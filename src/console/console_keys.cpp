@@ -240,12 +240,12 @@ int stanzPoTochke(World& w, int x, int y)
         const int nSt = headerNSt(d);
         for (int i = 1; i <= nSt; ++i) {
             const uint32_t o = 12u * uint32_t(i - 1);
-            const int l = fr.word(o), t = fr.word(o + 1), r = fr.word(o + 2), b = fr.word(o + 3);
+            // The fragment's top (word 1) plays no part: the area reaches over the station's name.
+            const int l = fr.word(o), r = fr.word(o + 2), b = fr.word(o + 3);
             const int ax = fr.word(o + 4), ay = fr.word(o + 5);
             const ViewPlacement v = graphVidPlacement(d, i - 1, w.settings.Vid);
             const int left = l + v.x - ax, right = r + v.x - ax;
             const int top = v.y - 100 - v.lift, bottom = b + 10 + v.y - ay;
-            (void)t;
             if (x >= left && x <= right && y >= top && y <= bottom) return i;
         }
     } catch (const DataError& e) {
