@@ -148,9 +148,13 @@ VyravnResult Vyravn_Chislo(int number, int width, const std::function<int(const 
 {
     VyravnResult r{std::to_string(number), 0};
     r.width = measure(r.text);
-    for (int added = 0; r.width < width * 6 && added < width; ++added) {
+    // A blank of the scheme font is narrower than a digit, so more than `width` of them may be needed;
+    // past `width` blanks only a measure that grows with each blank keeps the loop going.
+    for (int added = 0; r.width < width * 6; ++added) {
+        const int before = r.width;
         r.text.insert(r.text.begin(), ' ');
         r.width = measure(r.text);
+        if (added + 1 >= width && r.width <= before) break;
     }
     return r;
 }

@@ -31,7 +31,7 @@ std::string Dopoln_Sleva(const std::string& text, const std::string& filler, int
 std::string Zaglavn_Kir(const std::string& text);
 
 // `Vyravn_Chislo`: the number right-aligned with leading blanks until its measured width reaches
-// width x 6 pixels (at most `width` blanks), and that measured width. The measure is the scheme
+// width x 6 pixels, and that measured width (a measure that stops growing ends it after `width` blanks). The measure is the scheme
 // font's (9 pt at 96 ppi, 12 px); the caller supplies it.
 struct VyravnResult {
     std::string text;

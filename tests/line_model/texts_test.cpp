@@ -142,6 +142,16 @@ TEST_F(Texts, NumberAlignedToAWidth)
     r = Vyravn_Chislo(123456, 2, measure);
     EXPECT_EQ(r.text, "123456");
     EXPECT_EQ(r.width, 42);
+    // Blanks narrower than digits (3 px, digits 7 px): 5 in a column of 4 needs six blanks to reach
+    // 24 px, more than the column's width in characters.
+    const auto narrowBlanks = [](const std::string& s) {
+        int px = 0;
+        for (char c : s) px += c == ' ' ? 3 : 7;
+        return px;
+    };
+    r = Vyravn_Chislo(5, 4, narrowBlanks);
+    EXPECT_EQ(r.text, "      5");
+    EXPECT_EQ(r.width, 25);
     // A measure that never grows adds no more than `width` blanks.
     r = Vyravn_Chislo(5, 3, [](const std::string&) { return 0; });
     EXPECT_EQ(r.text, "   5");
