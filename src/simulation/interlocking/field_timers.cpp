@@ -77,16 +77,6 @@ uint16_t lampaFragm(const World& w, int s, int slovo)
     return BlockView(w.data, Block::Graph_Fragm).word(12u * uint32_t(s - 1) + uint32_t(slovo));
 }
 
-template <typename F>
-void zashchishchenno(World& w, F&& f)
-{
-    try {
-        f();
-    } catch (const DataError& e) {
-        soobshitOdinRaz(w, e.what());
-    }
-}
-
 void perevodStrel(World& w)
 {
     const int t = w.clock.Vrem_Des;

@@ -289,16 +289,6 @@ void razmikMarsh(World& w)
     }
 }
 
-template <typename F>
-void zashchishchenno(World& w, F&& f)
-{
-    try {
-        f();
-    } catch (const DataError& e) {
-        soobshitOdinRaz(w, e.what());
-    }
-}
-
 }  // namespace
 
 void Obrab_Komand(World& w) { zashchishchenno(w, [&] { obrabKomand(w); }); }
