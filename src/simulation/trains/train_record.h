@@ -2,6 +2,8 @@
 // What the train side keeps beside the train records of `Model::Poezd`: the seam to the train graphs,
 // the destination dialog and the traffic-plan turnover it calls, and the speed-graph column. Also the
 // record's invariants as a check that tests and the behaviour runs apply, and the train messages.
+#include "simulation/trains/track_cache.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,6 +52,8 @@ struct TrainSide {
     std::function<void(World&, int nom)> Oborot_Pass;
     // Set when a movement step ended early (a train message), cleared at each step's start.
     bool dvijPrervano = false;
+    // The unchanging answers of the track topology.
+    TrackCache kesh;
 };
 
 // Every train number the system forms is free and positive; trains are identified by their record's

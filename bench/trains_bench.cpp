@@ -1,0 +1,150 @@
+// The trains on the demo line, headless at full speed: 30 freight trains moving over the hauls'
+// block sections (automatic block, no routes needed), placed again every two simulated minutes so
+// that they keep moving. Reports model steps per real second with the whole step order (x500 needs
+// 5,000) and the cost of one train step alone.
+#include "diagram/indication.h"
+#include "line_model/data_blocks.h"
+#include "line_model/model_build.h"
+#include "line_model/world.h"
+#include "platform/message_box.h"
+#include "platform/ticks.h"
+#include "simulation/trains/movement.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorn;
+
+constexpr int kPoezdov = 30;
+constexpr int kShagovDoPerestanovki = 1200;  // two simulated minutes
+
+struct DemoTrains {
+    struct Start {
+        int sekz, napr, pereg;
+    };
+    World w;
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard{boxes};
+    std::vector<Start> starts;
+
+    DemoTrains()
+    {
+        uint8_t flag = 0;
+        if (!readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag) ||
+            !buildModel(w.data, w.model, flag))
+            throw std::runtime_error("the demo line does not load");
+        w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
+        // Every fourth block section of every haul, a haul's trains all in one direction.
+        const BlockView b(w.data, Block::Graph_Peregon);
+        int n = 0;
+        for (uint32_t r : b.recordsToEnd(12)) {
+            ++n;
+            const int first = b.at(r + 11), last = first + b.at(r + 10) - b.at(r + 9);
+            if (first == 0) continue;
+            const int napr = n % 2;
+            for (int s = first + 1; s + 1 <= last && int(starts.size()) < kPoezdov; s += 4) starts.push_back({s, napr, n});
+        }
+        if (int(starts.size()) < kPoezdov) throw std::runtime_error("not enough block sections");
+        place();
+    }
+
+    void place()
+    {
+        w.model.Poezd.clear();
+        for (TRec_Sekzii& s : w.model.Sekzii.items()) s = TRec_Sekzii{};
+        for (int i = 0; i < kPoezdov; ++i) {
+            const Start& st = starts[size_t(i)];
+            w.model.Pereg.GetItem(st.pereg).napr = static_cast<uint8_t>(st.napr);
+            TRec_Poezd& p = w.model.Poezd.add();
+            p.vid_dvij = 1;
+            p.napr = static_cast<uint8_t>(st.napr);
+            p.nom = static_cast<uint16_t>(2000 + 2 * i + st.napr);
+            p.dlina_sost = 1400;
+            p.ves = 40;
+            p.sekz_gol = p.sekz_hv = static_cast<uint16_t>(st.sekz);
+            p.rasst_gol = 9000;
+            p.rasst_hv = 10400;
+            p.koord = 8000000;
+            p.skorost = 150;
+            p.konstr_skor = 222;
+            p.rej = 2;
+            p.zapas_skor = 10;
+            p.skor_rej1 = 10;
+            p.max_usk = 3;
+            p.max_torm = 2;
+            p.d_usk = 2;
+            p.d_torm = 2;
+            p.nedoezd = 20;
+            p.faza = static_cast<uint8_t>(i % 10);
+            Ustan_Sekz(w, st.sekz, 2 - st.napr);
+        }
+    }
+    int moving() const
+    {
+        int n = 0;
+        for (int i = 0; i < w.model.Poezd.Count(); ++i) n += w.model.Poezd.GetItem(i).skorost > 0;
+        return n;
+    }
+};
+
+// The whole step order, as the timer runs it at x500.
+void BM_DemoLine30TrainsX500(benchmark::State& state)
+{
+    DemoTrains d;
+    uint32_t now = 0;
+    platform::setTickSource([&] { return now; });
+    startSimulation(d.w);
+    int64_t steps = 0, sinceReset = 0, movingSum = 0, samples = 0;
+    for (auto _ : state) {
+        d.w.clock.Uskor_Vrem = kMaxUskorVrem;
+        now += 100;
+        const int n = Timer1Timer(d.w);
+        steps += n;
+        sinceReset += n;
+        if (sinceReset >= kShagovDoPerestanovki) {
+            state.PauseTiming();
+            movingSum += d.moving();
+            ++samples;
+            d.place();
+            sinceReset = 0;
+            state.ResumeTiming();
+        }
+    }
+    platform::setTickSource(nullptr);
+    state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    state.counters["moving_at_reset"] = samples ? double(movingSum) / double(samples) : 0.0;
+    state.counters["boxes"] = double(d.boxes.shown.size());
+}
+BENCHMARK(BM_DemoLine30TrainsX500)->Unit(benchmark::kMillisecond);
+
+// The movement routine alone: ten calls are one simulated second, one step of every train.
+void BM_TrainStep(benchmark::State& state)
+{
+    DemoTrains d;
+    d.w.clock.Timer1 = true;
+    int64_t calls = 0, trainSteps = 0;
+    for (auto _ : state) {
+        d.w.clock.Vrem_Des = int(calls % 10);
+        Dvij_Poezd(d.w);
+        ++calls;
+        if (calls % 10 == 0) trainSteps += d.w.model.Poezd.Count();
+        if (calls % kShagovDoPerestanovki == 0) {
+            state.PauseTiming();
+            d.place();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["train_steps_per_s"] = benchmark::Counter(double(trainSteps), benchmark::Counter::kIsRate);
+    state.counters["ns_per_train_step"] =
+        benchmark::Counter(double(trainSteps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+    state.counters["boxes"] = double(d.boxes.shown.size());
+}
+BENCHMARK(BM_TrainStep);
+
+}  // namespace
