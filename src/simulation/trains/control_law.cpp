@@ -19,7 +19,13 @@ constexpr int kShagovDoHvosta = 10;  // the tail lies within ten sections of the
 // signals again.
 class Signaly {
 public:
-    Signaly(World& w, const TRec_Poezd& p) : w_(w), p_(p) {}
+    // The look-ahead from the head section is the one the step already took.
+    Signaly(World& w, const TRec_Poezd& p, int golova) : w_(w), p_(p)
+    {
+        sekz_[0] = p.sekz_gol;
+        sig_[0] = golova;
+        n_ = 1;
+    }
     int operator()(int s)
     {
         for (int i = 0; i < n_; ++i)
@@ -181,7 +187,7 @@ ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal)
     int64_t L2 = L;
 
     // 3. The targets.
-    Signaly sig(w, p);
+    Signaly sig(w, p, signal);
     int64_t E = p.skorost, D0 = 0, G = p.rasst_gol;
     int sekz = p.sekz_gol;
     bool zaKoncom = false;

@@ -10,7 +10,6 @@
 #include "line_model/topology.h"
 #include "line_model/track_codes.h"
 #include "simulation/interlocking/route_entry.h"
-#include "simulation/interlocking/route_tables.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/movement.h"
 #include "simulation/trains/train_fixture.h"
@@ -181,36 +180,8 @@ protected:
     }
 
     // ---- The stand-in dispatcher. ----------------------------------------------------------------
-    // A set train route whose signal went dark while all its sections are still locked (no train has
-    // entered it): the route command lights the signal with `Zajech_Lamp` before it stops the route's
-    // blinking lamps, and the stopped blinking repaints the signal with the state it had when the
-    // blinking began. Until the route commands light it through the blinking list, it is lit again
-    // here, as the set route says it should be.
-    void svetoforyMarshrutov()
-    {
-        for (const TRec_Marsh& m : w.model.Spis_Marsh) {
-            if (m.vid != 2) continue;
-            const auto z = najtiMarsh(w, m.stanz, m.nach, m.kon, false);
-            if (!z) continue;
-            const int lamp = signalMarsh(w, *z);
-            if (lamp == 0 || w.model.Lamp.GetItem(lamp).sost != 0) continue;
-            const SekzMarsh put = sekziiMarsh(w, *z);
-            bool vse = put.polnyj;
-            for (int s : put.sekz) vse = vse && sekz(s).sost == 2;
-            if (vse && !zazhzheny.count(lamp)) {
-                Zajech_Lamp(w, lamp, 3);
-                zazhzheny.insert(lamp);
-                ++relit;
-            }
-        }
-        // A signal may be relit once per route it opens.
-        for (auto it = zazhzheny.begin(); it != zazhzheny.end();)
-            it = w.model.Lamp.GetItem(*it).sost == 0 ? zazhzheny.erase(it) : std::next(it);
-    }
-
     void dispatcher()
     {
-        svetoforyMarshrutov();
         if (w.clock.Vrem_Des != 0) return;
         snyatZayavki();
         // A signal lit by the duty officer is put out once the train has passed it (the pairs of
@@ -492,8 +463,7 @@ protected:
     int nazn = 1;
     std::map<int, int> lastTry;
     std::vector<std::string> violations;
-    int sectionsEntered = 0, stops = 0, left = 0, routesByKeys = 0, routesByDSP = 0, refusals = 0, relit = 0;
-    std::set<int> zazhzheny;
+    int sectionsEntered = 0, stops = 0, left = 0, routesByKeys = 0, routesByDSP = 0, refusals = 0;
     std::map<int, std::string> prichina;
     std::map<int, std::string> kto;
     bool lishnie = false;
@@ -567,7 +537,7 @@ TEST_F(DemoLineRun, ADayOfTrainsFromTheThreeFormationStations)
         for (const auto& m : w.model.Spis_Marsh) st += "\nmarsh " + std::to_string(m.stanz) + " " + std::to_string(m.nach) + "-" + std::to_string(m.kon);
         for (const auto& k : w.model.Spis_Komand) st += "\ncmd " + std::to_string(k.stanz) + " " + std::to_string(k.nach) + "-" + std::to_string(k.kon) + " vid " + std::to_string(k.vid);
         for (int h = 1; h <= 12; ++h) st += " haul" + std::to_string(h) + ":" + std::to_string(w.model.Pereg.GetItem(h).napr);
-        ADD_FAILURE() << st << " relit " << relit << " closed " << zakrytoZaPoezdom;
+        ADD_FAILURE() << st << " closed " << zakrytoZaPoezdom;
     }
     // Nothing stays occupied, locked or green behind them.
     for (int s = 1; s < w.model.Kol_Sekz; ++s) EXPECT_EQ(sekz(s).sost, 0) << "section " << s << " locked by " << kto[s];
