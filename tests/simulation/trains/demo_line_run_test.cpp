@@ -167,13 +167,8 @@ protected:
             for (int s = 1; s < w.model.Kol_Sekz; ++s)
                 if (sekz(s).sost == 1 && !pod.count(s)) {
                     lishnie = true;
-                    std::string t;
-                    for (const auto& [ident, b] : before) {
-                        const TRec_Poezd* q = w.model.Poezd.findIdent(ident);
-                        t += " [" + std::to_string(ident) + (q ? " nom " + std::to_string(q->nom) + " gol " + std::to_string(q->sekz_gol) + " hv " + std::to_string(q->sekz_hv) : std::string(" gone")) + " was at " + std::to_string(b.gol) + "]";
-                    }
                     violations.push_back("section " + std::to_string(s) + " occupied with no train on it at " +
-                                         std::to_string(w.clock.Vrem_Chas) + ":" + std::to_string(w.clock.Vrem_Min) + ":" + std::to_string(w.clock.Vrem_Sek) + t);
+                                         std::to_string(w.clock.Vrem_Chas) + ":" + std::to_string(w.clock.Vrem_Min));
                     break;
                 }
         }
@@ -203,14 +198,12 @@ protected:
             if (p.vid_dvij == 0) continue;
             const int stanz = Put_Po_Sekz(w.data, p.sekz_gol, 1);
             const bool naKonce = p.vid_dvij == 2 && stanz != 0 && stanz == p.stanz_nazn;
-            // The duty officer gives the departure once the stand is over.
-            if (p.vid_dvij == 2 && p.stanz_nazn != 0 && sledSignal(p) != 0 && Put_Po_Sekz(w.data, sledSignal(p), 1) == p.stanz_nazn && !naKonce) {
-                if (p.tr_st > 0 && p.stoyanka >= p.tr_st) p.tr_st = 0;
-                continue;  // no route beyond its destination: it turns over there
-            }
-            if (p.tr_st > 0 && p.stoyanka >= p.tr_st && !naKonce) p.tr_st = 0;
-            if (naKonce) continue;  // waits for its turnover
             const int A = sledSignal(p);
+            // The duty officer gives the departure once the stand is over; a passenger train at its
+            // destination waits for its turnover instead.
+            if (p.tr_st > 0 && p.stoyanka >= p.tr_st && !naKonce) p.tr_st = 0;
+            // No route beyond a passenger train's destination: it turns over there.
+            if (p.vid_dvij == 2 && (naKonce || (A != 0 && Put_Po_Sekz(w.data, A, 1) == p.stanz_nazn))) continue;
             if (A == 0 || Svetofor_Otkrit(w, A, p.napr)) continue;
             auto last = lastTry.find(A);
             if (last != lastTry.end() && sec - last->second < 15 && sec >= last->second) continue;
