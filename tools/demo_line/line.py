@@ -915,10 +915,10 @@ def build():
     build_station12(line)
     build_station13(line)
     ends = {}
-    for code, spec in SMALL_STATIONS.items():
+    for code, layout in SMALL_STATIONS.items():
         prev_block = last_block[code - 1]
         next_block = first_block[code]
-        ends[code] = small_station(line, code, spec["tracks"], spec["first_sec"], spec["first_sw"],
+        ends[code] = small_station(line, code, layout["tracks"], layout["first_sec"], layout["first_sw"],
                                    prev_block, next_block)
     # Haul ends: which station section each haul's end blocks join.
     join_left = {1: 8, 12: 325}
@@ -973,9 +973,9 @@ def through_station(line, code):
     """Sections of station `code` walked in direction 0 over track I, from the right entry to the
     left entry."""
     if code in SMALL_STATIONS:
-        spec = SMALL_STATIONS[code]
+        layout = SMALL_STATIONS[code]
         n = len([s for s in line.sec.values() if s.station == code])
-        secs = list(range(spec["first_sec"], spec["first_sec"] + n))
+        secs = list(range(layout["first_sec"], layout["first_sec"] + n))
         # EL SL.. T.. SR.. ER in number order: walk ER, SR1, SR2 (if any), TI, SL2.., SL1, EL
         tr = {t.code: t.sec for t in line.tracks if t.station == code}
         res = [secs[-1]]
@@ -1087,8 +1087,8 @@ def build_threads(line):
         a, b = coords[code]
         return (a + b) / 2
 
-    def make(spec):
-        nums, kinds, start, first_arr, speed, stops, route = spec
+    def make(layout):
+        nums, kinds, start, first_arr, speed, stops, route = layout
         end = route[-1]
         triples = []
         t = (start // 100) * 60 + start % 100
