@@ -13,25 +13,13 @@ struct Throat { uint16_t stanz, napr; };
 constexpr Throat kThroats[12] = {{1, 1}, {7, 0}, {7, 0}, {7, 1}, {12, 0}, {12, 1},
                                  {1, 0}, {1, 0}, {3, 0}, {3, 1}, {5, 0}, {5, 1}};
 
-template <typename F>
-bool rule(Block b, uint8_t& flag, F&& ok)
-{
-    bool passed = false;
-    try {
-        passed = ok();
-    } catch (const DataError&) {
-    }
-    if (!passed) reportBlockFormat(b, flag);
-    return passed;
-}
-
 }  // namespace
 
 bool checkBuiltInLine(const DataFile& d, const Model& m, uint8_t& flag)
 {
     // A plan without its end mark is reported by the plan's own scan when it runs; here only the
     // records that can be read are looked at.
-    const bool planOk = rule(Block::Plan_Form, flag, [&] {
+    const bool planOk = checkedLoad(Block::Plan_Form, flag, [&] {
         BlockView b(d, Block::Plan_Form);
         for (uint32_t p = b.begin(); b.contains(p + 10) && b.at(p) != kEnd; p += planFormRecordWidth(d, p))
             if (b.at(p + 2) >= m.Ocheredi.size()) return false;
@@ -40,7 +28,7 @@ bool checkBuiltInLine(const DataFile& d, const Model& m, uint8_t& flag)
     if (!planOk || d.Kod_Uchastka != 1) return planOk;
 
     // The throats the data gives must face the way the rules expect of their position.
-    return rule(Block::Gorl_Stanz, flag, [&] {
+    return checkedLoad(Block::Gorl_Stanz, flag, [&] {
         BlockView b(d, Block::Gorl_Stanz);
         const auto recs = b.recordsToEnd(3, 0, true);
         for (size_t i = 0; i < std::size(kThroats) && i < recs.size(); ++i)

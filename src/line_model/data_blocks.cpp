@@ -160,21 +160,9 @@ void reportBlockFormat(Block b, uint8_t& flag)
 
 namespace {
 
-// Runs a walk and turns its DataError into the load-time report.
-template <typename F>
-bool guarded(Block b, uint8_t& flag, F&& walk)
-{
-    try {
-        if (walk()) return true;
-    } catch (const DataError&) {
-    }
-    reportBlockFormat(b, flag);
-    return false;
-}
-
 bool strictRecords(const DataFile& d, Block b, uint32_t width, uint32_t offset, uint8_t& flag)
 {
-    return guarded(b, flag, [&] {
+    return checkedLoad(b, flag, [&] {
         BlockView(d, b).recordsToEnd(width, offset, true);
         return true;
     });
@@ -184,7 +172,7 @@ bool strictRecords(const DataFile& d, Block b, uint32_t width, uint32_t offset, 
 
 bool checkStanzFormat(const DataFile& d, uint8_t& flag)
 {
-    return guarded(Block::Stanz, flag, [&] {
+    return checkedLoad(Block::Stanz, flag, [&] {
         BlockView b(d, Block::Stanz);
         uint32_t pos = b.begin();
         for (int k = 0; k < headerNSt(d); ++k) {
@@ -210,7 +198,7 @@ bool checkGorlStanzFormat(const DataFile& d, uint8_t& flag) { return strictRecor
 
 bool checkStrFormat(const DataFile& d, uint8_t& flag)
 {
-    return guarded(Block::Str, flag, [&] {
+    return checkedLoad(Block::Str, flag, [&] {
         BlockView(d, Block::Str).recordsToEnd(strLayout(d).width(), 3, true);
         return true;
     });

@@ -3,6 +3,7 @@
 // block it belongs to; a read outside it, or a walk that finds no 0xFFFF before the block ends, throws
 // DataError with "Неверный формат блока данных <name> в data.dat".
 #include "line_model/data_file.h"
+#include "platform/errors.h"
 
 #include <cstdint>
 #include <string>
@@ -97,5 +98,18 @@ bool checkBlockFormats(const DataFile& d, uint8_t& flag);
 
 // Reports a format error of a block as the load checks do (box + flag).
 void reportBlockFormat(Block b, uint8_t& flag);
+
+// Runs one load-time check; a DataError inside it (a read outside the block, a walk without its end)
+// or a false answer is reported as a format error of block `b`.
+template <typename F>
+bool checkedLoad(Block b, uint8_t& flag, F&& check)
+{
+    try {
+        if (check()) return true;
+    } catch (const DataError&) {
+    }
+    reportBlockFormat(b, flag);
+    return false;
+}
 
 }  // namespace vorn

@@ -9,19 +9,6 @@ namespace {
 
 uint8_t lowByte(uint16_t w) { return static_cast<uint8_t>(w & 0xFF); }
 
-// Runs one step of the build; a DataError inside it (a read outside the block, a walk without its
-// end) or a false answer is reported as a format error of block `b`.
-template <typename F>
-bool step(Block b, uint8_t& flag, F&& f)
-{
-    try {
-        if (f()) return true;
-    } catch (const DataError&) {
-    }
-    reportBlockFormat(b, flag);
-    return false;
-}
-
 // Records of Data_Graph_Peregon, every record counted (haul n is the n-th record).
 std::vector<uint32_t> peregonRecords(const DataFile& d)
 {
@@ -58,7 +45,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
     const int nSt = headerNSt(d);
 
     // 1. The lamp list.
-    if (!step(Block::Graph_Lamp, flag, [&] {
+    if (!checkedLoad(Block::Graph_Lamp, flag, [&] {
             BlockView b(d, Block::Graph_Lamp);
             m.Kol_Lamp = b.word(0) + b.word(1);
             m.Lamp.reset(m.Kol_Lamp);
@@ -77,7 +64,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
             st.golos_dsp = lowByte(b.at(pos));
             const uint16_t n = b.at(pos + 1);
             for (uint32_t i = 0; i < n; ++i) st.spis_pereg.push_back(lowByte(b.at(pos + 2 + i)));
-            if (!step(Block::Graph_Fragm, flag, [&] {
+            if (!checkedLoad(Block::Graph_Fragm, flag, [&] {
                     st.razr_lamp = lowByte(BlockView(d, Block::Graph_Fragm).word(12u * k + 6));
                     return true;
                 }))
@@ -89,7 +76,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
 
     // 3. Stop points and dwell bases.
     if (!checkOstLokOrder(d, flag)) return false;
-    if (!step(Block::Ost_Lok, flag, [&] {
+    if (!checkedLoad(Block::Ost_Lok, flag, [&] {
             BlockView b(d, Block::Ost_Lok);
             for (int k = 1; k <= nSt; ++k) {
                 const uint32_t o = 6u * (k - 1);
@@ -155,7 +142,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
 
     // 9. The hauls: one record per Data_Graph_Peregon record with a first block section.
     m.Pereg.reset(0);
-    if (!step(Block::Graph_Peregon, flag, [&] {
+    if (!checkedLoad(Block::Graph_Peregon, flag, [&] {
             BlockView b(d, Block::Graph_Peregon);
             for (uint32_t p : peregonRecords(d))
                 if (b.at(p + 11) != 0) m.Pereg.add({});
@@ -178,7 +165,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
     }
 
     // 11. The blinkable lamps.
-    if (!step(Block::Mig_Lamp, flag, [&] {
+    if (!checkedLoad(Block::Mig_Lamp, flag, [&] {
             m.Kol_Mig_Lamp = static_cast<int32_t>(BlockView(d, Block::Mig_Lamp).wordsToEnd().size());
             return true;
         }))
@@ -202,7 +189,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
 
     // Hauls: every record counts for the numbering, so the records without block sections (no haul
     // record) must come after all hauls.
-    if (!step(Block::Graph_Peregon, flag, [&] {
+    if (!checkedLoad(Block::Graph_Peregon, flag, [&] {
             BlockView b(d, Block::Graph_Peregon);
             bool tail = false;
             for (uint32_t p : peregonRecords(d)) {
@@ -215,7 +202,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         return false;
     const auto isHaul = [&](uint32_t n) { return n <= kolPeregZap && n <= 255; };
 
-    if (!step(Block::Stanz, flag, [&] {
+    if (!checkedLoad(Block::Stanz, flag, [&] {
             BlockView b(d, Block::Stanz);
             uint32_t pos = b.begin();
             for (int k = 0; k < nSt; ++k) {
@@ -228,7 +215,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         }))
         return false;
 
-    if (!step(Block::Gorl_Stanz, flag, [&] {
+    if (!checkedLoad(Block::Gorl_Stanz, flag, [&] {
             BlockView b(d, Block::Gorl_Stanz);
             const auto recs = b.recordsToEnd(3, 0, true);
             for (uint32_t p : recs)
@@ -242,7 +229,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         }))
         return false;
 
-    if (!step(Block::Str, flag, [&] {
+    if (!checkedLoad(Block::Str, flag, [&] {
             BlockView b(d, Block::Str);
             const StrLayout L = strLayout(d);
             for (uint32_t p : b.recordsToEnd(L.width(), 3, true)) {
@@ -254,7 +241,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         }))
         return false;
 
-    if (!step(Block::Gr_Str, flag, [&] {
+    if (!checkedLoad(Block::Gr_Str, flag, [&] {
             BlockView b(d, Block::Gr_Str);
             for (uint32_t p : b.recordsToEnd(4, 0, true))
                 for (uint32_t k = 1; k <= 3; ++k)
@@ -264,7 +251,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         return false;
 
     // The topology: one record of 13 words for every section 1 .. Kol_Sekz - 1.
-    if (!step(Block::Sl_Sekz, flag, [&] {
+    if (!checkedLoad(Block::Sl_Sekz, flag, [&] {
             BlockView b(d, Block::Sl_Sekz);
             for (int s = 1; s < m.Kol_Sekz; ++s) {
                 const uint32_t o = 13u * (s - 1);
@@ -280,7 +267,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         }))
         return false;
 
-    if (!step(Block::Put, flag, [&] {
+    if (!checkedLoad(Block::Put, flag, [&] {
             BlockView b(d, Block::Put);
             for (uint32_t p : b.recordsToEnd(7, 0, true)) {
                 if (!isSection(m, b.at(p))) return false;
@@ -291,7 +278,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         }))
         return false;
 
-    if (!step(Block::Podhod_Form, flag, [&] {
+    if (!checkedLoad(Block::Podhod_Form, flag, [&] {
             BlockView b(d, Block::Podhod_Form);
             for (uint32_t p : b.recordsToEnd(4, 0, true))
                 if (!isSection(m, b.at(p + 2))) return false;
@@ -299,7 +286,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
         }))
         return false;
 
-    if (!step(Block::Mig_Lamp, flag, [&] {
+    if (!checkedLoad(Block::Mig_Lamp, flag, [&] {
             for (uint16_t l : BlockView(d, Block::Mig_Lamp).wordsToEnd())
                 if (!isLampOrNone(m, l)) return false;
             return true;
