@@ -6,6 +6,7 @@
 #include "line_model/world.h"
 #include "platform/sound.h"
 #include "simulation/interlocking/route_tables.h"
+#include "simulation/trains/model_access.h"
 
 #include <vector>
 
@@ -126,10 +127,11 @@ void zvonokPodhod(World& w)
         if (bloki[size_t(n)].perv == 0) continue;
         const int d = pereg.GetItem(n).napr;
         const int b = d == 0 ? bloki[size_t(n)].perv : bloki[size_t(n)].posl;
+        // The topology answers that never change come from the train side's table.
         bool uslovie = sostSekz(w, b) == 1;
         if (uslovie) {
-            const uint8_t dalee = sostSekz(w, Sled_Sekz(w, b, d));
-            uslovie = (dalee == 0 || dalee == 2) && Lamp_Svetofor(w, b, d) > 0 && !Svetofor_Otkrit(w, b, d);
+            const uint8_t dalee = sostSekz(w, ma::sled(w, b, d));
+            uslovie = (dalee == 0 || dalee == 2) && ma::lampSvetofor(w, b, d) > 0 && !ma::svetoforOtkrit(w, b, d);
         }
         TRec_Pereg& p = pereg.GetItem(n);
         if (!uslovie) {

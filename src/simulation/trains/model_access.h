@@ -46,11 +46,14 @@ inline int putPoSekz(World& w, int s, int what)
 }
 inline bool svetoforOtkrit(World& w, int s, int napr)
 {
-    // Station 7's tracks in direction 0 follow their own rule; elsewhere a signal whose lamp is not
-    // green is closed without further questions.
+    // Station 7's tracks in direction 0 follow their own rule (asked of the model).
+    // Elsewhere a signal whose lamp is not green is closed, a green one is open when the next
+    // section leads back to this one.
     if (const auto* z = kesh(w, s); z && !(napr == 0 && z->stanz == 7)) {
         const int lamp = z->lamp[napr == 1 ? 1 : 0];
         if (lamp == 0 || !w.model.lampGreen(lamp)) return false;
+        const int next = sled(w, s, napr);
+        return next != 0 && sled(w, next, napr == 0 ? 1 : 0) == s;
     }
     return Svetofor_Otkrit(w, s, napr);
 }
