@@ -331,6 +331,13 @@ const std::vector<Rule>& rules()
                  if (l.sl(s, 1) != 0 || l.lengthM(s) < 1600) bad.push_back(std::to_string(s));
              return join(bad);
          }},
+        {"every section with a signal at its end is long enough for a train's look-ahead to find it", [](const Line& l) {
+             // The look-ahead takes the end of the next section of 1000 m or more as the next signal.
+             std::vector<std::string> bad;
+             for (int s = 1; s < l.kolSekz(); ++s)
+                 if ((l.sl(s, 8) != 0 || l.sl(s, 9) != 0) && l.lengthM(s) < 1000) bad.push_back(std::to_string(s));
+             return join(bad);
+         }},
         {"the kilometre posts the train checks expect", [](const Line& l) {
              std::vector<std::string> bad;
              for (const auto& p : l.put()) {

@@ -599,7 +599,7 @@ def build_station1(line):
         e1 = L(f"1: exit {t} towards 16")
         exits1[t] = e1
         line.tracks.append(Track(s, 1, t, 1, (f, f + 1, f + 2), gap=0))
-        line.add(s, 800, d0=(0, 14, 0), d1=(0, 16, 0), sig0=606, sig1=e1, v0=40, v1=40, vb=40,
+        line.add(s, 1000, d0=(0, 14, 0), d1=(0, 16, 0), sig0=606, sig1=e1, v0=40, v1=40, vb=40,
                  station=1, kind="track")
         line.zakr.append((e1, 16))
     line.zakr += [(270, 8), (605, 14), (606, 14), (607, 16), (608, 16)]

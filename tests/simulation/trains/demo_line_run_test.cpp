@@ -439,16 +439,7 @@ protected:
     {
         nazn = dest;
         const int n = w.model.Poezd.Count();
-        // Not into the second park of station 1: its tracks are too short for the look-ahead to see
-        // their signals.
-        std::vector<int> korotkie;
-        for (int k = 1; k < w.model.Kol_Sekz; ++k)
-            if (Put_Po_Sekz(w.data, k, 1) == stanz && Dlina_Sekz(w, k) < 10000 && sekz(k).sost == 0) {
-                korotkie.push_back(k);
-                sekz(k).sost = 1;
-            }
         Formir_Sostav(w, stanz, vid, napr, tip, form, stanz == 12 ? 0 : dest, 0, 1, nullptr);
-        for (int k : korotkie) sekz(k).sost = 0;
         return w.model.Poezd.Count() > n ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr;
     }
 
