@@ -48,6 +48,27 @@ std::vector<uint32_t> BlockView::recordsToEnd(uint32_t width, uint32_t offset, b
     }
 }
 
+uint32_t BlockView::recordCountToEnd(uint32_t width, uint32_t offset) const
+{
+    if (width == 0) fail();
+    uint32_t n = 0;
+    for (uint32_t pos = begin_ + offset;; pos += width, ++n) {
+        if (!contains(pos)) fail();
+        if (d_->Data[pos] == kEnd) return n;
+        if (pos + width > end_) fail();
+        for (uint32_t k = 1; k < width; ++k)
+            if (d_->Data[pos + k] == kEnd) return n;
+    }
+}
+
+uint32_t BlockView::wordCountToEnd() const
+{
+    for (uint32_t pos = begin_;; ++pos) {
+        if (!contains(pos)) fail();
+        if (d_->Data[pos] == kEnd) return pos - begin_;
+    }
+}
+
 std::vector<uint16_t> BlockView::wordsToEnd() const
 {
     std::vector<uint16_t> out;

@@ -43,6 +43,11 @@ public:
     std::vector<uint32_t> recordsToEnd(uint32_t width, uint32_t offset = 0, bool strict = false) const;
     // Single words up to 0xFFFF (Data_Mig_Lamp).
     std::vector<uint16_t> wordsToEnd() const;
+    // Without a list: the number of records `recordsToEnd` (not strict) gives, with the same format
+    // errors; record k (0-based) starts at begin() + offset + k * width.
+    uint32_t recordCountToEnd(uint32_t width, uint32_t offset = 0) const;
+    // The number of words `wordsToEnd` gives, with the same format error.
+    uint32_t wordCountToEnd() const;
 
 private:
     const DataFile* d_;

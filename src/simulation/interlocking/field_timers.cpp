@@ -8,6 +8,7 @@
 #include "simulation/interlocking/route_tables.h"
 #include "simulation/trains/model_access.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vorn {
@@ -57,20 +58,15 @@ void podPodsvetkoj(World& w, F&& f)
     if (p) Podsvet(w, 2, 0);
 }
 
-// The block sections of every haul: haul n is the n-th record of Data_Graph_Peregon; a haul without
-// block sections, or whose last block lamp lies below the first, has perv 0.
+// The block sections of haul n: haul n is the n-th record of Data_Graph_Peregon (pos its first word);
+// a haul without block sections, or whose last block lamp lies below the first, has perv 0.
 struct BlokUchastki {
     int perv = 0, posl = 0;
 };
-std::vector<BlokUchastki> blokUchastki(const World& w)
+BlokUchastki blokUchastki(const BlockView& b, uint32_t pos)
 {
-    std::vector<BlokUchastki> out(1);
-    const BlockView b(w.data, Block::Graph_Peregon);
-    for (uint32_t p : b.recordsToEnd(12)) {
-        const int w9 = b.at(p + 9), w10 = b.at(p + 10), w11 = b.at(p + 11);
-        out.push_back(w11 == 0 || w10 < w9 ? BlokUchastki{} : BlokUchastki{w11, w11 + w10 - w9});
-    }
-    return out;
+    const int w9 = b.at(pos + 9), w10 = b.at(pos + 10), w11 = b.at(pos + 11);
+    return w11 == 0 || w10 < w9 ? BlokUchastki{} : BlokUchastki{w11, w11 + w10 - w9};
 }
 
 uint16_t lampaFragm(const World& w, int s, int slovo)
@@ -122,11 +118,14 @@ void zvonokPodhod(World& w)
     const int t = w.clock.Vrem_Des;
     auto& pereg = w.model.Pereg;
     if (pereg.Count() <= pereg.first()) return;
-    const std::vector<BlokUchastki> bloki = blokUchastki(w);
-    for (int n = pereg.first(); n < pereg.Count() && size_t(n) < bloki.size(); ++n) {
-        if (bloki[size_t(n)].perv == 0) continue;
+    // The records are counted first, so a block without its end mark is reported before any change.
+    const BlockView pg(w.data, Block::Graph_Peregon);
+    const int kolZap = int(pg.recordCountToEnd(12));
+    for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= kolZap; ++n) {
+        const BlokUchastki bu = blokUchastki(pg, pg.begin() + 12u * uint32_t(n - 1));
+        if (bu.perv == 0) continue;
         const int d = pereg.GetItem(n).napr;
-        const int b = d == 0 ? bloki[size_t(n)].perv : bloki[size_t(n)].posl;
+        const int b = d == 0 ? bu.perv : bu.posl;
         // The topology answers that never change come from the train side's table.
         bool uslovie = sostSekz(w, b) == 1;
         if (uslovie) {

@@ -282,16 +282,10 @@ void razmikMarsh(World& w)
 
     // Data_Zakr_Sv: a green signal goes out as soon as its section is occupied.
     if (w.data.ind(Block::Zakr_Sv) == 0) return;
-    // The pairs are walked in place, without a list per step: the first walk finds where they end
-    // (a block without its end mark is reported before any lamp changes), the second acts.
+    // The pairs are walked in place, without a list per step; a block without its end mark is
+    // reported before any lamp changes.
     const BlockView b(w.data, Block::Zakr_Sv);
-    uint32_t konec = b.begin();
-    for (;; konec += 2) {
-        if (!b.contains(konec)) b.fail();
-        if (w.data.Data[konec] == kEnd) break;
-        if (konec + 2 > b.end()) b.fail();
-        if (w.data.Data[konec + 1] == kEnd) break;
-    }
+    const uint32_t konec = b.begin() + 2 * b.recordCountToEnd(2);
     for (uint32_t p = b.begin(); p < konec; p += 2) {
         const int lamp = b.at(p), s = b.at(p + 1);
         if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
