@@ -39,8 +39,16 @@ const KoordLamp& koord(World& w, int l)
     return w.diagram.Koord_Lamp[size_t(l)];
 }
 
-// The lamps of Data_Mig_Lamp, in blink-index order.
-std::vector<uint16_t> migLamps(World& w) { return BlockView(w.data, Block::Mig_Lamp).wordsToEnd(); }
+// The lamps of Data_Mig_Lamp, in blink-index order, read in place: size() is the number of lamps
+// before the end mark (a block without one is a format error), lamp i the i-th word.
+struct MigLamps {
+    BlockView b;
+    uint32_t n;
+    explicit MigLamps(const World& w) : b(w.data, Block::Mig_Lamp), n(b.wordCountToEnd()) {}
+    size_t size() const { return n; }
+    uint16_t operator[](size_t i) const { return b.word(uint32_t(i)); }
+};
+MigLamps migLamps(World& w) { return MigLamps(w); }
 
 // A passenger train has its head on section s.
 bool headOfPassengerTrain(World& w, int s)
@@ -93,10 +101,11 @@ struct PeregRecord {
 PeregRecord peregRecord(const DataFile& d, int n)
 {
     BlockView b(d, Block::Graph_Peregon);
-    const auto recs = b.recordsToEnd(12);
-    if (n < 1 || size_t(n) > recs.size()) outOfList("Нет перегона № ", n);
+    const uint32_t kol = b.recordCountToEnd(12);
+    if (n < 1 || uint32_t(n) > kol) outOfList("Нет перегона № ", n);
+    const uint32_t pos = b.begin() + 12u * uint32_t(n - 1);
     PeregRecord r;
-    for (uint32_t i = 0; i < 12; ++i) r.P[i] = b.at(recs[size_t(n) - 1] + i);
+    for (uint32_t i = 0; i < 12; ++i) r.P[i] = b.at(pos + i);
     return r;
 }
 
@@ -322,7 +331,8 @@ void ustanSekz(World& w, int s, int k)
         // Station track.
         {
             BlockView b(w.data, Block::Put);
-            for (uint32_t pos : b.recordsToEnd(7))
+            const uint32_t konec = b.begin() + 7 * b.recordCountToEnd(7);
+            for (uint32_t pos = b.begin(); pos < konec; pos += 7)
                 if (b.at(pos) == s) {
                     trackLamps(w, b.at(pos + 1), b.at(pos + 2), k);
                     return;
@@ -331,10 +341,10 @@ void ustanSekz(World& w, int s, int k)
         // Block section of a haul: haul n is the n-th record of Data_Graph_Peregon.
         {
             BlockView b(w.data, Block::Graph_Peregon);
-            const auto recs = b.recordsToEnd(12);
-            for (size_t i = 0; i < recs.size(); ++i) {
+            const uint32_t kol = b.recordCountToEnd(12);
+            for (uint32_t i = 0; i < kol; ++i) {
                 PeregRecord r;
-                for (uint32_t j = 0; j < 12; ++j) r.P[j] = b.at(recs[i] + j);
+                for (uint32_t j = 0; j < 12; ++j) r.P[j] = b.at(b.begin() + 12 * i + j);
                 if (!r.hasSections() || s < r.firstSection() || s > r.lastSection()) continue;
                 zajechLamp(w, r.P[9] + s - r.P[11], t);
                 if (t != 2) {
