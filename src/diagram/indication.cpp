@@ -331,7 +331,7 @@ void ustanSekz(World& w, int s, int k)
         // Station track.
         {
             BlockView b(w.data, Block::Put);
-            const uint32_t konec = b.begin() + 7 * b.recordCountToEnd(7);
+            const uint32_t konec = b.begin() + 7 * w.trains.kesh.kolZapisej(w, Block::Put);
             for (uint32_t pos = b.begin(); pos < konec; pos += 7)
                 if (b.at(pos) == s) {
                     trackLamps(w, b.at(pos + 1), b.at(pos + 2), k);
@@ -341,7 +341,7 @@ void ustanSekz(World& w, int s, int k)
         // Block section of a haul: haul n is the n-th record of Data_Graph_Peregon.
         {
             BlockView b(w.data, Block::Graph_Peregon);
-            const uint32_t kol = b.recordCountToEnd(12);
+            const uint32_t kol = w.trains.kesh.kolZapisej(w, Block::Graph_Peregon);
             for (uint32_t i = 0; i < kol; ++i) {
                 PeregRecord r;
                 for (uint32_t j = 0; j < 12; ++j) r.P[j] = b.at(b.begin() + 12 * i + j);

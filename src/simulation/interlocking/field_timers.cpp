@@ -120,7 +120,7 @@ void zvonokPodhod(World& w)
     if (pereg.Count() <= pereg.first()) return;
     // The records are counted first, so a block without its end mark is reported before any change.
     const BlockView pg(w.data, Block::Graph_Peregon);
-    const int kolZap = int(pg.recordCountToEnd(12));
+    const int kolZap = int(w.trains.kesh.kolZapisej(w, Block::Graph_Peregon));
     for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= kolZap; ++n) {
         const BlokUchastki bu = blokUchastki(pg, pg.begin() + 12u * uint32_t(n - 1));
         if (bu.perv == 0) continue;

@@ -285,7 +285,7 @@ void razmikMarsh(World& w)
     // The pairs are walked in place, without a list per step; a block without its end mark is
     // reported before any lamp changes.
     const BlockView b(w.data, Block::Zakr_Sv);
-    const uint32_t konec = b.begin() + 2 * b.recordCountToEnd(2);
+    const uint32_t konec = b.begin() + 2 * w.trains.kesh.kolZapisej(w, Block::Zakr_Sv);
     for (uint32_t p = b.begin(); p < konec; p += 2) {
         const int lamp = b.at(p), s = b.at(p + 1);
         if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);

@@ -15,10 +15,32 @@ bool uzel(const World& w, int s, int napr)
     return s == 310 || (s >= 304 && s <= 308) || s == 315 || s == 316;
 }
 
+constexpr Block kBloki[3] = {Block::Zakr_Sv, Block::Graph_Peregon, Block::Put};
+constexpr uint32_t kShirina[3] = {2, 12, 7};
+
 }  // namespace
+
+size_t TrackCache::indeks(Block b)
+{
+    for (size_t i = 0; i < 3; ++i)
+        if (kBloki[i] == b) return i;
+    throw DataError(blockFormatMessage(b), "Ошибка!");  // no block this table counts
+}
+
+uint32_t TrackCache::schitat(const World& w, Block b)
+{
+    return BlockView(w.data, b).recordCountToEnd(kShirina[indeks(b)]);
+}
 
 void TrackCache::postroit(const World& w)
 {
+    for (size_t i = 0; i < 3; ++i) {
+        kolZap_[i] = -1;
+        try {
+            if (w.data.ind(kBloki[i]) != 0) kolZap_[i] = schitat(w, kBloki[i]);
+        } catch (const DataError&) {
+        }
+    }
     const DataFile& d = w.data;
     const int kol = w.model.Kol_Sekz;
     sekz_.assign(static_cast<size_t>(std::max(kol, 0)), Sekz{});

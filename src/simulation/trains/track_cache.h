@@ -4,7 +4,9 @@
 // junction rule of the built-in line) the next section in each direction, the length, the signal
 // lamps, the speed limits, and the station and track of every section. Every other question goes to
 // the model's own query, with its checks and messages. The table is rebuilt whenever the data it was
-// read from is replaced.
+// read from is replaced. Beside it, the number of records of the blocks the step walks every time.
+#include "line_model/data_file.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,17 @@ public:
         return sekz_;
     }
 
+    // The number of records before the end mark of Data_Zakr_Sv (2 words each), Data_Graph_Peregon
+    // (12) or Data_Put (7), as `BlockView::recordCountToEnd` gives it; a block that is missing or
+    // lacks its mark is counted each time, with its format error.
+    template <typename W>
+    uint32_t kolZapisej(const W& w, Block b)
+    {
+        dlya(w);
+        const int64_t k = kolZap_[indeks(b)];
+        return k >= 0 ? uint32_t(k) : schitat(w, b);
+    }
+
 private:
     struct Podpis {
         const void* data = nullptr;
@@ -50,9 +63,12 @@ private:
         bool operator==(const Podpis&) const = default;
     };
     void postroit(const World& w);
+    static size_t indeks(Block b);
+    static uint32_t schitat(const World& w, Block b);
 
     Podpis podpis_;
     std::vector<Sekz> sekz_;
+    std::array<int64_t, 3> kolZap_{-1, -1, -1};
 };
 
 }  // namespace vorn
