@@ -282,8 +282,13 @@ void razmikMarsh(World& w)
 
     // Data_Zakr_Sv: a green signal goes out as soon as its section is occupied.
     if (w.data.ind(Block::Zakr_Sv) == 0) return;
-    // The pairs are walked in place, without a list per step; a block without its end mark is
+    // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
+    if (const auto* pary = w.trains.kesh.zakrSv(w)) {
+        for (const auto& [lamp, s] : *pary)
+            if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
+        return;
+    }
     const BlockView b(w.data, Block::Zakr_Sv);
     const uint32_t konec = b.begin() + 2 * w.trains.kesh.kolZapisej(w, Block::Zakr_Sv);
     for (uint32_t p = b.begin(); p < konec; p += 2) {

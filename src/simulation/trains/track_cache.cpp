@@ -41,6 +41,11 @@ void TrackCache::postroit(const World& w)
         } catch (const DataError&) {
         }
     }
+    zakrSv_.clear();
+    if (kolZap_[0] >= 0) {
+        const BlockView b(w.data, Block::Zakr_Sv);
+        for (uint32_t k = 0; k < uint32_t(kolZap_[0]); ++k) zakrSv_.push_back({b.word(2 * k), b.word(2 * k + 1)});
+    }
     const DataFile& d = w.data;
     const int kol = w.model.Kol_Sekz;
     sekz_.assign(static_cast<size_t>(std::max(kol, 0)), Sekz{});

@@ -52,6 +52,14 @@ public:
         const int64_t k = kolZap_[indeks(b)];
         return k >= 0 ? uint32_t(k) : schitat(w, b);
     }
+    // The (lamp, section) pairs of Data_Zakr_Sv before its end mark; null when the block is missing
+    // or lacks its mark.
+    template <typename W>
+    const std::vector<std::array<uint16_t, 2>>* zakrSv(const W& w)
+    {
+        dlya(w);
+        return kolZap_[0] >= 0 ? &zakrSv_ : nullptr;
+    }
 
 private:
     struct Podpis {
@@ -69,6 +77,7 @@ private:
     Podpis podpis_;
     std::vector<Sekz> sekz_;
     std::array<int64_t, 3> kolZap_{-1, -1, -1};
+    std::vector<std::array<uint16_t, 2>> zakrSv_;
 };
 
 }  // namespace vorn
