@@ -98,10 +98,10 @@ struct PeregRecord {
     int lastSection() const { return P[11] + P[10] - P[9]; }
 };
 
-PeregRecord peregRecord(const DataFile& d, int n)
+PeregRecord peregRecord(World& w, int n)
 {
-    BlockView b(d, Block::Graph_Peregon);
-    const uint32_t kol = b.recordCountToEnd(12);
+    BlockView b(w.data, Block::Graph_Peregon);
+    const uint32_t kol = w.trains.kesh.kolZapisej(w, Block::Graph_Peregon);
     if (n < 1 || uint32_t(n) > kol) outOfList("Нет перегона № ", n);
     const uint32_t pos = b.begin() + 12u * uint32_t(n - 1);
     PeregRecord r;
@@ -144,7 +144,7 @@ void zajechLampMig(World& w, int lamp, uint8_t t)
 
 bool peregSvoboden(World& w, int n, int mode)
 {
-    const PeregRecord r = peregRecord(w.data, n);
+    const PeregRecord r = peregRecord(w, n);
     if (!r.hasSections()) return true;
     for (int s = r.firstSection(); s <= r.lastSection(); ++s) {
         const auto& sk = sekzRec(w, s);
@@ -168,7 +168,7 @@ bool peregSvoboden(World& w, int n, int mode)
 void risNaprPereg(World& w, int n, uint8_t t)
 {
     if ((t == 0 || t == 2) && !peregSvoboden(w, n, 0)) return;
-    const PeregRecord r = peregRecord(w.data, n);
+    const PeregRecord r = peregRecord(w, n);
     const int first = peregRec(w, n).napr != 0 ? r.P[8] : r.P[7];
     if (first == 0) return;
     zajechLamp(w, first, t);
