@@ -44,10 +44,7 @@ protected:
         composeScheme(w.data, 1, false, canvas);
         relightLamps(w);
         // The clock and the blinking drawn as the main window draws them.
-        auto& h = w.scheduler.hooks;
-        h.Ris_Cifra = [this](int pos, int digit) { drawClockDigit(w.diagram, pos, digit); };
-        h.colon = [this](bool lit) { drawClockColon(w.diagram, lit); };
-        h.Mig_Faza = [this](int phase) { Mig_Faza(w, phase); };
+        w.setPort(&window);
         // Every fourth block section of every haul, a haul's trains all in one direction.
         const BlockView b(w.data, Block::Graph_Peregon);
         int haul = 0;
@@ -97,9 +94,18 @@ protected:
     struct Start {
         int section, direction, haul;
     };
+    // The main window's part of the port: the clock's digits and colon, the blink phase.
+    struct Window : Port {
+        World& w;
+        explicit Window(World& world) : w(world) {}
+        void Ris_Cifra(int position, int digit) override { drawClockDigit(w.diagram, position, digit); }
+        void clockColon(bool lit) override { drawClockColon(w.diagram, lit); }
+        void Mig_Faza(int phase) override { vorn::Mig_Faza(w, phase); }
+    };
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
     World w;
+    Window window{w};
     std::vector<Start> starts;
     uint32_t now = 1000;
 };

@@ -45,7 +45,7 @@ protected:
     QApplication app;
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
-    World w;
+    ConsoleState w;
     MainWindow win;
     TForm_Stanz_Nazn* dialog = nullptr;
     int opened = 0;

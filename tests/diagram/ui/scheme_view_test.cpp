@@ -131,7 +131,7 @@ struct LaidOutWindow {
 
     const int W, H;
     LineFolder folder;
-    World w;
+    ConsoleState w;
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard{boxes};
     std::unique_ptr<MainWindow> win;

@@ -6,6 +6,7 @@
 // margin, and not one message is shown all day.
 #include "diagram/indication.h"
 #include "fixtures/state_hash.h"
+#include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
 #include "line_model/free_track.h"
 #include "line_model/topology.h"
@@ -13,6 +14,7 @@
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/movement.h"
+#include "simulation/trains/train_record.h"
 #include "simulation/trains/train_fixture.h"
 
 #include <cstdio>
@@ -40,7 +42,7 @@ protected:
         w.clock.Den = 10;
         w.clock.Mes = 6;
         w.clock.Timer1 = true;
-        w.trains.Stanz_Nazn = [this] { return nazn; };
+        port.whileOpen = [this] { port.destinations = {nazn}; };
         // The movement step watched; the stand-in dispatcher once a second after it.
         std::vector<StepRoutine> order;
         for (const StepRoutine& r : w.scheduler.routines()) {
@@ -447,6 +449,7 @@ protected:
         return w.model.Poezd.Count() > n ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr;
     }
 
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
     uint32_t tick = 1000;
     int calls = 0;
     StateHash dayHash;
