@@ -73,7 +73,6 @@ TForm_Stanz_Nazn* installFormation(World& w, MainWindow& mainWindow)
     auto* dialog = new TForm_Stanz_Nazn(&mainWindow);
     new FormationMenu(w, mainWindow.mainMenu()->sformirovat(), &mainWindow);
     mainWindow.setDestinationDialog(dialog);
-    QObject::connect(dialog, &QObject::destroyed, &mainWindow, [&mainWindow] { mainWindow.setDestinationDialog(nullptr); });
     return dialog;
 }
 

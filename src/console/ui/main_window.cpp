@@ -63,6 +63,7 @@ void MainWindow::clockChanged(const QRect& area)
 void MainWindow::Ris_Cifra(int position, int digit) { drawClockDigit(world_.diagram, position, digit); }
 void MainWindow::clockColon(bool lit) { drawClockColon(world_.diagram, lit); }
 void MainWindow::Mig_Faza(int phase) { vorn::Mig_Faza(world_, phase); }
+void MainWindow::setDestinationDialog(TForm_Stanz_Nazn* dialog) { destinationDialog_ = dialog; }
 int MainWindow::askDestination() { return destinationDialog_ ? destinationDialog_->sprosit() : 0; }
 
 void MainWindow::addClockActions()

@@ -8,6 +8,7 @@
 #include "console/console_state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <string>
 
 class QLabel;
@@ -66,7 +67,7 @@ public:
     int Visota_Menu() const { return Visota_Menu_; }
     QWidget* Forma_Zapoln() const { return Forma_Zapoln_; }
     // The destination dialog the formation asks (none: no destination is chosen).
-    void setDestinationDialog(TForm_Stanz_Nazn* dialog) { destinationDialog_ = dialog; }
+    void setDestinationDialog(TForm_Stanz_Nazn* dialog);
 
     // The port, as far as this window and the windows it knows answer it.
     void schemeChanged(const QRect& area) override;
@@ -84,7 +85,7 @@ protected:
 private:
     ConsoleState& world_;
     std::string workDir_;
-    TForm_Stanz_Nazn* destinationDialog_ = nullptr;
+    QPointer<TForm_Stanz_Nazn> destinationDialog_;  // null again once the dialog is gone
 
     // The pause and speed keys P, "=" and "-".
     void addClockActions();
