@@ -393,7 +393,11 @@ TForm_Kons* installConstructor(World& w, MainWindow& mainWindow, const std::stri
         if (QLabel* l2 = mainWindow.schemeArea()->label2()) {
             l2->setText(QStringLiteral("без сохранения"));
             l2->adjustSize();
-            if (QLabel* pause = mainWindow.labelPause()) l2->move(pause->x(), pause->y() + pause->height() + 2);
+            // Under the pause label, kept on the scheme.
+            if (QLabel* pause = mainWindow.labelPause()) {
+                const int right = l2->parentWidget() ? l2->parentWidget()->width() - l2->width() - 2 : pause->x();
+                l2->move(std::max(0, std::min(pause->x(), right)), pause->y() + pause->height() + 2);
+            }
             l2->show();
         }
         if (what == DeveloperKey::Show) {
