@@ -117,7 +117,7 @@ void MainWindow::ProrisMnemoshemi()
     bool placed = false;
     try {
         const ViewSize v = graphVidSize(world_.data, world_.settings.Vid);
-        // Step 1: the window.
+        // The window.
         LayoutInput in;
         const QList<QScreen*> screens = QGuiApplication::screens();
         QScreen* primary = QGuiApplication::primaryScreen();
@@ -133,13 +133,13 @@ void MainWindow::ProrisMnemoshemi()
         const WindowPlacement p = vorn::placeWindow(in);
         placeWindow(p);
         placed = true;
-        // Step 2: the bitmaps.
+        // The bitmaps.
         Diagram& g = world_.diagram;
         prepareBitmaps(g, workDir_, v.width, v.height);
-        // Steps 3 and 4: the clock and the pause label, the console buttons.
+        // The clock and the pause label, the console buttons.
         schemeArea_->placeClock(v.clockX, Label_pause_);
         schemeArea_->placeButtons(schemeHeight(v.height));
-        // Step 5: the composition.
+        // The composition.
         SchemeCanvas canvas{g.scheme, g.zagr, g.sprites, g.Koord_Lamp};
         composeScheme(world_.data, world_.settings.Vid, world_.settings.Vse_Tochki, canvas);
         schemeArea_->scheme()->setImage(&g.scheme);
@@ -148,7 +148,7 @@ void MainWindow::ProrisMnemoshemi()
         platform::showErrorBox(e.what(), e.caption());
         schemeArea_->scheme()->setImage(&world_.diagram.scheme);
     }
-    // Step 6: the menu, at the first layout only, whatever the composition reported: without it a
+    // The menu, at the first layout only, whatever the composition reported: without it a
     // borderless window would offer neither "Закрыть" nor "Настройки". A view that could not even be
     // placed leaves the window as it is, with its caption bar.
     if (firstLayout) {
