@@ -17,6 +17,7 @@ namespace vorn {
 class ConsoleControls;
 class MainMenu;
 class SchemeArea;
+class TForm_Kons;
 class TForm_Stanz_Nazn;
 struct SettingsEffects;
 }  // namespace vorn
@@ -68,6 +69,8 @@ public:
     QWidget* Forma_Zapoln() const { return Forma_Zapoln_; }
     // The destination dialog the formation asks (none: no destination is chosen).
     void setDestinationDialog(TForm_Stanz_Nazn* dialog);
+    // The layout constructor's window, which takes the clicks on the scheme while it is visible.
+    void setConstructorWindow(TForm_Kons* window);
 
     // The port, as far as this window and the windows it knows answer it.
     void schemeChanged(const QRect& area) override;
@@ -78,6 +81,7 @@ public:
     void Mig_Faza(int phase) override;
     void hideMenu(int y) override { Image_mnemMouseMove(100, y); }
     int askDestination() override;
+    void constructorClick(int x, int y) override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -86,6 +90,7 @@ private:
     ConsoleState& world_;
     std::string workDir_;
     QPointer<TForm_Stanz_Nazn> destinationDialog_;  // null again once the dialog is gone
+    QPointer<TForm_Kons> constructorWindow_;
 
     // The pause and speed keys P, "=" and "-".
     void addClockActions();
