@@ -16,6 +16,7 @@ class ConsoleControls;
 class MainMenu;
 class SchemeArea;
 struct SettingsEffects;
+struct ViewSize;
 }  // namespace vorn
 
 namespace vorn {
@@ -61,11 +62,17 @@ public:
     ConsoleControls* consoleControls() const { return console_; }
     MainMenu* mainMenu() const { return menu_; }
     const WindowPlacement& placement() const { return placement_; }
+    // The frame width and caption height measured from the shown window: when they differ from those
+    // the window was placed with, it is placed again with them.
+    void frameMeasured(const FrameMetrics& measured);
+    const FrameMetrics& frameMetrics() const { return metrics_; }
     int Visota_Menu() const { return Visota_Menu_; }
     QWidget* Forma_Zapoln() const { return Forma_Zapoln_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     World& world_;
@@ -82,6 +89,11 @@ private:
     // The scheme with the clock and the console buttons, the menu, the black filler of the second monitor.
     void createScheme();
     void placeWindow(const WindowPlacement& p);
+    // The placement's input for view `v`: the monitors, the settings, the frame and menu sizes.
+    LayoutInput layoutInput(const ViewSize& v, bool firstLayout) const;
+    // Measures the frame once the window manager has framed the shown window.
+    void measureFrame();
+    FrameMetrics metrics_;
     void prepareMenu(const WindowPlacement& p);
     MenuHiding menuHiding() const;
     SchemeArea* schemeArea_ = nullptr;
