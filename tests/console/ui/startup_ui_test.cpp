@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,9 @@ struct SeenBox {
     std::string text, caption;
     int count = 0;
     // The program's windows (not menus or hints) that existed while the first box was open, and the
-    // windows created after a box was answered.
+    // classes of the windows created after a box was answered.
     std::vector<std::string> windowsAtBox;
-    int windowsAfterBox = 0;
+    std::set<std::string> windowsAfterBox;
     // Another modal dialog that opened (closed by the watcher), and whether the main window showed.
     std::vector<std::string> otherDialogs;
     bool mainWindowShown = false;
@@ -39,16 +41,37 @@ bool isProgramWindow(const QWidget* w)
     return w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
 }
 
-// Counts the windows created once a box has been answered.
+// Names the windows created once a box has been answered. A widget is only a QWidget while its base
+// is being built, and may be put into another widget later (the scheme view is): so each is named by
+// the last event it got, as a window of its own class or as a part of another widget.
 class WindowWatcher : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Create && seen.count > 0)
-            if (auto* w = qobject_cast<QWidget*>(o); w && isProgramWindow(w)) ++seen.windowsAfterBox;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) return false;
+        if (e->type() == QEvent::Create) {
+            if (seen.count == 0) return false;
+            last_[o] = {"", isProgramWindow(w)};
+            connect(o, &QObject::destroyed, this, [this, o] {
+                const Last l = last_[o];
+                if (l.window && !l.cls.empty()) seen.windowsAfterBox.insert(l.cls);
+                last_.erase(o);
+            });
+        } else if (auto it = last_.find(o); it != last_.end()) {
+            const std::string cls = w->metaObject()->className();
+            if (cls != "QWidget") it->second = {cls, isProgramWindow(w)};
+        }
         return false;
     }
+
+private:
+    struct Last {
+        std::string cls;
+        bool window = false;
+    };
+    std::map<QObject*, Last> last_;
 };
 
 // Every QApplication of this test binary gets a watcher that answers the modal boxes it finds, closes
@@ -154,7 +177,7 @@ TEST(ProgramStart, DataErrorEndsWithoutOtherWindows)
     std::vector<std::string> atBox = seen.windowsAtBox;
     std::sort(atBox.begin(), atBox.end());
     EXPECT_EQ(atBox, (std::vector<std::string>{"QMessageBox", "vorn::MainWindow"}));
-    EXPECT_EQ(seen.windowsAfterBox, 0);
+    EXPECT_EQ(seen.windowsAfterBox, std::set<std::string>{});
     EXPECT_TRUE(seen.otherDialogs.empty());
     EXPECT_FALSE(seen.mainWindowShown);
 }
