@@ -243,6 +243,31 @@ TEST_F(DiagramUi, ALoadEndedByAnExceptionSetsTheDataErrorFlag_ThrownFromTheFirst
     EXPECT_EQ(boxes.shown[1].text, "thrown by the box");
 }
 
+TEST_F(DiagramUi, AMeasuredFramePlacesTheWindowAgain)
+{
+    // A view as wide as the screen but lower, with a caption bar: the frame lies off the screen at the
+    // left, so the window's left edge is minus the frame's width.
+    LaidOutWindow lw(0, [](Settings& s) {
+        s.Bez_Zagol = false;
+        s.Ne_skrivat_menu = false;
+    });
+    const int W = lw.W, H = lw.H;
+    MainWindow& win = *lw.win;
+    ASSERT_TRUE(win.loaded());
+    ASSERT_TRUE(win.placement().border);
+    EXPECT_EQ(win.placement().left, -4);  // a common frame until the window is measured
+    win.frameMeasured({7, 30, win.Visota_Menu()});
+    EXPECT_EQ(win.placement().left, -7);
+    EXPECT_EQ(win.placement().outerWidth, W + 14);
+    EXPECT_EQ(win.placement().outerHeight, H - 1 + 30 + 14);
+    EXPECT_EQ(win.pos().x(), -7);
+    EXPECT_EQ(win.size(), QSize(W, H - 1));
+    // Measured the same again: nothing moves.
+    win.move(5, 5);
+    win.frameMeasured({7, 30, win.Visota_Menu()});
+    EXPECT_EQ(win.pos(), QPoint(5, 5));
+}
+
 TEST_F(DiagramUi, ADataErrorInTheFirstLayoutStillPreparesTheMenu)
 {
     // The view's size is there, the stations' places on it are not: the composition fails.
