@@ -4,6 +4,8 @@
 #include "console/ui/date_dialog.h"
 #include "console/ui/formation_menu.h"
 #include "console/ui/main_window.h"
+#include "console/ui/report_window.h"
+#include "console/ui/shell_keys.h"
 #include "console/ui/settings_window.h"
 #include "console/ui/developer_key.h"
 #include "platform/qt/application.h"
@@ -43,6 +45,8 @@ int runProgram(int argc, char** argv, const std::string& dir)
 
     // The destination dialog and the formation menu.
     installFormation(world, mainWindow);
+    // The reports' window.
+    mainWindow.shellKeys()->setReportWindow(new TForm_Spravka(&mainWindow));
 
     // The settings file lies beside the executable; the window belongs to the main window, so it
     // neither outlives it nor keeps the program running.
