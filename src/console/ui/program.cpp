@@ -5,7 +5,7 @@
 #include "console/ui/formation_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/settings_window.h"
-#include "constructor/ui/constructor_window.h"
+#include "console/ui/developer_key.h"
 #include "platform/qt/application.h"
 #include "platform/qt/hint_style.h"
 #include "platform/qt/modal.h"
