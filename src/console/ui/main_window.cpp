@@ -3,6 +3,8 @@
 #include "console/app_error.h"
 #include "console/startup.h"
 #include "console/ui/console_controls.h"
+#include "console/ui/destination_dialog.h"
+#include "constructor/ui/constructor_window.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/settings_window.h"
 #include "diagram/clock_digits.h"
@@ -25,10 +27,11 @@
 
 namespace vorn {
 
-MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
+MainWindow::MainWindow(ConsoleState& world, std::string workDir, QWidget* parent)
     : QMainWindow(parent), world_(world), workDir_(std::move(workDir))
 {
     setWindowTitle(QStringLiteral("Ворн ДНЦ"));
+    world_.setPort(this);
     // An exception that no handler took pauses the running simulation before its box.
     platform::Application::setExceptionHandler([this](const std::exception& e) { AppError(world_, e); });
     // A load that ends in an exception is a failed load as much as one that reports its error: the
@@ -42,16 +45,34 @@ MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
     Label_pause_->setAutoFillBackground(true);
     Label_pause_->setStyleSheet(QStringLiteral("color: white; background-color: rgb(80, 128, 80);"));
     Label_pause_->setGeometry(6, 35, 74, 17);
-    world_.scheduler.hooks.timerChanged = [this] { clockControlChanged(); };
     addClockActions();
     createScheme();
 }
 
 MainWindow::~MainWindow()
 {
-    world_.scheduler.hooks.timerChanged = nullptr;
+    world_.setPort(nullptr);
     platform::Application::setExceptionHandler(nullptr);
 }
+
+void MainWindow::schemeChanged(const QRect& area)
+{
+    if (schemeArea_) schemeArea_->scheme()->refresh(area);
+}
+void MainWindow::clockChanged(const QRect& area)
+{
+    if (schemeArea_) schemeArea_->clock()->refresh(area);
+}
+void MainWindow::Ris_Cifra(int position, int digit) { drawClockDigit(world_.diagram, position, digit); }
+void MainWindow::clockColon(bool lit) { drawClockColon(world_.diagram, lit); }
+void MainWindow::Mig_Faza(int phase) { vorn::Mig_Faza(world_, phase); }
+void MainWindow::setDestinationDialog(TForm_Stanz_Nazn* dialog) { destinationDialog_ = dialog; }
+void MainWindow::setConstructorWindow(TForm_Kons* window) { constructorWindow_ = window; }
+void MainWindow::constructorClick(int x, int y)
+{
+    if (constructorWindow_) constructorWindow_->mouseClick(x, y);
+}
+int MainWindow::askDestination() { return destinationDialog_ ? destinationDialog_->sprosit() : 0; }
 
 void MainWindow::addClockActions()
 {
@@ -104,11 +125,6 @@ void MainWindow::createScheme()
     // The clock shows the start time (a fresh start or the snapshot's).
     drawClockTime(g.clock, world_.clock.Vrem_Chas, world_.clock.Vrem_Min);
     schemeArea_->clock()->setImage(&g.clock);
-    g.schemeChanged = [this](const QRect& r) { schemeArea_->scheme()->refresh(r); };
-    g.clockChanged = [this](const QRect& r) { schemeArea_->clock()->refresh(r); };
-    world_.scheduler.hooks.Ris_Cifra = [this](int pos, int digit) { drawClockDigit(world_.diagram, pos, digit); };
-    world_.scheduler.hooks.colon = [this](bool lit) { drawClockColon(world_.diagram, lit); };
-    world_.scheduler.hooks.Mig_Faza = [this](int phase) { Mig_Faza(world_, phase); };
 }
 
 void MainWindow::ProrisMnemoshemi()

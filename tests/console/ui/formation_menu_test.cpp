@@ -55,7 +55,7 @@ protected:
     QApplication app;
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
-    World w;
+    ConsoleState w;
     MainWindow win;
     TForm_Stanz_Nazn* dialog = nullptr;
     int opened = 0;
@@ -110,7 +110,7 @@ TEST_F(FormationUi, EachItemFormsTheTrainOfItsRow)
     const std::map<int, std::set<int>> entrySections = {{1, {15, 19}}, {13, {321, 322}}, {12, {311, 312}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.item);
-        World fresh;
+        ConsoleState fresh;
         MainWindow window(fresh, std::string(VORN_SOURCE_DIR) + "/data");
         ASSERT_TRUE(window.loaded());
         TForm_Stanz_Nazn* nazn = installFormation(fresh, window);

@@ -148,7 +148,7 @@ struct LaidOutWindow {
 
     const int W, H;
     LineFolder folder;
-    World w;
+    ConsoleState w;
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard{boxes};
     std::unique_ptr<MainWindow> win;
@@ -236,7 +236,7 @@ TEST_F(DiagramUi, ALoadEndedByAnExceptionSetsTheDataErrorFlag_ThrownFromTheFirst
     // exception leaves the load before the reader could set the flag itself.
     LineFolder folder(200, 100);
     platform::writeFileAtomically((folder.dir / "Data.dat").string(), "1,2\n3,x\n");
-    World w;
+    ConsoleState w;
     platform::RecordingMessageBoxes boxes;
     int thrown = 0;
     boxes.whileOpen = [&](const platform::BoxRequest&) {
