@@ -3,6 +3,7 @@
 #include "diagram/diagram.h"
 #include "diagram/palette.h"
 #include "diagram/scheme_ops.h"
+#include "diagram/scheme_port.h"
 #include "fixtures/indexed_fixture.h"
 
 #include <gtest/gtest.h>
@@ -96,8 +97,12 @@ TEST(ClockDigits, ColonDotsAreFilledLitAndDark)
     g.clock = clockFace();
     g.clock.fillRect(35, 6, 3, 3, kPalGrey);
     g.clock.fillRect(35, 14, 3, 3, kPalGrey);
-    std::vector<QRect> told;
-    g.clockChanged = [&](const QRect& r) { told.push_back(r); };
+    struct Told : SchemePort {
+        std::vector<QRect> clock;
+        void clockChanged(const QRect& r) override { clock.push_back(r); }
+    } port;
+    g.port = &port;
+    const std::vector<QRect>& told = port.clock;
     const auto segmentsBefore = litSegments(g.clock, 1, kPalAqua);
 
     drawClockColon(g, true);
