@@ -56,6 +56,7 @@ struct Movement {
     std::deque<int> body;  // tail first, head last
     std::vector<int> route;  // the sections of the route it has entered, still ahead of its head
     std::set<int> lockedForIt;  // those of them locked when it passed the signal
+    const RouteRecord* entered = nullptr;  // the route it has entered
     int nextMove = 0;
     int waited = 0;
 };
@@ -230,6 +231,19 @@ private:
     void dispatcher()
     {
         const int r = int(rng_() % 100);
+        if (r < 15) {
+            // The next route from the signal a movement has just passed, for whatever follows it.
+            std::vector<const RouteRecord*> next;
+            for (const Movement& m : moves_)
+                if (!m.route.empty() && m.entered)
+                    for (const RouteRecord& rr : routes_)
+                        if (rr.signal == m.entered->signal && &rr != m.entered) next.push_back(&rr);
+            if (!next.empty()) {
+                const RouteRecord* rr = next[rng_() % next.size()];
+                pair(rr->stanz, rr->shunting ? Klavisha::M : Klavisha::Net, rr->z.nach, rr->z.kon, "next route");
+                return;
+            }
+        }
         if (r < 65) {
             std::vector<const RouteRecord*> wanted;
             for (const Movement& m : moves_)
@@ -320,7 +334,7 @@ private:
     }
     void start(int s, int dir, bool shunting, int length)
     {
-        Movement m{nextId_++, dir, shunting, length, {s}, {}, {}, steps_ + 1 + int(rng_() % 20), 0};
+        Movement m{nextId_++, dir, shunting, length, {s}, {}, {}, nullptr, steps_ + 1 + int(rng_() % 20), 0};
         note((shunting ? "loco " : "train ") + std::to_string(m.id) + " on " + std::to_string(s) + " dir " +
              std::to_string(dir));
         occupy(s, &m);
@@ -349,7 +363,8 @@ private:
             bool gone = false;
             if (steps_ >= m.nextMove) {
                 // Now and then a movement stands a while, in a route or in front of a signal.
-                m.nextMove = steps_ + (rng_() % 20 == 0 ? 50 + int(rng_() % 250) : 3 + int(rng_() % 12));
+                const bool stands = rng_() % (m.route.empty() ? 20 : 8) == 0;
+                m.nextMove = steps_ + (stands ? 50 + int(rng_() % 300) : 3 + int(rng_() % 12));
                 if (!move(m, gone)) return false;
             }
             if (gone) {
@@ -396,6 +411,7 @@ private:
                 if (!rr) return fail(who + " at signal " + std::to_string(lamp) + " lit without a set route");
                 if (occ_[size_t(next)] != 0) return true;
                 m.route = sekziiMarsh(w, rr->z).sekz;
+                m.entered = rr;
                 m.lockedForIt.clear();
                 for (int s : m.route)
                     if (sost(s) == 2) m.lockedForIt.insert(s);
