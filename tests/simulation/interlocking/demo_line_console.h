@@ -4,10 +4,11 @@
 // interlocking run: the trains, the duty officers and the traffic plan stay out, so the occupancy of
 // the sections is scripted by the test (`Ustan_Sekz`, as the train movement sets it).
 #include "console/console_keys.h"
+#include "console/console_state.h"
 #include "console/startup.h"
 #include "diagram/indication.h"
-#include "line_model/world.h"
 #include "simulation/clock.h"
+#include "simulation/port.h"
 #include "simulation/step_scheduler.h"
 
 #include <memory>
@@ -46,18 +47,30 @@ inline std::vector<StepRoutine> interlockingRoutines(const World& w)
     return own;
 }
 
+// The blink phase reaches the lamps as the main window passes it on; nothing else is shown.
+class BlinkingPort : public Port {
+public:
+    explicit BlinkingPort(PaintedLine& line) : line_(line) {}
+    void Mig_Faza(int phase) override { vorn::Mig_Faza(line_, phase); }
+
+private:
+    PaintedLine& line_;
+};
+
 class DemoLineConsole {
 public:
-    DemoLineConsole() : w_(std::make_unique<World>())
+    DemoLineConsole() : w_(std::make_unique<ConsoleState>()), port_(*w_)
     {
         loaded_ = loadLine(w(), std::string(VORN_SOURCE_DIR) + "/data");
         w().scheduler.setRoutines(interlockingRoutines(w()));
-        // The blink phase reaches the lamps as the main window passes it on.
-        w().scheduler.hooks.Mig_Faza = [this](int phase) { Mig_Faza(w(), phase); };
+        w().setPort(&port_);
         startSimulation(w());
     }
-    World& w() { return *w_; }
-    const World& wc() const { return *w_; }
+    ~DemoLineConsole() { w_->setPort(nullptr); }
+    DemoLineConsole(const DemoLineConsole&) = delete;
+    DemoLineConsole& operator=(const DemoLineConsole&) = delete;
+    ConsoleState& w() { return *w_; }
+    const ConsoleState& wc() const { return *w_; }
     bool loaded() const { return loaded_; }
 
     // Keys pressed and released one after the other, as the trainee types them: "F9 Del Q W".
@@ -87,7 +100,8 @@ public:
     }
 
 private:
-    std::unique_ptr<World> w_;
+    std::unique_ptr<ConsoleState> w_;
+    BlinkingPort port_;
     bool loaded_ = false;
 };
 

@@ -145,7 +145,7 @@ public:
     int passes() const { return passes_; }
 
 private:
-    World& w() { return line_.w(); }
+    ConsoleState& w() { return line_.w(); }
     void note(const std::string& s)
     {
         log_.push_back("[" + std::to_string(steps_) + "] " + s);
