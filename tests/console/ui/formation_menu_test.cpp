@@ -110,7 +110,7 @@ TEST_F(FormationUi, EachItemFormsTheTrainOfItsRow)
     const std::map<int, std::set<int>> entrySections = {{1, {15, 19}}, {13, {321, 322}}, {12, {311, 312}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.item);
-        World fresh;
+        ConsoleState fresh;
         MainWindow window(fresh, std::string(VORN_SOURCE_DIR) + "/data");
         ASSERT_TRUE(window.loaded());
         TForm_Stanz_Nazn* nazn = installFormation(fresh, window);
