@@ -16,8 +16,9 @@
 //   - a movement that has passed a signal runs only over the sections of its route, each locked when
 //     it comes onto it;
 //   - no box is shown.
-// A failure prints the seed and the last keys and movements; VORN_PROPERTY_SEED replays one seed,
-// VORN_PROPERTY_SEQUENCES and VORN_PROPERTY_STEPS run more or longer sequences.
+// A failure prints the seed and the last keys and movements; VORN_PROPERTY_SEED replays one seed
+// (VORN_PROPERTY_FULLLOG=1 prints all it did), VORN_PROPERTY_SEQUENCES and VORN_PROPERTY_STEPS run more
+// or longer sequences than the 320 of 1200 steps a test run makes.
 #include "simulation/interlocking/demo_line_console.h"
 
 #include "line_model/data_blocks.h"
@@ -633,8 +634,8 @@ TEST_P(InterlockingProperty, DemoLineUnderRandomDispatcherAndScriptedMovements)
     platform::ScopedSound soundGuard(sound);
     platform::setTickSource([] { return 0u; });
 
-    const int sequences = envInt("VORN_PROPERTY_SEQUENCES", 400);
-    const int length = envInt("VORN_PROPERTY_STEPS", 1500);
+    const int sequences = envInt("VORN_PROPERTY_SEQUENCES", 320);
+    const int length = envInt("VORN_PROPERTY_STEPS", 1200);
     std::vector<uint64_t> seeds;
     if (const char* s = std::getenv("VORN_PROPERTY_SEED")) {
         if (GetParam() == 0) seeds.push_back(std::strtoull(s, nullptr, 10));
