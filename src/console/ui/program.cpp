@@ -3,8 +3,10 @@
 #include "console/startup.h"
 #include "console/ui/date_dialog.h"
 #include "console/ui/formation_menu.h"
+#include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/settings_window.h"
+#include "graphs/ui/graph_setup.h"
 #include "platform/qt/application.h"
 #include "platform/qt/hint_style.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -54,11 +56,22 @@ int runProgram(int argc, char** argv, const std::string& dir)
     const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
     platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
 
-    // Without a snapshot the start date is asked; closing the dialog starts the simulation.
+    // The graph windows: executed movement, normative, speeds.
+    std::unique_ptr<graphs::GraphWindows> graphWindows;
+    platform::guardedCall([&] {
+        graphWindows = graphs::installGraphs(world, dir, mainWindow, mainWindow.mainMenu()->item(1),
+                                             mainWindow.mainMenu()->item(2));
+    });
+
+    // Without a snapshot the start date is asked; closing the dialog draws a blank executed-movement
+    // sheet and starts the simulation.
     DateDialog dateDialog(world);
+    if (graphWindows) dateDialog.beforeStart = [&] { graphWindows->newStartSheet(); };
     dateDialog.exec();
     mainWindow.show();
-    return app.exec();
+    const int result = app.exec();
+    if (graphWindows) graphWindows->shutDown();
+    return result;
 }
 
 }  // namespace vorn
