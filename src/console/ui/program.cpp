@@ -6,6 +6,7 @@
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/settings_window.h"
+#include "constructor/ui/constructor_window.h"
 #include "graphs/ui/graph_setup.h"
 #include "platform/qt/application.h"
 #include "platform/qt/hint_style.h"
@@ -62,6 +63,12 @@ int runProgram(int argc, char** argv, const std::string& dir)
         graphWindows = graphs::installGraphs(world, dir, mainWindow, mainWindow.mainMenu()->item(1),
                                              mainWindow.mainMenu()->item(2));
     });
+
+    // The layout constructor, reached by K only in a developer build.
+#ifdef VORN_DEVELOPER_BUILD
+    world.Rejim_Razrab = 1;
+#endif
+    installConstructor(world, mainWindow, dir);
 
     // Without a snapshot the start date is asked; closing the dialog draws a blank executed-movement
     // sheet and starts the simulation.
