@@ -23,7 +23,11 @@ constexpr Rgb kGrey = platform::rgb(128, 128, 128);
 constexpr Rgb kBlack = platform::rgb(0, 0, 0);
 constexpr Rgb kRed = platform::rgb(255, 0, 0);
 
-std::string twoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n)
+{
+    std::string s = n >= 0 && n < 10 ? "0" : "";
+    return s += std::to_string(n);
+}
 
 // The part of a UTF-8 text of at most n characters.
 std::string utf8Head(const std::string& s, size_t n)
@@ -155,7 +159,7 @@ void GraphSheets::RisPustGIDiGDP(QImage& image, int mode)
                 if (mode == 2) c.fillRect(2387, y + 1, 2389, y + 11, C);
                 if (mode == 1) c.fillRect(2387, y + 1, 2389, y + 11, C);
                 std::string name = Put_Str(r.put, "");
-                if (r.put == 1 || r.put == 101) name = " " + name;
+                if (r.put == 1 || r.put == 101) name.insert(name.begin(), ' ');
                 c.fontColour = kBlack;
                 if (mode == 0 || mode == 1) {
                     c.brushClear = false;

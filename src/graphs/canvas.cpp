@@ -97,14 +97,25 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2, platform::Rgb colour)
     }
 }
 
+const Canvas::QtFont& Canvas::qtFont() const
+{
+    FontSpec upright = font;
+    upright.escapement = 0;
+    if (!cache_ || !(cache_->spec == upright)) {
+        const QFont f = vorn::graphs::qtFont(upright);
+        cache_ = std::make_unique<QtFont>(QtFont{upright, f, QFontMetrics(f)});
+    }
+    return *cache_;
+}
+
 void Canvas::textOut(int x, int y, const std::string& text)
 {
     if (!image_ || text.empty()) return;
     QPainter p(image_);
     setupAliased(p);
-    const QFont f = qtFont(font);
-    p.setFont(f);
-    const QFontMetrics fm(f);
+    const QtFont& q = qtFont();
+    p.setFont(q.font);
+    const QFontMetrics& fm = q.metrics;
     const QString s = QString::fromStdString(text);
     p.translate(x, y);
     if (font.escapement != 0) p.rotate(-font.escapement / 10.0);
@@ -113,19 +124,9 @@ void Canvas::textOut(int x, int y, const std::string& text)
     p.drawText(0, fm.ascent(), s);
 }
 
-int Canvas::textWidth(const std::string& text) const
-{
-    FontSpec f = font;
-    f.escapement = 0;
-    return QFontMetrics(qtFont(f)).horizontalAdvance(QString::fromStdString(text));
-}
+int Canvas::textWidth(const std::string& text) const { return qtFont().metrics.horizontalAdvance(QString::fromStdString(text)); }
 
-int Canvas::textHeight(const std::string&) const
-{
-    FontSpec f = font;
-    f.escapement = 0;
-    return QFontMetrics(qtFont(f)).height();
-}
+int Canvas::textHeight(const std::string&) const { return qtFont().metrics.height(); }
 
 platform::Rgb Canvas::pixel(int x, int y) const
 {

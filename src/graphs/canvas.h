@@ -6,8 +6,11 @@
 // 16-colour table exactly when it is written.
 #include "platform/tcolor.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <memory>
 #include <string>
 
 namespace vorn::graphs {
@@ -22,6 +25,7 @@ struct FontSpec {
     int pixelSize = 11;  // 8 pt at 96 pixels per inch
     bool bold = false;
     int escapement = 0;  // tenths of a degree, counter-clockwise
+    bool operator==(const FontSpec&) const = default;
 };
 // Pixel height of a point size at 96 pixels per inch.
 int pointsToPixels(int points);
@@ -63,7 +67,15 @@ public:
     void setPixel(int x, int y, platform::Rgb colour);
 
 private:
+    // The Qt font of `font` (turning aside), made again only when the description changes.
+    struct QtFont {
+        FontSpec spec;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const QtFont& qtFont() const;
     QImage* image_;
+    mutable std::unique_ptr<QtFont> cache_;
 };
 
 // The 16 colours a sheet is written with (the standard 16-colour table).

@@ -70,7 +70,7 @@ void GraphSheets::Ris_Opozd(const TRec_Poezd& p, int s, QPoint at)
     if (d > 1260) d -= 1440;
     if (d <= 2) return;
     Canvas& c = Holst_GID;
-    const std::string T = "+" + std::to_string(d);
+    const std::string T = std::string("+").append(std::to_string(d));
     const QPoint keep = c.penPos;
     const int X = at.x(), Y = at.y();
     c.brushClear = false;

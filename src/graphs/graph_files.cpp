@@ -66,12 +66,13 @@ bool GraphSheets::writeNormativeSheet(const std::string& p) const
     return !Image_GDP.isNull() && writeBmp(toSixteenColours(Image_GDP), p);
 }
 
-bool GraphSheets::writeSpeedSheet(const std::string& p) const
+bool GraphSheets::writeSpeedSheet(const std::string& p)
 {
+    flushSpeedStatusLines();
     return !Image_speed.isNull() && writeBmp(toSixteenColours(Image_speed), p);
 }
 
-bool GraphSheets::writeShutDownPictures() const
+bool GraphSheets::writeShutDownPictures()
 {
     bool ok = writeExecutedSheet(path(kGidFile));
     if (speedBands() > 0) ok = writeSpeedSheet(path(kSpeedFile)) && ok;

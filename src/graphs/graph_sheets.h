@@ -9,11 +9,13 @@
 #include <QPoint>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+
+#include "line_model/model.h"
 
 namespace vorn {
 struct World;
-struct TRec_Poezd;
 }  // namespace vorn
 
 namespace vorn::graphs {
@@ -89,7 +91,11 @@ public:
     void removeSpeedBand(int band);
     void plotSpeed(const TRec_Poezd& p, int band, int64_t limit, int signal);
     void speedTextColour(const TRec_Poezd& p);
+    // The status line above the train's band. Rewritten every second but seen only when the picture
+    // is shown or written, it is kept and written onto the picture by `flushSpeedStatusLines`, which
+    // every change of the picture's layout, its writing and the window's repaint call first.
     void speedStatusLine(const TRec_Poezd& p, int band);
+    void flushSpeedStatusLines();
     // Trains on the line.
     int speedBands() const;
 
@@ -97,10 +103,10 @@ public:
     bool writeExecutedSheet(const std::string& path) const;
     bool writeOverlay(const std::string& path) const;
     bool writeNormativeSheet(const std::string& path) const;
-    bool writeSpeedSheet(const std::string& path) const;
+    bool writeSpeedSheet(const std::string& path);
     // The pictures the shut-down keeps: the sheet, the speed graph when trains exist, the normative
     // sheet when its file does not exist yet, the overlay.
-    bool writeShutDownPictures() const;
+    bool writeShutDownPictures();
 
     // Called after a picture changed (the windows repaint), with the rectangle touched; the whole
     // picture for an empty one.
@@ -112,6 +118,7 @@ public:
 private:
     std::string path(const char* name) const;
     void blankSpeedSheet();
+    void writeStatusLine(const TRec_Poezd& p, int band);
     void speedGrid(int band, int fromX, int toX, int verticalFrom, int verticalCount);
     void speedTimeLabels(int from, int to, Canvas& c);
     // Recording pieces.
@@ -124,6 +131,7 @@ private:
     void resetTrainGraphState();
 
     World& w_;
+    std::map<int, TRec_Poezd> statusLines_;  // band -> the train as its last status line showed it
 };
 
 // `Nadpis_Vdol_Linii`: text turned along the segment (x1, y1) → (x2, y2), in the canvas's font colour

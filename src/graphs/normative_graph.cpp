@@ -60,7 +60,7 @@ void GraphSheets::Ris_Nit_GDP(int block)
             c.penColour = c.fontColour = colour;
             std::string L = std::to_string(nom);
             for (uint32_t i = 1; i <= 3; ++i)
-                if (b.at(pos + i) != 0) L += "/" + std::to_string(b.at(pos + i));
+                if (b.at(pos + i) != 0) L.append("/").append(std::to_string(b.at(pos + i)));
             const int E = b.at(pos + 4), K1 = b.at(pos + 5), K2 = b.at(pos + 6);
             const int w = c.textWidth(L);
             pos += 7;

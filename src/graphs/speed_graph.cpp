@@ -16,7 +16,11 @@ constexpr Rgb kSilver = platform::rgb(192, 192, 192);
 constexpr Rgb kGrey = platform::rgb(128, 128, 128);
 constexpr Rgb kBlack = platform::rgb(0, 0, 0);
 
-std::string pad2(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string pad2(int n)
+{
+    std::string s = n < 10 ? "0" : "";
+    return s += std::to_string(n);
+}
 
 // Copies the rectangle x1..x2-1, y1..y2-1 of the image to (dx, dy).
 void copyRect(QImage& image, int x1, int y1, int x2, int y2, int dx, int dy)
@@ -96,6 +100,7 @@ void GraphSheets::speedTimeLabels(int from, int to, Canvas& c)
 void GraphSheets::Sdvig_Graf_Skor()
 {
     if (w_.clock.Vrem_Des != 0 || w_.trains.X_Graf_Skor != 990 || Image_speed.isNull()) return;
+    flushSpeedStatusLines();
     const int K = speedBands();
     copyRect(Image_speed, 510, 0, 991, K * kSpeedBand + 14, 30, 0);
     copyRect(Image_speed, 490, 0, 1011, 20, 10, 0);
@@ -108,6 +113,7 @@ void GraphSheets::Sdvig_Graf_Skor()
 
 void GraphSheets::addSpeedBand()
 {
+    flushSpeedStatusLines();
     const int K = speedBands();
     QImage grown(kSpeedWidth, K * kSpeedBand + 30, QImage::Format_RGB32);
     grown.fill(kSilver);
@@ -123,6 +129,7 @@ void GraphSheets::addSpeedBand()
 
 void GraphSheets::removeSpeedBand(int p)
 {
+    flushSpeedStatusLines();
     const int K = speedBands();
     if (K <= 0 || Image_speed.isNull()) return;
     copyRect(Image_speed, 0, kSpeedBand * (p + 1) + 20, kSpeedWidth, kSpeedBand * K + 14, 0, kSpeedBand * p + 20);
@@ -150,7 +157,17 @@ void GraphSheets::speedTextColour(const TRec_Poezd& p)
     Holst_Skor.brushColour = kSilver;
 }
 
-void GraphSheets::speedStatusLine(const TRec_Poezd& p, int band)
+void GraphSheets::speedStatusLine(const TRec_Poezd& p, int band) { statusLines_[band] = p; }
+
+void GraphSheets::flushSpeedStatusLines()
+{
+    if (statusLines_.empty()) return;
+    std::map<int, TRec_Poezd> lines;
+    lines.swap(statusLines_);
+    for (const auto& [band, p] : lines) writeStatusLine(p, band);
+}
+
+void GraphSheets::writeStatusLine(const TRec_Poezd& p, int band)
 {
     Canvas& c = Holst_Skor;
     speedTextColour(p);

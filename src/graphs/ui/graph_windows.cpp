@@ -75,7 +75,11 @@ private:
 
 namespace {
 
-std::string twoDigitMinutes(int m) { return (m < 10 ? "0" : "") + std::to_string(m); }
+std::string twoDigitMinutes(int m)
+{
+    std::string s = m < 10 ? "0" : "";
+    return s += std::to_string(m);
+}
 
 void addKey(QWidget* w, const char* name, const QKeySequence& key, std::function<void()> run)
 {
@@ -450,7 +454,9 @@ TForm_Speed::TForm_Speed(GraphSheets& sheets, QWidget* parent) : QScrollArea(par
     resize(width, 700);
     refresh_.setInterval(200);
     connect(&refresh_, &QTimer::timeout, this, [this] {
-        if (isVisible()) view_->update();
+        if (!isVisible()) return;
+        sheets_.flushSpeedStatusLines();
+        view_->update();
     });
     refresh_.start();
     addKey(this, "ActionEsc", Qt::Key_Escape, [this] { hide(); });
