@@ -178,6 +178,28 @@ TEST_F(Speed, LimitSpeedAndAspectArePlottedAtTheColumn)
     EXPECT_EQ(at(400, 120 - 60), kWhite);
 }
 
+TEST_F(Speed, StatusLineIsOnThePictureWhenItIsWrittenOrRearranged)
+{
+    QTemporaryDir tmp;
+    sheets->createSpeedSheet();
+    TRec_Poezd& p = placed(2001);
+    p.tip_sost = 4;
+    const platform::Rgb green = graphs::Cvet_Poezd(4);
+    sheets->speedStatusLine(p, 0);
+    ASSERT_TRUE(sheets->writeSpeedSheet(tmp.path().toStdString() + "/Speed.bmp"));
+    // At (28, 25), in the train's colour on silver.
+    EXPECT_GT(count(sheets->Image_speed, 28, 25, 600, 40, green), 50);
+    QImage written;
+    ASSERT_TRUE(graphs::loadPicture(tmp.path().toStdString() + "/Speed.bmp", graphs::kSpeedWidth, 140, 4, written));
+    EXPECT_EQ(written, sheets->Image_speed);
+    // A second train's line is written before its band moves up.
+    TRec_Poezd& q = placed(2003);
+    q.tip_sost = 1;
+    sheets->speedStatusLine(q, 1);
+    sheets->removeSpeedBand(0);
+    EXPECT_GT(count(sheets->Image_speed, 28, 25, 600, 40, graphs::Cvet_Poezd(1)), 50);
+}
+
 TEST_F(Speed, AtColumn990TheLastEightMinutesMoveLeft)
 {
     sheets->createSpeedSheet();
