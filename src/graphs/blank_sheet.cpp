@@ -60,7 +60,7 @@ std::string GraphSheets::path(const char* name) const { return dir.empty() ? std
 
 void GraphSheets::createExecutedSheet()
 {
-    Masshtab_Vert = static_cast<int16_t>(headerMasshtabVert(w_.data));
+    Masshtab_Vert = static_cast<int32_t>(headerMasshtabVert(w_.data));
     layout = buildSheetLayout(w_.data, Masshtab_Vert);
     const int h = std::max(1, Vich_Visoti(layout, 0, 0));
     Image_PGD = QImage(kSheetWidth, h, QImage::Format_RGB32);

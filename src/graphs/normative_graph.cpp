@@ -11,7 +11,7 @@ namespace vorn::graphs {
 bool GraphSheets::createNormativeSheet()
 {
     if (layout.bands.empty() && layout.rows.empty()) {
-        Masshtab_Vert = static_cast<int16_t>(headerMasshtabVert(w_.data));
+        Masshtab_Vert = static_cast<int32_t>(headerMasshtabVert(w_.data));
         layout = buildSheetLayout(w_.data, Masshtab_Vert);
     }
     const int h = std::max(1, Vich_Visoti(layout, 0, 4));

@@ -44,6 +44,8 @@ void GraphSheets::createSpeedSheet()
     Image_speed = QImage(kSpeedWidth, h, QImage::Format_RGB32);
     // A picture left by a run that did not end cleanly has another height and is not taken.
     if (K > 0 && loadPicture(path(kSpeedFile), kSpeedWidth, h, 4, Image_speed)) return;
+    // A new picture starts its column at the present second.
+    w_.trains.X_Graf_Skor = w_.clock.Vrem_Sek + 29;
     blankSpeedSheet();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 
 namespace vorn::graphs {
@@ -14,13 +16,16 @@ GraphWindows::GraphWindows(World& w, const std::string& dir)
 {
 }
 
-void GraphWindows::toggle(QWidget& window)
+void GraphWindows::toggle(QWidget& window, bool maximised)
 {
     if (window.isVisible()) {
         window.hide();
         return;
     }
-    window.showMaximized();
+    if (maximised)
+        window.showMaximized();
+    else
+        window.show();
     window.raise();
     window.activateWindow();
 }
@@ -55,6 +60,10 @@ std::unique_ptr<GraphWindows> installGraphs(World& w, const std::string& dir, QM
     s.createSpeedSheet();
     g->Form_Speed.pictureResized();
 
+    // On a tall screen with a scheme window without caption, the sheet sits below the main window.
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen && screen->geometry().height() >= 1080 && w.settings.Bez_Zagol)
+        g->Form_GID.move(0, main.height());
     g->Form_GID.partner = &g->Form_GDP;
     g->Form_GDP.partner = &g->Form_GID;
     const int x = xOfMinute(w.clock.Vrem_Chas * 60 + w.clock.Vrem_Min);

@@ -27,16 +27,16 @@ struct GraphWindows {
 
     // `ActionTabExecute`, `ActionSlashExecute`, `ActionTildaExecute`: each window shown when hidden and
     // hidden when shown.
-    void ActionTabExecute() { toggle(Form_GID); }
-    void ActionSlashExecute() { toggle(Form_Speed); }
-    void ActionTildaExecute() { toggle(Form_GDP); }
+    void ActionTabExecute() { toggle(Form_GID, true); }
+    void ActionSlashExecute() { toggle(Form_Speed, false); }
+    void ActionTildaExecute() { toggle(Form_GDP, true); }
     // The blank whole sheet of a new start (the start-date dialog closing).
     void newStartSheet();
     // The pictures of the shut-down, unless the data-error flag is set or saving is off.
     void shutDown();
 
 private:
-    static void toggle(QWidget& window);
+    static void toggle(QWidget& window, bool maximised);
     World& w_;
 };
 

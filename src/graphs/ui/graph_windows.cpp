@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -449,9 +451,13 @@ TForm_Speed::TForm_Speed(GraphSheets& sheets, QWidget* parent) : QScrollArea(par
     view_ = new View(this, &sheets.Image_speed);
     setWidget(view_);
     pictureResized();
+    // As wide as the picture and its scroll bar, as high as the first monitor.
     const int width = verticalScrollBar()->sizeHint().width() + kSpeedWidth + 2 * frameWidth();
     setMaximumWidth(width);
-    resize(width, 700);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize monitor = screen ? screen->geometry().size() : QSize(width, 700);
+    resize(std::min(width, monitor.width()), monitor.height());
+    if (width > monitor.width()) setWindowState(Qt::WindowMaximized);
     refresh_.setInterval(200);
     connect(&refresh_, &QTimer::timeout, this, [this] {
         if (!isVisible()) return;
