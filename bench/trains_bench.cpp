@@ -6,7 +6,7 @@
 #include "graphs/graph_plotting.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 #include "simulation/trains/movement.h"
@@ -109,7 +109,9 @@ struct Graphs {
         sheets.createNormativeSheet();
         sheets.createSpeedSheet();
         plotting = std::make_unique<graphs::GraphPlotting>(sheets);
+        w.setPort(plotting.get());
     }
+    ~Graphs() { sheets.world().setPort(nullptr); }
     graphs::GraphSheets sheets;
     std::unique_ptr<graphs::GraphPlotting> plotting;
 };

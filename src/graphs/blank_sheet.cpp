@@ -4,7 +4,7 @@
 #include "line_model/data_blocks.h"
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 

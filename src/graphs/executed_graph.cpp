@@ -2,7 +2,7 @@
 // stands, minute digits, number and lateness, and the day roll-over with its archive.
 #include "graphs/graph_sheets.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/atomic_file.h"
 #include "simulation/trains/arith.h"
 #include "simulation/trains/model_access.h"

@@ -2,7 +2,7 @@
 // the 16 colours (the overlay in its two).
 #include "graphs/graph_sheets.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/atomic_file.h"
 
 #include <QBuffer>

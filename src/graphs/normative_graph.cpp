@@ -2,7 +2,7 @@
 #include "graphs/graph_sheets.h"
 
 #include "line_model/data_blocks.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 

@@ -2,7 +2,7 @@
 #include "graphs/graph_sheets.h"
 
 #include "line_model/texts.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 
 #include <QPainter>
 

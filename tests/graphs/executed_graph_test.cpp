@@ -250,6 +250,11 @@ TEST_F(Recording, MidnightArchivesAndRedrawsTheDay)
     put(2, "two");
     put(3, "three");
     graphs::GraphPlotting plotting(*sheets);
+    w.setPort(&plotting);
+    struct Disconnect {
+        World& w;
+        ~Disconnect() { w.setPort(nullptr); }
+    } disconnect{w};
     sheets->Holst_GID.fillRect(500, 150, 510, 152, kBlack);
     sheets->Holst_GID.fillRect(2500, 150, 2510, 152, kBlack);
     at(0, 0);

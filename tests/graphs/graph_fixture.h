@@ -8,7 +8,7 @@
 //   executed-movement height 246, normative height 191, station lines 80, 110, 130
 #include "fixtures/data_fixture.h"
 #include "graphs/graph_sheets.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 
 #include <QGuiApplication>

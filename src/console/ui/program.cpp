@@ -37,7 +37,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
 
     if (!checkRequiredFiles(dir)) return 1;
     QApplication::setApplicationName(QStringLiteral("Ворн ДНЦ"));
-    World world;
+    ConsoleState world;
     MainWindow mainWindow(world, dir);
     if (!mainWindow.loaded()) return 1;  // no other window, no saving
     world.soobshenie.dir = dir;
@@ -63,6 +63,11 @@ int runProgram(int argc, char** argv, const std::string& dir)
         graphWindows = graphs::installGraphs(world, dir, mainWindow, mainWindow.mainMenu()->item(1),
                                              mainWindow.mainMenu()->item(2));
     });
+    if (graphWindows) {
+        mainWindow.setGraphs(&graphWindows->plotting);
+        // A key let go in a graph window releases the console's press latch.
+        graphWindows->onKeyReleased([&world] { world.console.Knopka_Najata = 0; });
+    }
 
     // The layout constructor, reached by K only in a developer build.
 #ifdef VORN_DEVELOPER_BUILD
@@ -77,6 +82,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
     platform::execModal(dateDialog);
     mainWindow.show();
     const int result = app.exec();
+    mainWindow.setGraphs(nullptr);
     if (graphWindows) graphWindows->shutDown();
     return result;
 }

@@ -1,6 +1,6 @@
 #include "graphs/ui/graph_setup.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/atomic_file.h"
 
 #include <QAction>
@@ -36,6 +36,13 @@ void GraphWindows::newStartSheet()
     Form_GID.sheetChanged();
 }
 
+void GraphWindows::onKeyReleased(const std::function<void()>& f)
+{
+    Form_GID.keyReleased = f;
+    Form_GDP.keyReleased = f;
+    Form_Speed.keyReleased = f;
+}
+
 void GraphWindows::shutDown()
 {
     if (w_.Flag_Oshibki_Dannyh != 0 || w_.Sohr_Vkl == 0) return;
@@ -69,14 +76,12 @@ std::unique_ptr<GraphWindows> installGraphs(World& w, const std::string& dir, QM
     const int x = xOfMinute(w.clock.Vrem_Chas * 60 + w.clock.Vrem_Min);
     g->Form_GID.moveTimeLine(x);
     g->Form_GDP.moveTimeLine(x);
-    g->plotting.timeLines = [raw](int at) {
+    g->plotting.timeLinesMoved = [raw](int at) {
         raw->Form_GDP.moveTimeLine(at);
         raw->Form_GID.moveTimeLine(at);
     };
-    w.scheduler.hooks.ClearPGD = [raw] {
-        raw->sheets.ClearPGD();
-        raw->Form_GID.overlayChanged();
-    };
+    g->plotting.overlayWiped = [raw] { raw->Form_GID.overlayChanged(); };
+
     s.executedChanged = [raw] { raw->Form_GID.sheetChanged(); };
     s.speedChanged = [raw] { raw->Form_Speed.pictureChanged(); };
     s.speedResized = [raw] { raw->Form_Speed.pictureResized(); };

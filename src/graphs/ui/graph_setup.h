@@ -34,6 +34,8 @@ struct GraphWindows {
     void newStartSheet();
     // The pictures of the shut-down, unless the data-error flag is set or saving is off.
     void shutDown();
+    // Run when a key is let go in any of the three windows (the console's press latch).
+    void onKeyReleased(const std::function<void()>& f);
 
 private:
     static void toggle(QWidget& window, bool maximised);
@@ -41,7 +43,8 @@ private:
 };
 
 // Created at start-up after the settings window, in the order executed-movement, normative, speed;
-// the keys join the main window, and its menu items "ГИД" and "НГДП" show the windows.
+// the keys join the main window, and its menu items "ГИД" and "НГДП" show the windows. The graph
+// calls of the port reach `plotting`; the caller passes them on from its port.
 std::unique_ptr<GraphWindows> installGraphs(World& w, const std::string& dir, QMainWindow& main, QAction* itemGid,
                                             QAction* itemGdp);
 

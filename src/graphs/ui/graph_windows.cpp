@@ -2,7 +2,7 @@
 
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/hint_delay.h"
 #include "platform/message_box.h"
 
@@ -271,7 +271,7 @@ void SheetWindow::wheelEvent(QWheelEvent* e)
 
 void SheetWindow::keyReleaseEvent(QKeyEvent* e)
 {
-    sheets_.world().console.Knopka_Najata = 0;
+    if (keyReleased) keyReleased();
     QScrollArea::keyReleaseEvent(e);
 }
 
@@ -502,7 +502,7 @@ bool TForm_Speed::event(QEvent* e)
 
 void TForm_Speed::keyReleaseEvent(QKeyEvent* e)
 {
-    sheets_.world().console.Knopka_Najata = 0;
+    if (keyReleased) keyReleased();
     QScrollArea::keyReleaseEvent(e);
 }
 

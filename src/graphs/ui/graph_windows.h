@@ -22,8 +22,9 @@ public:
     // The other sheet window, kept in step.
     SheetWindow* partner = nullptr;
     // Called when this window becomes active (the other graph windows are hidden, the main window's
-    // navigation keys switched off).
+    // navigation keys switched off), and when a key is let go here (the console's press latch).
     std::function<void()> activated;
+    std::function<void()> keyReleased;
 
     // `Scrolling`: this window by delta and the other in step (vertical: by the same fraction of its
     // own scrollable height).
@@ -103,6 +104,7 @@ class TForm_Speed : public QScrollArea {
 public:
     explicit TForm_Speed(GraphSheets& sheets, QWidget* parent = nullptr);
     std::function<void()> activated;
+    std::function<void()> keyReleased;
     void ActionDownExecute();
     void ActionUpExecute();
     void scrollBy(int delta);

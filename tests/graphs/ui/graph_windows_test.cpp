@@ -5,7 +5,7 @@
 #include "line_model/model_build.h"
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "console/console_state.h"
 #include "platform/message_box.h"
 #include "platform/qt/application.h"
 
@@ -60,7 +60,7 @@ protected:
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
     QTemporaryDir dir;
-    World w;
+    ConsoleState w;
     QMainWindow main;
     QAction* itemGid = nullptr;
     QAction* itemGdp = nullptr;

@@ -7,6 +7,8 @@
 #include "diagram/indication.h"
 #include "graphs/graph_fixture.h"
 #include "graphs/graph_plotting.h"
+#include "fixtures/state_hash.h"
+#include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
 #include "line_model/free_track.h"
 #include "line_model/topology.h"
@@ -14,11 +16,13 @@
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/movement.h"
+#include "simulation/trains/train_record.h"
 #include "simulation/trains/train_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -43,7 +47,7 @@ protected:
         w.clock.Den = 10;
         w.clock.Mes = 6;
         w.clock.Timer1 = true;
-        w.trains.Stanz_Nazn = [this] { return nazn; };
+        port.whileOpen = [this] { port.destinations = {nazn}; };
         // The movement step watched; the stand-in dispatcher once a second after it.
         std::vector<StepRoutine> order;
         for (const StepRoutine& r : w.scheduler.routines()) {
@@ -66,6 +70,8 @@ protected:
             w.clock.Uskor_Vrem = kMaxUskorVrem;  // the trainee keeps the speed up after a message
             tick += 100;
             Timer1Timer(w);
+            // The whole state every ten simulated minutes, for the hash of the day.
+            if (++calls % 12 == 0) dayHash.add(stateHash(w));
         }
         return w.clock.Timer1;
     }
@@ -448,7 +454,10 @@ protected:
         return w.model.Poezd.Count() > n ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr;
     }
 
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
     uint32_t tick = 1000;
+    int calls = 0;
+    StateHash dayHash;
     int nazn = 1;
     std::map<int, int> lastTry;
     std::vector<std::string> violations;
@@ -531,8 +540,17 @@ TEST_F(DemoLineRun, ADayOfTrainsFromTheThreeFormationStations)
     // Nothing stays occupied, locked or green behind them.
     for (int s = 1; s < w.model.Kol_Sekz; ++s) EXPECT_EQ(sekz(s).sost, 0) << "section " << s << " locked by " << kto[s];
     for (int l = 0; l < w.model.Kol_Lamp; ++l) EXPECT_NE(w.model.Lamp.GetItem(l).sost, 3) << "lamp " << l;
+    // The day's state hash stays the same as long as the behaviour does (VORN_EXPECTED_DAY_HASH
+    // compares with a recorded one).
+    dayHash.add(stateHash(w));
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(dayHash.value()));
+    std::printf("state hash of the day: %s\n", text);
+    RecordProperty("state_hash", text);
+    if (const char* expected = std::getenv("VORN_EXPECTED_DAY_HASH")) {
+        EXPECT_EQ(std::string(text), expected);
+    }
 }
-
 
 // The same kind of day drawn on the train graphs: every train on the line draws its thread, the sheet
 // is archived at midnight, and the speed graph has one band per train on the line all day. With
@@ -547,6 +565,7 @@ TEST_F(DemoLineRun, ADayOnTheTrainGraphs)
     sheets.createNormativeSheet();
     sheets.createSpeedSheet();
     graphs::GraphPlotting plotting(sheets);
+    port.graphs = &plotting;
     std::set<int> onLine, drawn;
     int bandMismatches = 0;
     std::vector<StepRoutine> order = w.scheduler.routines();
@@ -600,6 +619,7 @@ TEST_F(DemoLineRun, ADayOnTheTrainGraphs)
         }
     EXPECT_GT(green, 500);
     EXPECT_GT(red, 500);
+    port.graphs = nullptr;
     if (pictures) {
         sheets.writeExecutedSheet(std::string(pictures) + "/GID.bmp");
         sheets.writeNormativeSheet(std::string(pictures) + "/GDP.bmp");
