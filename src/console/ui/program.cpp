@@ -71,6 +71,10 @@ int runProgram(int argc, char** argv, const std::string& dir)
         mainWindow.setGraphs(&graphWindows->plotting);
         // A key let go in a graph window releases the console's press latch.
         graphWindows->onKeyReleased([&world] { world.console.Knopka_Najata = 0; });
+        ShellKeys* keys = mainWindow.shellKeys();
+        keys->setGraphWindow(ShellKeys::Graph::GID, &graphWindows->Form_GID);
+        keys->setGraphWindow(ShellKeys::Graph::GDP, &graphWindows->Form_GDP);
+        keys->setGraphWindow(ShellKeys::Graph::Speed, &graphWindows->Form_Speed);
     }
 
     // The layout constructor, reached by K only in a developer build.

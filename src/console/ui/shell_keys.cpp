@@ -32,12 +32,9 @@ constexpr int kDeveloperTestSection = 55;
 
 ShellKeys::ShellKeys(ConsoleState& w, MainWindow& main) : QObject(&main), w_(w), main_(main)
 {
-    // Esc and the arrows act on the main window itself; the graph keys, the developer key and the
-    // reports reach it from every window of the system that does not take them.
+    // Esc and the arrows act on the main window itself; the reports' keys reach it from every window
+    // of the system that does not take them. The graph keys come with the graph windows.
     addKey("ActionEsc", Qt::Key_Escape, Qt::WindowShortcut, [this] { main_.N10Click(); });
-    addKey("ActionTab", Qt::Key_Tab, Qt::ApplicationShortcut, [this] { toggle(Graph::GID); });
-    addKey("ActionSlash", Qt::Key_Backslash, Qt::ApplicationShortcut, [this] { toggle(Graph::Speed); });
-    addKey("ActionTilda", Qt::Key_QuoteLeft, Qt::ApplicationShortcut, [this] { toggle(Graph::GDP); });
     addKey("ActionJ", Qt::Key_J, Qt::WindowShortcut, [this] {
         if (w_.Rejim_Razrab == 1) Ustan_Sekz(w_, kDeveloperTestSection, 2);
     });
@@ -47,10 +44,8 @@ ShellKeys::ShellKeys(ConsoleState& w, MainWindow& main) : QObject(&main), w_(w),
     addKey("ActionDown", Qt::Key_Down, Qt::WindowShortcut, [this] { ActionDownExecute(); });
     addKey("N19", QKeySequence(Qt::ALT | Qt::Key_F1), Qt::ApplicationShortcut, [this] { N19Click(); });
 
-    // The menu's items: the graphs, the reports (their keys written beside them) and the about box.
+    // The menu's items: the reports (their keys written beside them) and the about box.
     MainMenu* menu = main_.mainMenu();
-    connect(menu->item(1), &QAction::triggered, this, [this] { toggle(Graph::GID); });
-    connect(menu->item(2), &QAction::triggered, this, [this] { toggle(Graph::GDP); });
     const std::pair<const char*, void (ShellKeys::*)()> reports[] = {
         {"N19", &ShellKeys::N19Click}};
     for (const auto& [name, run] : reports)
@@ -91,19 +86,6 @@ void ShellKeys::setGraphWindow(Graph which, QWidget* window)
     watchWindow(window, false);
 }
 
-void ShellKeys::toggle(Graph which)
-{
-    QWidget* g = graphs_[size_t(which)];
-    if (!g) return;
-    if (g->isVisible()) {
-        g->hide();
-    } else {
-        g->show();
-        g->raise();
-        g->activateWindow();
-    }
-}
-
 void ShellKeys::watchWindow(QWidget* window, bool graphKeysOff)
 {
     if (!window) return;
@@ -141,8 +123,8 @@ void ShellKeys::FormActivate()
 
 void ShellKeys::setGraphKeysEnabled(bool on)
 {
-    actions_.at("ActionTab")->setEnabled(on);
-    actions_.at("ActionTilda")->setEnabled(on);
+    for (const char* name : {"ActionTab", "ActionTilda"})
+        if (QAction* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(on);
 }
 
 int ShellKeys::firstMonitorHeight() const

@@ -1,8 +1,7 @@
 #pragma once
-// The main window's own hot keys beside the console keys: Esc, the graph keys Tab, "\" and the
-// backquote, the arrows, the developer key J, the reports' Alt+F1..F3 and the about box; the
-// switching of the navigation keys when another window of the system becomes active; the wheel over
-// the scheme.
+// The main window's own hot keys beside the console keys and the graph keys: Esc, the arrows, the
+// developer key J, the reports' Alt+F1..F3 and the about box; the switching of the navigation keys
+// and the graph keys when another window of the system becomes active; the wheel over the scheme.
 #include <QObject>
 #include <QPointer>
 
@@ -26,7 +25,8 @@ public:
     ~ShellKeys() override;
 
     enum class Graph { GID = 0, Speed = 1, GDP = 2 };
-    // The graph window a key shows and hides (Tab, "\", the backquote).
+    // A graph window: its activation switches the navigation keys off, and a closed report gives it
+    // the focus when it is shown.
     void setGraphWindow(Graph which, QWidget* window);
     QWidget* graphWindow(Graph which) const { return graphs_[size_t(which)]; }
 
@@ -41,7 +41,7 @@ public:
     void OtklGorKlav();
     // `TForm1.FormActivate`: every key of the main window on again.
     void FormActivate();
-    // Tab and the backquote on or off.
+    // Tab and the backquote (the graph windows' keys on the main window) on or off.
     void setGraphKeysEnabled(bool on);
 
     // The reports (`N19Click`, `N20Click`, `N28Click`) and the about box (`N18Click`).
@@ -59,7 +59,6 @@ protected:
 
 private:
     QAction* addKey(const char* name, const QKeySequence& key, Qt::ShortcutContext context, std::function<void()> run);
-    void toggle(Graph which);
     int firstMonitorHeight() const;
 
     ConsoleState& w_;

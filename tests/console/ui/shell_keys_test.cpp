@@ -8,6 +8,7 @@
 #include "console/ui/main_window.h"
 #include "console/ui/report_window.h"
 #include "diagram/ui/scheme_area.h"
+#include "graphs/ui/graph_setup.h"
 #include "platform/message_box.h"
 #include "simulation/clock.h"
 
@@ -16,11 +17,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace vorn {
 namespace {
@@ -30,10 +33,11 @@ protected:
     ShellUi() : app(argc, argv), guard(boxes), win(w, std::string(VORN_SOURCE_DIR) + "/data")
     {
         keys = win.shellKeys();
-        for (QWidget* g : {&gid, &speed, &gdp}) g->resize(200, 100);
-        keys->setGraphWindow(ShellKeys::Graph::GID, &gid);
-        keys->setGraphWindow(ShellKeys::Graph::Speed, &speed);
-        keys->setGraphWindow(ShellKeys::Graph::GDP, &gdp);
+        graphs = graphs::installGraphs(w, pictures.path().toStdString(), win, win.mainMenu()->item(1),
+                                       win.mainMenu()->item(2));
+        keys->setGraphWindow(ShellKeys::Graph::GID, &graphs->Form_GID);
+        keys->setGraphWindow(ShellKeys::Graph::Speed, &graphs->Form_Speed);
+        keys->setGraphWindow(ShellKeys::Graph::GDP, &graphs->Form_GDP);
         reports = new TForm_Spravka(&win);
         keys->setReportWindow(reports);
     }
@@ -53,37 +57,15 @@ protected:
     ConsoleState w;
     MainWindow win;
     ShellKeys* keys = nullptr;
-    QWidget gid, speed, gdp;
+    QTemporaryDir pictures;
+    std::unique_ptr<graphs::GraphWindows> graphs;
     TForm_Spravka* reports = nullptr;
 };
 
-TEST_F(ShellUi, EachKeyOfTheMainWindowDoesItsAction)
+TEST_F(ShellUi, EscClosesTheMainWindow)
 {
     ASSERT_TRUE(win.loaded());
-    struct Case {
-        const char* action;
-        QKeySequence key;
-        QWidget* toggles;
-    };
-    const Case cases[] = {{"ActionTab", Qt::Key_Tab, &gid},
-                          {"ActionSlash", Qt::Key_Backslash, &speed},
-                          {"ActionTilda", Qt::Key_QuoteLeft, &gdp}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        QAction* a = action(c.action);
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->shortcut(), c.key);
-        a->trigger();
-        EXPECT_TRUE(c.toggles->isVisible());
-        a->trigger();
-        EXPECT_FALSE(c.toggles->isVisible());
-    }
-    // The menu's "ГИД" and "НГДП" show the same windows.
-    win.mainMenu()->item(1)->trigger();
-    EXPECT_TRUE(gid.isVisible());
-    win.mainMenu()->item(2)->trigger();
-    EXPECT_TRUE(gdp.isVisible());
-
+    EXPECT_EQ(action("ActionEsc")->shortcut(), QKeySequence(Qt::Key_Escape));
     win.show();
     ASSERT_TRUE(win.isVisible());
     action("ActionEsc")->trigger();
@@ -108,7 +90,8 @@ TEST_F(ShellUi, AnotherWindowSwitchesTheNavigationKeysOffUntilTheMainWindowIsAct
         QWidget* window;
         bool graphKeysOff;
     };
-    const Case cases[] = {{&gid, false}, {&gdp, false}, {reports, true}};
+    const Case cases[] = {{&graphs->Form_GID, false}, {&graphs->Form_GDP, false}, {&graphs->Form_Speed, false},
+                          {reports, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window->objectName().toStdString());
         activate(c.window);
@@ -134,9 +117,9 @@ TEST_F(ShellUi, PgUpOfAnotherWindowDoesNotSwitchTheHighlightOn)
 {
     win.show();
     w.clock.Timer1 = true;
-    activate(&gid);
+    activate(&graphs->Form_GID);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
-    QApplication::sendEvent(&gid, &press);
+    QApplication::sendEvent(&graphs->Form_GID, &press);
     EXPECT_EQ(w.diagram.Podsvet_Vkl, 0);
 }
 
