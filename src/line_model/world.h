@@ -7,6 +7,7 @@
 #include "line_model/data_file.h"
 #include "line_model/model.h"
 #include "simulation/clock.h"
+#include "simulation/duty_officers/duty_line.h"
 #include "simulation/interlocking/interlocking_state.h"
 #include "simulation/messages.h"
 #include "simulation/step_scheduler.h"
@@ -32,6 +33,7 @@ struct World {
     Interlocking interlocking;  // station selection and route entry
     ConsoleKeys console;        // the press latch and the dialogs the console keys open
     TrainSide trains;         // the train side's seams: graphs, destination dialog, turnover
+    DutyOfficerSide duty;     // what the duty officers' tasks tell the task dialog
 };
 
 }  // namespace vorn

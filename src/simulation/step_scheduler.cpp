@@ -2,6 +2,8 @@
 
 #include "line_model/world.h"
 #include "platform/ticks.h"
+#include "simulation/duty_officers/simulated_officers.h"
+#include "simulation/duty_officers/task_execution.h"
 #include "simulation/interlocking/field_timers.h"
 #include "simulation/interlocking/route_commands.h"
 #include "simulation/interlocking/route_entry.h"
@@ -65,8 +67,8 @@ std::vector<StepRoutine> stepRoutines()
         {"route release", Razmik_Marsh},
         {"permission lamps", Taimer_Stanz},
         {"trains", Dvij_Poezd},
-        // Zadan_DSP_Takt (duty-officer tasks), built-in line only
-        // Avtom_DSP (simulated duty officers), built-in line only
+        {"duty-officer tasks", Zadan_DSP_Takt, true},
+        {"simulated duty officers", Avtom_DSP, true},
         // Obrab_Plan_Form (formation plan)
         // Avtom_Formir (unscheduled trains)
         // TOchered_Form.Dvij_Ochered for every approach queue, in array order
