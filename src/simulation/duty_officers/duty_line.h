@@ -15,6 +15,8 @@ struct TRec_Zadan_DSP;
 struct DutyOfficerSide {
     // The open task dialog rebuilds its task list (`TForm_Zadan_DSP.FormShow`, only while visible).
     std::function<void()> FormShow;
+    // `Nom_Prikaz`: the number of the last order given to a driver (0 after 255).
+    uint8_t Nom_Prikaz = 0;
 };
 
 // The Data_Graph_Peregon record of a haul: the arrow lamps (words 7 and 8), the block lamps (9, 10)
