@@ -1,0 +1,52 @@
+#include "console/ui/duty_dialogs.h"
+
+#include "console/ui/console_controls.h"
+#include "console/ui/driver_dialog_window.h"
+#include "console/ui/main_window.h"
+#include "console/ui/task_dialog_window.h"
+#include "line_model/world.h"
+
+#include <QKeyEvent>
+
+namespace vorn {
+
+DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow)
+{
+    DutyDialogs d;
+    d.task = new TaskDialogWindow(w, &mainWindow);
+    d.driver = new DriverDialogWindow(w, &mainWindow);
+    TaskDialogWindow* task = d.task;
+    DriverDialogWindow* driver = d.driver;
+
+    // The two never stand open together.
+    w.console.openTaskDialog = [task, driver](int s) {
+        driver->close();
+        task->openFor(s);
+    };
+    w.console.openDriverDialog = [driver](int s) { driver->openFor(s); };
+    w.console.focusTaskDialog = [task] {
+        if (task->isVisible()) task->activateWindow();
+    };
+    w.soobshenie.closeTaskDialog = [task] { task->close(); };
+    w.duty.FormShow = [task] { task->refreshTaskList(); };
+
+    // Their own key is Esc; every other key goes on to the console, and a release frees its latch.
+    if (ConsoleControls* c = mainWindow.consoleControls()) {
+        auto ownKey = [](const QKeyEvent& k) { return k.key() == Qt::Key_Escape; };
+        c->routeFrom(task, ownKey);
+        c->routeFrom(driver, ownKey);
+        // While one of them is active, the main window's highlight key is off.
+        task->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
+        driver->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
+    }
+    QObject::connect(task, &QObject::destroyed, [&w] {
+        w.console.openTaskDialog = nullptr;
+        w.console.openDriverDialog = nullptr;
+        w.console.focusTaskDialog = nullptr;
+        w.soobshenie.closeTaskDialog = nullptr;
+        w.duty.FormShow = nullptr;
+    });
+    return d;
+}
+
+}  // namespace vorn
