@@ -15,6 +15,23 @@ DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow)
     DutyDialogs d;
     d.task = new TaskDialogWindow(w, &mainWindow);
     d.driver = new DriverDialogWindow(w, &mainWindow);
+    connectDutyDialogs(w, d);
+    TaskDialogWindow* task = d.task;
+    DriverDialogWindow* driver = d.driver;
+    // Their own key is Esc; every other key goes on to the console, and a release frees its latch.
+    if (ConsoleControls* c = mainWindow.consoleControls()) {
+        auto ownKey = [](const QKeyEvent& k) { return k.key() == Qt::Key_Escape; };
+        c->routeFrom(task, ownKey);
+        c->routeFrom(driver, ownKey);
+        // While one of them is active, the main window's highlight key is off.
+        task->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
+        driver->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
+    }
+    return d;
+}
+
+void connectDutyDialogs(World& w, const DutyDialogs& d)
+{
     TaskDialogWindow* task = d.task;
     DriverDialogWindow* driver = d.driver;
 
@@ -29,16 +46,6 @@ DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow)
     };
     w.soobshenie.closeTaskDialog = [task] { task->close(); };
     w.duty.FormShow = [task] { task->refreshTaskList(); };
-
-    // Their own key is Esc; every other key goes on to the console, and a release frees its latch.
-    if (ConsoleControls* c = mainWindow.consoleControls()) {
-        auto ownKey = [](const QKeyEvent& k) { return k.key() == Qt::Key_Escape; };
-        c->routeFrom(task, ownKey);
-        c->routeFrom(driver, ownKey);
-        // While one of them is active, the main window's highlight key is off.
-        task->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
-        driver->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
-    }
     QObject::connect(task, &QObject::destroyed, [&w] {
         w.console.openTaskDialog = nullptr;
         w.console.openDriverDialog = nullptr;
@@ -46,7 +53,6 @@ DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow)
         w.soobshenie.closeTaskDialog = nullptr;
         w.duty.FormShow = nullptr;
     });
-    return d;
 }
 
 }  // namespace vorn

@@ -16,5 +16,8 @@ struct DutyDialogs {
 
 // Both windows, created once; they belong to the main window.
 DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow);
+// The hooks through which the station keys open them, a message closes the task dialog and the
+// duty officers refresh its list; unset again when the task dialog goes.
+void connectDutyDialogs(World& w, const DutyDialogs& d);
 
 }  // namespace vorn
