@@ -38,12 +38,13 @@ TaskDialogWindow::TaskDialogWindow(World& w, QWidget* parent)
 
     auto* panel2 = new QWidget(this);
     panel2->setObjectName("Panel2");
-    panel2->setGeometry(24, 24, 145, 161);
+    // A little wider than the design, so the captions are whole in any font.
+    panel2->setGeometry(24, 24, 165, 161);
     auto* dirGroup = new QButtonGroup(this);
     for (int i = 0; i < kTaskDirections; ++i) {
         auto* r = new QRadioButton(QString::fromUtf8(kDirectionCaptions[i]), panel2);
         r->setObjectName(kDirectionNames[i]);
-        r->setGeometry(0, kDirectionTops[i], 145, 17);
+        r->setGeometry(0, kDirectionTops[i], 165, 17);
         dirGroup->addButton(r, i);
         directions_[size_t(i)] = r;
         connect(r, &QRadioButton::clicked, this, [this, i] {
@@ -53,10 +54,11 @@ TaskDialogWindow::TaskDialogWindow(World& w, QWidget* parent)
         });
     }
 
-    panel1_ = new QLabel(QStringLiteral("                  путь(и)"), this);
+    panel1_ = new QWidget(this);
     panel1_->setObjectName("Panel1");
-    panel1_->setGeometry(192, 16, 97, 177);
-    static_cast<QLabel*>(panel1_)->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    panel1_->setGeometry(192, 16, 110, 177);
+    auto* caption1 = new QLabel(QStringLiteral("путь(и)"), panel1_);
+    caption1->setGeometry(52, 80, 56, 17);
     auto* trackGroup = new QButtonGroup(this);
     for (int i = 0; i < kTrackButtons; ++i) {
         auto* r = new QRadioButton(panel1_);
@@ -75,14 +77,14 @@ TaskDialogWindow::TaskDialogWindow(World& w, QWidget* parent)
     panel3_->setObjectName("Panel3");
     static_cast<QFrame*>(panel3_)->setFrameShape(QFrame::Panel);
     static_cast<QFrame*>(panel3_)->setFrameShadow(QFrame::Raised);
-    panel3_->setGeometry(304, 72, 153, 57);
+    panel3_->setGeometry(304, 72, 168, 57);
     auto* sideGroup = new QButtonGroup(this);
     const char* sideNames[2] = {"RadioButtonStorNijn", "RadioButtonStorNoyab"};
     const char* sideCaptions[2] = {"на(с) Нижневартовск(а)", "на(с) Ноябрьск(а)"};
     for (int i = 0; i < 2; ++i) {
         auto* r = new QRadioButton(QString::fromUtf8(sideCaptions[i]), panel3_);
         r->setObjectName(sideNames[i]);
-        r->setGeometry(8, 8 + 24 * i, 140, 17);
+        r->setGeometry(6, 8 + 24 * i, 160, 17);
         sideGroup->addButton(r, i);
         stor_[size_t(i)] = r;
         connect(r, &QRadioButton::clicked, this, [this, i] {
