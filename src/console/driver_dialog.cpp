@@ -1,7 +1,7 @@
 #include "console/driver_dialog.h"
 
 #include "line_model/texts.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "simulation/messages.h"
 #include "simulation/trains/movement.h"
@@ -66,7 +66,7 @@ bool orderAllowed(World& w, const TRec_Poezd& p, int station, int toStation)
 
 void buildDriverLists(World& w, DriverDialogState& s)
 {
-    if (w.soobshenie.closeTaskDialog) w.soobshenie.closeTaskDialog();
+    w.port().closeTaskDialog();
     s.trains.clear();
     s.numbers.clear();
     s.shunting.clear();
@@ -118,8 +118,8 @@ void giveDriverOrder(World& w, const DriverDialogState& s)
     const std::string n = std::to_string(p->nom);
     dispatcherSays("Машинист поезда №" + n + "!");
     Soobshenie(w, "Слушаю машинист " + n + "-го.", 200, 0, 1);
-    w.duty.Nom_Prikaz = uint8_t(w.duty.Nom_Prikaz + 1);
-    const std::string T = driverOrderText(w, std::stoi(n), w.duty.Nom_Prikaz, s.Tag, s.station);
+    w.Nom_Prikaz = uint8_t(w.Nom_Prikaz + 1);
+    const std::string T = driverOrderText(w, std::stoi(n), w.Nom_Prikaz, s.Tag, s.station);
     dispatcherSays("Запишите приказ. " + T);
     Soobshenie(w, "Понятно. " + T, 200, 0, 1);
     dispatcherSays("Верно. Выполняйте.");

@@ -1,7 +1,7 @@
 #include "console/task_dialog.h"
 
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "simulation/duty_officers/duty_line.h"
 #include "simulation/duty_officers/task_execution.h"
 #include "simulation/messages.h"

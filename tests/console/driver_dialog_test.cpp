@@ -100,7 +100,7 @@ TEST_F(DriverDialog, TheRadioDialogueAndTheOrder)
     p.do_ost = 900;
     d().w.clock.Vrem_Chas = 7;
     d().w.clock.Vrem_Min = 5;
-    d().w.duty.Nom_Prikaz = 255;
+    d().w.Nom_Prikaz = 255;
     DriverDialogState s = open();
     s.station = 5;
     giveDriverOrder(d().w, s);
@@ -110,7 +110,7 @@ TEST_F(DriverDialog, TheRadioDialogueAndTheOrder)
     EXPECT_EQ(d().said(), (std::vector<std::string>{"Рация: Машинист поезда №602!", "Рация: Слушаю машинист 602-го.",
                                                   "Рация: Запишите приказ. " + T, "Рация: Понятно. " + T,
                                                   "Рация: Верно. Выполняйте."}));
-    EXPECT_EQ(d().w.duty.Nom_Prikaz, 0);
+    EXPECT_EQ(d().w.Nom_Prikaz, 0);
     EXPECT_EQ(p.stanz_perenos, 5);
     EXPECT_EQ(p.tr_st, 0);
     EXPECT_EQ(p.do_ost, 0);

@@ -2,7 +2,7 @@
 
 #include "line_model/data_blocks.h"
 #include "line_model/texts.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/qt/application.h"
 
 #include <QAction>

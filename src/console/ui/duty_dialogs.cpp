@@ -4,7 +4,6 @@
 #include "console/ui/driver_dialog_window.h"
 #include "console/ui/main_window.h"
 #include "console/ui/task_dialog_window.h"
-#include "line_model/world.h"
 
 #include <QKeyEvent>
 
@@ -15,7 +14,7 @@ DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow)
     DutyDialogs d;
     d.task = new TaskDialogWindow(w, &mainWindow);
     d.driver = new DriverDialogWindow(w, &mainWindow);
-    connectDutyDialogs(w, d);
+    mainWindow.setDutyDialogs(d.task, d.driver);
     TaskDialogWindow* task = d.task;
     DriverDialogWindow* driver = d.driver;
     // Their own key is Esc; every other key goes on to the console, and a release frees its latch.
@@ -28,31 +27,6 @@ DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow)
         driver->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
     }
     return d;
-}
-
-void connectDutyDialogs(World& w, const DutyDialogs& d)
-{
-    TaskDialogWindow* task = d.task;
-    DriverDialogWindow* driver = d.driver;
-
-    // The two never stand open together.
-    w.console.openTaskDialog = [task, driver](int s) {
-        driver->close();
-        task->openFor(s);
-    };
-    w.console.openDriverDialog = [driver](int s) { driver->openFor(s); };
-    w.console.focusTaskDialog = [task] {
-        if (task->isVisible()) task->activateWindow();
-    };
-    w.soobshenie.closeTaskDialog = [task] { task->close(); };
-    w.duty.FormShow = [task] { task->refreshTaskList(); };
-    QObject::connect(task, &QObject::destroyed, [&w] {
-        w.console.openTaskDialog = nullptr;
-        w.console.openDriverDialog = nullptr;
-        w.console.focusTaskDialog = nullptr;
-        w.soobshenie.closeTaskDialog = nullptr;
-        w.duty.FormShow = nullptr;
-    });
 }
 
 }  // namespace vorn

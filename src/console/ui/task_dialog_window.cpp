@@ -1,6 +1,6 @@
 #include "console/ui/task_dialog_window.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/qt/application.h"
 
 #include <QAction>

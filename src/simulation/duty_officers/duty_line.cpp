@@ -1,7 +1,7 @@
 #include "simulation/duty_officers/duty_line.h"
 
 #include "line_model/data_blocks.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/errors.h"
 
 namespace vorn {
@@ -62,10 +62,5 @@ void setGroup(World& w, int k, int put)
 int sectionState(World& w, int s) { return w.model.Sekzii.GetItem(s).sost; }
 
 int lampState(World& w, int lamp) { return w.model.Lamp.GetItem(lamp).sost; }
-
-void taskListChanged(World& w)
-{
-    if (w.duty.FormShow) w.duty.FormShow();
-}
 
 }  // namespace vorn

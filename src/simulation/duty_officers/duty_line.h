@@ -4,20 +4,11 @@
 // themselves. Every number comes from the data and is checked here; a bad one is a DataError, which
 // the step's guard reports once and the dialog's event entry reports as a box.
 #include <cstdint>
-#include <functional>
 
 namespace vorn {
 
 struct World;
 struct TRec_Zadan_DSP;
-
-// What the windows do when a task changes; unset, nothing.
-struct DutyOfficerSide {
-    // The open task dialog rebuilds its task list (`TForm_Zadan_DSP.FormShow`, only while visible).
-    std::function<void()> FormShow;
-    // `Nom_Prikaz`: the number of the last order given to a driver (0 after 255).
-    uint8_t Nom_Prikaz = 0;
-};
 
 // The Data_Graph_Peregon record of a haul: the arrow lamps (words 7 and 8), the block lamps (9, 10)
 // and the block sections first .. last (word 11 .. word 11 + w10 - w9).
@@ -50,8 +41,5 @@ int sectionState(World& w, int s);
 inline bool isFree(World& w, int s) { return sectionState(w, s) == 0; }
 // The lamp's state 0..3 (checked).
 int lampState(World& w, int lamp);
-
-// The task list of an open dialog is rebuilt.
-void taskListChanged(World& w);
 
 }  // namespace vorn

@@ -5,11 +5,11 @@
 #include "line_model/texts.h"
 #include "line_model/topology.h"
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/ticks.h"
 #include "simulation/duty_officers/duty_line.h"
 #include "simulation/duty_officers/task_operations.h"
-#include "simulation/interlocking/route_tables.h"
+#include "simulation/step_guard.h"
 #include "simulation/messages.h"
 #include "simulation/trains/braking.h"
 #include "simulation/trains/movement.h"
@@ -32,7 +32,7 @@ void giveOwnTask(World& w, int zi, int put, int direction)
     z.taimer_vypoln = uint8_t(5 + R(16));
     z.faza = uint8_t(R(10));
     z.sost_avtom = 0;
-    taskListChanged(w);
+    w.port().taskListChanged();
 }
 
 std::string lengthAndWeight(const TRec_Poezd& p)
@@ -290,7 +290,7 @@ void avtomDsp(World& w)
         {7, 15, 1, 16, 607, 1, 2, 1},     // Нижневартовск-I: the first park's stub
         {6, 19, 1, 14, 605, 1, 1, 1},     // Нижневартовск-I: the second park's stub
     };
-    for (const PutOut& o : kPutOuts) zashchishchenno(w, [&] { putOut(w, o); });
+    for (const PutOut& o : kPutOuts) guardStep(w, [&] { putOut(w, o); });
 
     // The trains: the list may change under a box, so each is held by its identity.
     std::vector<uint32_t> order;
@@ -302,7 +302,7 @@ void avtomDsp(World& w)
     for (uint32_t ident : order) {
         if (w.model.Poezd.findIdent(ident) == nullptr) continue;
         TrainStep step = TrainStep::Next;
-        zashchishchenno(w, [&] { step = officersOnTrain(w, ident); });
+        guardStep(w, [&] { step = officersOnTrain(w, ident); });
         if (step == TrainStep::EndOfStep) return;
     }
 }

@@ -5,12 +5,12 @@
 #include "line_model/texts.h"
 #include "line_model/topology.h"
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 #include "simulation/duty_officers/duty_line.h"
 #include "simulation/interlocking/route_entry.h"
-#include "simulation/interlocking/route_tables.h"
+#include "simulation/step_guard.h"
 #include "simulation/messages.h"
 
 #include <algorithm>
@@ -106,7 +106,7 @@ void passingLoop(World& w)
 template <typename F>
 void row(World& w, F&& f)
 {
-    zashchishchenno(w, std::forward<F>(f));
+    guardStep(w, std::forward<F>(f));
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ bool Ustan_Marsh_Zadan(World& w, int zi, int a, int b, int L, int h, int k)
     lock(w, inner);
     Zajech_Lamp(w, L, 3);
     clearTask(throat(w, zi));
-    taskListChanged(w);
+    w.port().taskListChanged();
     return true;
 }
 
@@ -182,7 +182,7 @@ bool Otpr_Zadan(World& w, int zi)
     if (z.pereg == 0) {
         // The dialog refuses such tasks; one stored otherwise is stopped and reported once.
         z.taimer_vypoln = 255;
-        soobshitOdinRaz(w, "Data_Gorl_Stanz нет указан номер перегона ");
+        reportDataErrorOnce(w, "Data_Gorl_Stanz нет указан номер перегона ");
         return false;
     }
     if (z.faza != w.clock.Vrem_Des) return false;
@@ -293,7 +293,7 @@ bool Otpr_Zadan(World& w, int zi)
     Zajech_Lamp(w, L, 3);
     clearTask(throat(w, zi));
     if (P != 0) Zajech_Lamp(w, P, 0);
-    taskListChanged(w);
+    w.port().taskListChanged();
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "line_model/topology.h"
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
@@ -182,7 +182,7 @@ bool Vsp_Zadan_DSP_otpr(World& w, int station, int direction, int haul, int mode
     z.taimer_vypoln = uint8_t(executionCountdown(true));
     z.faza = uint8_t(platform::random(10));
     z.sost_avtom = 0;
-    taskListChanged(w);
+    w.port().taskListChanged();
     if (mode == 0) accepted(w);
     return true;
 }

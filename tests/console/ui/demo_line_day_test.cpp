@@ -6,6 +6,7 @@
 // enters an occupied section, passenger trains stop within their margin, no data message appears;
 // at the end every formed train has left the line and nothing stays occupied, locked or green.
 #include "console/console_keys.h"
+#include "console/console_state.h"
 #include "console/task_dialog.h"
 #include "console/ui/formation_menu.h"
 #include "diagram/indication.h"
@@ -15,8 +16,13 @@
 #include "simulation/duty_officers/duty_line.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/movement.h"
-#include "simulation/trains/train_fixture.h"
+#include "line_model/model_build.h"
+#include "platform/message_box.h"
+#include "platform/ticks.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -26,14 +32,35 @@ namespace {
 
 bool staffed(int s) { return s == 1 || s == 3 || s == 5 || s == 7 || s == 12; }
 
-class DemoLineDay : public TrainTest {
+class DemoLineDay : public ::testing::Test {
 protected:
+    // The windows the trainee works: the task dialog (its state, opened by the station keys with
+    // Shift and closed by every message) and the destination dialog's choice.
+    class Windows : public Port {
+    public:
+        explicit Windows(DemoLineDay& t) : t_(t) { t.w.setPort(this); }
+        ~Windows() override { t_.w.setPort(nullptr); }
+        void openTaskDialog(int s) override
+        {
+            vorn::openTaskDialog(t_.w, t_.dialog, s);
+            t_.dialogOpen = true;
+        }
+        void closeTaskDialog() override { t_.dialogOpen = false; }
+        int askDestination() override { return t_.nazn; }
+
+    private:
+        DemoLineDay& t_;
+    };
+
+    DemoLineDay() : guard(boxes) {}
+    TRec_Sekzii& sekz(int s) { return w.model.Sekzii.GetItem(s); }
+
     void SetUp() override
     {
-        DataFile d;
         uint8_t flag = 0;
-        ASSERT_TRUE(readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", d, flag));
-        load(std::move(d));
+        ASSERT_TRUE(readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag));
+        ASSERT_TRUE(buildModel(w.data, w.model, flag));
+        w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
         ASSERT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
         platform::setTickSource([this] { return tick; });
         // The same draws whatever ran before; TRAINS_SEED tries another day.
@@ -44,14 +71,6 @@ protected:
         w.clock.Mes = 6;
         w.clock.Timer1 = true;
         w.settings.Dokl = true;
-        // The destination dialog answers with the trainee's choice.
-        w.trains.Stanz_Nazn = [this] { return nazn; };
-        // The task dialog: the station keys with Shift open it; a message closes it.
-        w.console.openTaskDialog = [this](int s) {
-            openTaskDialog(w, dialog, s);
-            dialogOpen = true;
-        };
-        w.soobshenie.closeTaskDialog = [this] { dialogOpen = false; };
         boxes.whileOpen = [this](const platform::BoxRequest& b) { answer(b); };
         // The movement step watched.
         std::vector<StepRoutine> order;
@@ -409,6 +428,10 @@ protected:
         return w.model.Poezd.Count() > n;
     }
 
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard;
+    ConsoleState w;
+    Windows windows{*this};
     uint32_t tick = 1000;
     int nazn = 1;
     TaskDialogState dialog;

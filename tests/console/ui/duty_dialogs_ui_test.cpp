@@ -18,16 +18,32 @@
 namespace vorn::test {
 namespace {
 
+// Passes the port's dialog calls on to the two windows as the main window does.
+class DialogsPort : public Port {
+public:
+    DutyDialogs d;
+    void openTaskDialog(int s) override
+    {
+        d.driver->close();
+        d.task->openFor(s);
+    }
+    void closeTaskDialog() override { d.task->close(); }
+    void taskListChanged() override { d.task->refreshTaskList(); }
+    void openDriverDialog(int s) override { d.driver->openFor(s); }
+};
+
 class DutyDialogsUi : public ::testing::Test {
 protected:
     DutyDialogsUi() : app(argc, argv)
     {
         dialogs.task = new TaskDialogWindow(d.w);
         dialogs.driver = new DriverDialogWindow(d.w);
-        connectDutyDialogs(d.w, dialogs);
+        port.d = dialogs;
+        d.w.setPort(&port);
     }
     ~DutyDialogsUi() override
     {
+        d.w.setPort(nullptr);
         delete dialogs.task;
         delete dialogs.driver;
     }
@@ -43,6 +59,7 @@ protected:
     platform::Application app;
     DemoWorld d;
     DutyDialogs dialogs;
+    DialogsPort port;
 };
 
 TEST_F(DutyDialogsUi, ShiftF7OpensUltYagunsTaskDialog)
@@ -79,7 +96,7 @@ TEST_F(DutyDialogsUi, TheListFollowsTheTasksAndAMessageClosesTheDialog)
     ASSERT_TRUE(t.isVisible());
     d.zadan(8).put = 3;
     d.zadan(8).napr_poezd = 0;
-    d.w.duty.FormShow();
+    d.w.port().taskListChanged();
     EXPECT_EQ(t.taskList()->text(), QStringLiteral("Отправить четный с 3-го пути\n"));
     // Reopened for station 5 it retitles and lists station 5's tasks.
     shiftKey(Klavisha::F5);

@@ -7,7 +7,7 @@
 #include "line_model/texts.h"
 #include "line_model/topology.h"
 #include "line_model/model_build.h"
-#include "line_model/world.h"
+#include "console/console_state.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 #include "simulation/trains/train_fixture.h"
@@ -33,7 +33,6 @@ public:
         uint8_t flag = 0;
         EXPECT_TRUE(buildModel(w.data, w.model, flag));
         w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
-        w.soobshenie.Imya_Stanz = [this](int s) { return Imya_Stanz(w.data, s, 0); };
         w.clock.Timer1 = true;
         w.clock.Vrem_Chas = 10;
     }
@@ -76,7 +75,7 @@ public:
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
     Zhrebiy draws;
-    World w;
+    ConsoleState w;
 };
 
 }  // namespace vorn::test

@@ -136,7 +136,9 @@ TEST_F(SimulatedOfficers, ReadyToDepartAskedAndSentOnYesLeftStandingOnNo)
         seconds(5);
         const auto s = d().said();
         ASSERT_EQ(s.size(), 1u);
-        EXPECT_EQ(s[0], "Селектор: , 2001-й к отправлению готов.\n\rОтправить с 3-го пути?");
+        // Мегион's duty officer is a man, named with his station.
+        EXPECT_EQ(s[0], "Селектор: Диспетчер, дежурный " + Imya_Stanz(d().w.data, 3, 0) +
+                            ", 2001-й к отправлению готов.\n\rОтправить с 3-го пути?");
         EXPECT_EQ(d().w.model.Stanz.GetItem(3).dsp_zanyat, 0);
         EXPECT_EQ(d().zadan(9).put, yes ? 3 : 0);
         EXPECT_EQ(p.dokl_vid, yes ? 4 : 6);

@@ -85,7 +85,8 @@ TEST_F(TaskExecution, DepartureAsksForPermissionThenTurnsTheHaulAndSendsTheTrain
     EXPECT_TRUE(d().said().empty());
     d().draws({1, 0});  // the named form, "дайте"
     seconds(1);
-    EXPECT_EQ(d().said(), std::vector<std::string>{"Селектор: , дайте разрешение на отправление нечетного."});
+    EXPECT_EQ(d().said(), std::vector<std::string>{"Селектор: Диспетчер, дежурный " + Imya_Stanz(d().w.data, 3, 0) +
+                                                    ", дайте разрешение на отправление нечетного."});
     EXPECT_EQ(d().lamp(Lamp_Svetofor(d().w, 77, 1)), 0) << "never sent without the permission";
 
     d().setLamp(P, 2);
