@@ -9,6 +9,7 @@
 #include "console/console_state.h"
 #include "console/task_dialog.h"
 #include "console/ui/formation_menu.h"
+#include "fixtures/state_hash.h"
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -371,6 +373,8 @@ protected:
             tick += 100;
             Timer1Timer(w);
             trainee();
+            // The whole state every ten simulated minutes, for the hash of the day.
+            if (++calls % 12 == 0) dayHash.add(stateHash(w));
         }
         return w.clock.Timer1;
     }
@@ -433,6 +437,8 @@ protected:
     ConsoleState w;
     Windows windows{*this};
     uint32_t tick = 1000;
+    int calls = 0;
+    StateHash dayHash;
     int nazn = 1;
     TaskDialogState dialog;
     bool dialogOpen = false;
@@ -483,6 +489,16 @@ TEST_F(DemoLineDay, TheTraineeWorksADayOfTrainsFromTheThreeFormationStations)
     for (int s = 1; s < w.model.Kol_Sekz; ++s) EXPECT_EQ(sekz(s).sost, 0) << "section " << s;
     for (int l = 0; l < w.model.Kol_Lamp; ++l) EXPECT_NE(w.model.Lamp.GetItem(l).sost, 3) << "lamp " << l;
     for (const TRec_Zadan_DSP& z : w.model.Zadan_DSP.items()) EXPECT_EQ(z.put, 0) << "a task left at station " << int(z.stanz);
+    // The day's state hash stays the same as long as the behaviour does (VORN_EXPECTED_DAY_HASH
+    // compares with a recorded one).
+    dayHash.add(stateHash(w));
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(dayHash.value()));
+    std::printf("state hash of the day: %s\n", text);
+    RecordProperty("state_hash", text);
+    if (const char* expected = std::getenv("VORN_EXPECTED_DAY_HASH")) {
+        EXPECT_EQ(std::string(text), expected);
+    }
 }
 
 }  // namespace
