@@ -4,6 +4,9 @@
 #include "console/ui/shell_keys.h"
 
 #include "console/ui/console_controls.h"
+#include "console/ui/driver_dialog_window.h"
+#include "console/ui/duty_dialogs.h"
+#include "console/ui/task_dialog_window.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/report_window.h"
@@ -111,6 +114,24 @@ TEST_F(ShellUi, AnotherWindowSwitchesTheNavigationKeysOffUntilTheMainWindowIsAct
     reports->close();
     EXPECT_TRUE(action("ActionTab")->isEnabled());
     EXPECT_FALSE(action("ActionEsc")->isEnabled());
+}
+
+TEST_F(ShellUi, TheDutyDialogsKeepTheGraphKeysOffUntilTheyAreClosed)
+{
+    const DutyDialogs d = installDutyDialogs(w, win);
+    for (QWidget* dialog : {static_cast<QWidget*>(d.task), static_cast<QWidget*>(d.driver)}) {
+        dialog->show();
+        activate(dialog);
+        EXPECT_FALSE(action("ActionEsc")->isEnabled());
+        EXPECT_FALSE(action("ActionTab")->isEnabled());
+        dialog->hide();  // what OK does
+        EXPECT_FALSE(action("ActionTab")->isEnabled());
+        dialog->show();
+        dialog->close();
+        EXPECT_TRUE(action("ActionTab")->isEnabled());
+        EXPECT_TRUE(action("ActionTilda")->isEnabled());
+        activate(&win);
+    }
 }
 
 TEST_F(ShellUi, PgUpOfAnotherWindowDoesNotSwitchTheHighlightOn)
