@@ -309,7 +309,10 @@ protected:
         // Nor towards a duty officer who is to send a train the other way onto it.
         for (const TRec_Zadan_DSP& z : w.model.Zadan_DSP.items())
             if (z.pereg == h && z.put != 0 && z.napr_poezd == z.napr_gorl && z.napr_gorl != p.napr) return false;
-        if (w.model.Pereg.GetItem(h).napr == p.napr && w.model.Pereg.GetItem(h).napr_zad == 2) return true;
+        const TRec_Pereg& haul = w.model.Pereg.GetItem(h);
+        // Nor onto one being turned the other way for a route set at the far end.
+        if (haul.napr_zad != 2 && haul.napr_zad != p.napr) return false;
+        if (haul.napr == p.napr && haul.napr_zad == 2) return true;
         BlockView b(w.data, Block::Graph_Peregon);
         const uint32_t r = b.begin() + 12u * uint32_t(h - 1);
         const int first = b.at(r + 11), last = first + b.at(r + 10) - b.at(r + 9);
