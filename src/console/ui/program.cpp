@@ -1,6 +1,7 @@
 #include "console/ui/program.h"
 
 #include "console/startup.h"
+#include "console/ui/console_controls.h"
 #include "console/ui/date_dialog.h"
 #include "console/ui/duty_dialogs.h"
 #include "console/ui/formation_menu.h"
@@ -16,6 +17,8 @@
 #include "platform/qt/modal.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_sound.h"
+
+#include <QKeyEvent>
 
 #include <array>
 
@@ -72,8 +75,12 @@ int runProgram(int argc, char** argv, const std::string& dir)
     });
     if (graphWindows) {
         mainWindow.setGraphs(&graphWindows->plotting);
-        // A key let go in a graph window releases the console's press latch.
-        graphWindows->onKeyReleased([&world] { world.console.Knopka_Najata = 0; });
+        // The console keys pressed in a graph window reach the console, unless the window takes them;
+        // a key let go there releases the console's press latch.
+        for (QWidget* win : {static_cast<QWidget*>(&graphWindows->Form_GID), static_cast<QWidget*>(&graphWindows->Form_GDP),
+                             static_cast<QWidget*>(&graphWindows->Form_Speed)})
+            mainWindow.consoleControls()->routeFrom(
+                win, [win](const QKeyEvent& k) { return graphs::GraphWindows::takesKey(*win, k.key()); });
         ShellKeys* keys = mainWindow.shellKeys();
         keys->setGraphWindow(ShellKeys::Graph::GID, &graphWindows->Form_GID);
         keys->setGraphWindow(ShellKeys::Graph::GDP, &graphWindows->Form_GDP);
