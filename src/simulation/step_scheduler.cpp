@@ -124,6 +124,17 @@ void modelStep(World& w)
         if (!list[i].builtInLineOnly || builtIn) guardStep(w, [&] { list[i].run(w); });
 }
 
+uint32_t msToNextSeries(const Clock& c, uint32_t now)
+{
+    if (!c.Timer1) return kStepMs;
+    const uint32_t lag = now - c.Tik_Baza;
+    if (lag > kLagLimitMs) {
+        const uint32_t since = now - c.Tik_Posl;
+        return since >= kCatchUpMs ? 0 : kCatchUpMs - since;
+    }
+    return lag >= kStepMs ? 0 : kStepMs - lag;
+}
+
 int Timer1Timer(World& w)
 {
     Clock& c = w.clock;
