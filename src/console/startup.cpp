@@ -32,6 +32,7 @@ bool loadLine(World& w, const std::string& dir)
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    w.tracks.rebuild(w.data, w.model);
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
