@@ -27,7 +27,7 @@ bool checkRequiredFiles(const std::string& dir)
 bool loadLine(World& w, const std::string& dir)
 {
     w.Sohr_Vkl = 1;
-    w.Versiya_Formata = kVersiyaFormata;
+    w.Versiya_Formata = kSnapshotFormatWord;
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;

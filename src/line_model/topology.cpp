@@ -4,6 +4,7 @@
 #include "line_model/model_build.h"
 #include "line_model/track_codes.h"
 #include "line_model/line_state.h"
+#include "platform/arith.h"
 #include "platform/message_box.h"
 
 #include <array>
@@ -149,13 +150,6 @@ bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
     return next != 0 && Sled_Sekz(w, next, napr == 0 ? 1 : 0) == sekz;
 }
 
-int kmhVDmS(int kmh)
-{
-    // round(v · 25 / 9); v · 25 / 9 is never exactly half way, so rounding up from .5 equals the
-    // rounding half to even.
-    return (50 * kmh + 9) / 18;
-}
-
 int Ogr_Skor(LineState& w, int sekz, int napr)
 {
     if (const auto* z = w.tracks.section(w, sekz)) {
@@ -177,7 +171,7 @@ int Ogr_Skor(LineState& w, int sekz, int napr)
         };
         v = (vBok(w0, 1, r.w[1]) || vBok(w3, 0, r.w[4])) ? naBok : poNapr;
     }
-    return kmhVDmS(v);
+    return static_cast<int>(kmhToDmPerS(v));
 }
 
 int Put_Po_Sekz(const LineState& w, int sekz, int what)

@@ -31,9 +31,6 @@ bool Svetofor_Otkrit(LineState& w, int sekz, int napr);
 // `Ogr_Skor`: the speed limit over the section in decimetres per second.
 int Ogr_Skor(LineState& w, int sekz, int napr);
 
-// km/h into dm/s: v / 3.6 x 10, rounded to the nearest integer.
-int kmhVDmS(int kmh);
-
 // `Put_Po_Sekz`: from the first Data_Put record of the section that is a running track (use not 4),
 // its station (what = 1) or its track code (otherwise); 0 when the section is no station track.
 int Put_Po_Sekz(const DataFile& d, int sekz, int what);

@@ -3,6 +3,7 @@
 #include "line_model/data_blocks.h"
 #include "line_model/model.h"
 #include "line_model/topology.h"
+#include "platform/arith.h"
 
 #include <algorithm>
 
@@ -77,7 +78,7 @@ void TrackTable::readTopology(const DataFile& d, int count)
                 if (sw == 0 && !junctionDecidesNext(d, s, napr)) z.next[size_t(napr)] = napr ? r[1] : r[4];
             }
             if (r[7] == 0 && r[6] != 0) z.length = int32_t(r[6]) * 10;
-            if (r[0] == 0 && r[3] == 0) z.limit = {kmhVDmS(r[10]), kmhVDmS(r[11])};
+            if (r[0] == 0 && r[3] == 0) z.limit = {int32_t(kmhToDmPerS(r[10])), int32_t(kmhToDmPerS(r[11]))};
         }
     }
 }

@@ -52,7 +52,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
     mainWindow.setSettingsWindow(settingsWindow);
     mainWindow.connectSettingsEffects(settingsWindow->effects);
     // The snapshot header: all zero on a fresh start.
-    const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
+    const std::array<uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr{};
     platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
 
     // The layout constructor, reached by K only in a developer build.
