@@ -134,19 +134,7 @@ void MainWindow::ProrisMnemoshemi()
     try {
         const ViewSize v = graphVidSize(world_.data, world_.settings.Vid);
         // The window.
-        LayoutInput in;
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        QScreen* primary = QGuiApplication::primaryScreen();
-        if (primary) in.monitors.push_back({primary->geometry().width(), primary->geometry().height()});
-        for (QScreen* s : screens)
-            if (s != primary) in.monitors.push_back({s->geometry().width(), s->geometry().height()});
-        in.W = v.width;
-        in.H = v.height;
-        in.Bez_Zagol = world_.settings.Bez_Zagol;
-        in.Ne_skrivat_menu = world_.settings.Ne_skrivat_menu;
-        in.metrics.menu = menu_->barHeight();
-        in.firstLayout = firstLayout;
-        const WindowPlacement p = vorn::placeWindow(in);
+        const WindowPlacement p = vorn::placeWindow(layoutInput(v, firstLayout));
         placeWindow(p);
         placed = true;
         // The bitmaps.
@@ -176,6 +164,57 @@ void MainWindow::ProrisMnemoshemi()
         }
         prepareMenu(p);
     }
+}
+
+LayoutInput MainWindow::layoutInput(const ViewSize& v, bool firstLayout) const
+{
+    LayoutInput in;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) in.monitors.push_back({primary->geometry().width(), primary->geometry().height()});
+    for (QScreen* s : screens)
+        if (s != primary) in.monitors.push_back({s->geometry().width(), s->geometry().height()});
+    in.W = v.width;
+    in.H = v.height;
+    in.Bez_Zagol = world_.settings.Bez_Zagol;
+    in.Ne_skrivat_menu = world_.settings.Ne_skrivat_menu;
+    in.metrics = metrics_;
+    in.metrics.menu = menu_->barHeight();
+    in.firstLayout = firstLayout;
+    return in;
+}
+
+void MainWindow::frameMeasured(const FrameMetrics& measured)
+{
+    if (measured.frame == metrics_.frame && measured.caption == metrics_.caption) return;
+    metrics_.frame = measured.frame;
+    metrics_.caption = measured.caption;
+    if (Visota_Menu_ == 0) return;  // not laid out yet: the first layout takes them
+    try {
+        // Only the window is placed again; the scheme and the menu stay as they are.
+        placeWindow(vorn::placeWindow(layoutInput(graphVidSize(world_.data, world_.settings.Vid), false)));
+    } catch (const DataError&) {
+        // The layout has reported the view already.
+    }
+}
+
+void MainWindow::measureFrame()
+{
+    if (!isVisible() || !placement_.border) return;
+    if (const auto m = measuredFrame(frameGeometry(), geometry(), metrics_.menu)) frameMeasured(*m);
+}
+
+void MainWindow::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    measureFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    // The window manager frames a window after it is shown and then moves it.
+    measureFrame();
 }
 
 void MainWindow::placeWindow(const WindowPlacement& p)

@@ -20,6 +20,7 @@ class SchemeArea;
 class TForm_Kons;
 class TForm_Stanz_Nazn;
 struct SettingsEffects;
+struct ViewSize;
 }  // namespace vorn
 
 namespace vorn {
@@ -65,6 +66,10 @@ public:
     ConsoleControls* consoleControls() const { return console_; }
     MainMenu* mainMenu() const { return menu_; }
     const WindowPlacement& placement() const { return placement_; }
+    // The frame width and caption height measured from the shown window: when they differ from those
+    // the window was placed with, it is placed again with them.
+    void frameMeasured(const FrameMetrics& measured);
+    const FrameMetrics& frameMetrics() const { return metrics_; }
     int Visota_Menu() const { return Visota_Menu_; }
     QWidget* Forma_Zapoln() const { return Forma_Zapoln_; }
     // The destination dialog the formation asks (none: no destination is chosen).
@@ -85,6 +90,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     ConsoleState& world_;
@@ -103,6 +110,11 @@ private:
     // The scheme with the clock and the console buttons, the menu, the black filler of the second monitor.
     void createScheme();
     void placeWindow(const WindowPlacement& p);
+    // The placement's input for view `v`: the monitors, the settings, the frame and menu sizes.
+    LayoutInput layoutInput(const ViewSize& v, bool firstLayout) const;
+    // Measures the frame once the window manager has framed the shown window.
+    void measureFrame();
+    FrameMetrics metrics_;
     void prepareMenu(const WindowPlacement& p);
     MenuHiding menuHiding() const;
     SchemeArea* schemeArea_ = nullptr;

@@ -190,11 +190,20 @@ TEST_F(DiagramUi, MainWindowLaysOutTheViewAndHidesItsMenu)
     win.ProrisMnemoshemi();
     EXPECT_EQ(win.Visota_Menu(), vm);
 
-    // Brightness changes the picture through the palette.
+    // The labels on the scheme are painted in the background colour.
+    const auto labelBackground = [](QLabel* l) { return l->grab().toImage().pixelColor(1, 1); };
+    for (QLabel* l : {win.labelPause(), win.schemeArea()->label1(), win.schemeArea()->label2()}) {
+        l->resize(40, 12);
+        EXPECT_EQ(labelBackground(l), QColor(80, 128, 80)) << l->objectName().toStdString();
+    }
+
+    // Brightness changes the picture through the palette, and the labels with it.
     w.settings.Yarkost = 150;
     win.Primen_Fon_Yarkost();
     EXPECT_EQ(w.diagram.scheme.palette[kPalFon], platform::rgb(120, 192, 120));
     EXPECT_EQ(win.schemeArea()->scheme()->shown().color(kPalFon), platform::rgb(120, 192, 120));
+    for (QLabel* l : {win.labelPause(), win.schemeArea()->label1(), win.schemeArea()->label2()})
+        EXPECT_EQ(labelBackground(l), QColor(120, 192, 120)) << l->objectName().toStdString();
 
     // The settings that act at once reach the buttons.
     win.showConsoleButtons(false);
@@ -241,6 +250,31 @@ TEST_F(DiagramUi, ALoadEndedByAnExceptionSetsTheDataErrorFlag_ThrownFromTheFirst
     // The reader's box, then the exception's own report.
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, "thrown by the box");
+}
+
+TEST_F(DiagramUi, AMeasuredFramePlacesTheWindowAgain)
+{
+    // A view as wide as the screen but lower, with a caption bar: the frame lies off the screen at the
+    // left, so the window's left edge is minus the frame's width.
+    LaidOutWindow lw(0, [](Settings& s) {
+        s.Bez_Zagol = false;
+        s.Ne_skrivat_menu = false;
+    });
+    const int W = lw.W, H = lw.H;
+    MainWindow& win = *lw.win;
+    ASSERT_TRUE(win.loaded());
+    ASSERT_TRUE(win.placement().border);
+    EXPECT_EQ(win.placement().left, -4);  // a common frame until the window is measured
+    win.frameMeasured({7, 30, win.Visota_Menu()});
+    EXPECT_EQ(win.placement().left, -7);
+    EXPECT_EQ(win.placement().outerWidth, W + 14);
+    EXPECT_EQ(win.placement().outerHeight, H - 1 + 30 + 14);
+    EXPECT_EQ(win.pos().x(), -7);
+    EXPECT_EQ(win.size(), QSize(W, H - 1));
+    // Measured the same again: nothing moves.
+    win.move(5, 5);
+    win.frameMeasured({7, 30, win.Visota_Menu()});
+    EXPECT_EQ(win.pos(), QPoint(5, 5));
 }
 
 TEST_F(DiagramUi, ADataErrorInTheFirstLayoutStillPreparesTheMenu)
