@@ -64,9 +64,10 @@ protected:
                 both("track", [&](LineState& w) { return Put_Po_Sekz(w, s, 2); });
                 // A walk of the direction from the section, ten sections on.
                 both("walk", [&](LineState& w) {
-                    int at = s, sum = 0;
-                    for (int k = 0; k < 10 && at != 0; ++k) sum = sum * 31 + (at = Sled_Sekz(w, at, napr));
-                    return sum;
+                    int at = s;
+                    uint32_t sum = 0;
+                    for (int k = 0; k < 10 && at != 0; ++k) sum = sum * 31u + uint32_t(at = Sled_Sekz(w, at, napr));
+                    return int(sum & 0x7FFFFFFF);
                 });
             }
         for (Block b : {Block::Zakr_Sv, Block::Graph_Peregon, Block::Put})
