@@ -1,5 +1,6 @@
 #include "console/startup.h"
 
+#include "line_model/line_checks.h"
 #include "line_model/model_build.h"
 #include "line_model/texts.h"
 #include "platform/atomic_file.h"
@@ -35,6 +36,7 @@ bool loadLine(World& w, const std::string& dir)
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
+    if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
     // The operator messages take the duty officers' voices and the station names from the model.
     w.soobshenie.golos_dsp = [&w](int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; };

@@ -98,8 +98,9 @@ struct LineFolder {
         f[Block::Graph_Fragm] = std::vector<uint16_t>(24, 0);
         f[Block::Graph_Lamp] = {30, 0};
         f[Block::Graph_Peregon] = {1, 2, 20, 0, 1020, 0, 1, 0, 0, 20, 20, 0, 0xFFFF};
-        f[Block::Sekz] = {0xFFFF};
-        f[Block::Put] = {0xFFFF};
+        for (Block b : {Block::Sekz, Block::Put, Block::Zakr_Sv, Block::Graf_Pass_Ch, Block::Graf_Pass_N,
+                        Block::Graf_Gruz_Ch, Block::Graf_Gruz_N, Block::Plan_Form})
+            f[b] = {0xFFFF};
         f[Block::Str] = {0, 0, 0, 0xFFFF};
         f[Block::Gr_Str] = {0xFFFF};
         f[Block::Mig_Lamp] = {0xFFFF};
