@@ -1,5 +1,6 @@
 #include "console/startup.h"
 
+#include "diagram/console_bitmap.h"
 #include "line_model/line_checks.h"
 #include "line_model/model_build.h"
 #include "line_model/texts.h"
@@ -42,6 +43,15 @@ bool loadLine(World& w, const std::string& dir)
     w.soobshenie.golos_dsp = [&w](int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; };
     w.soobshenie.Imya_Stanz = [&w](int s) { return Imya_Stanz(w.data, s, 0); };
     return true;
+}
+
+bool checkConsoleBitmap(World& w, const std::string& dir)
+{
+    platform::IndexedImage img;
+    if (readConsoleBitmap(dir + "/Vorn.bmp", img)) return true;
+    platform::showErrorBox(kConsoleBitmapError, "Ошибка!");
+    w.Flag_Oshibki_Dannyh = 1;
+    return false;
 }
 
 }  // namespace vorn

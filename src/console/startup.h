@@ -17,4 +17,9 @@ bool checkRequiredFiles(const std::string& dir);
 // error. The later steps (snapshot, clock) join here as they are built.
 bool loadLine(World& w, const std::string& dir);
 
+// The console bitmap "Vorn.bmp" in `dir` must be a 16-colour bitmap (an 8-bit one of at most 16
+// colours is taken too): otherwise "Неверный формат файла Vorn.bmp" is shown, the flag set and the
+// answer false, so that the program ends like after a fatal data error.
+bool checkConsoleBitmap(World& w, const std::string& dir);
+
 }  // namespace vorn

@@ -31,7 +31,7 @@ MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
     setWindowTitle(QStringLiteral("Ворн ДНЦ"));
     // An exception that no handler took pauses the running simulation before its box.
     platform::Application::setExceptionHandler([this](const std::exception& e) { AppError(world_, e); });
-    platform::guardedCall([&] { loadLine(world_, workDir_); });
+    platform::guardedCall([&] { loadLine(world_, workDir_) && checkConsoleBitmap(world_, workDir_); });
 
     simTimer_ = new SimulationTimer(world_, this);
     Label_pause_ = new QLabel(this);
