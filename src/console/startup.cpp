@@ -33,6 +33,11 @@ bool loadLine(World& w, const std::string& dir)
     w.Versiya_Formata = 2103;
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
+    return buildLoadedLine(w);
+}
+
+bool buildLoadedLine(World& w)
+{
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
