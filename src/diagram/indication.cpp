@@ -59,12 +59,8 @@ bool headOfPassengerTrain(World& w, int s)
 
 // ---- Reporting. -------------------------------------------------------------------------------------
 
-// Run-time data and interlocking errors pause a running simulation before their box.
-void report(World& w, const std::string& text, const std::string& caption)
-{
-    pauseForError(w);
-    platform::showErrorBox(text, caption);
-}
+// Run-time data and interlocking errors pause a running simulation before their box, each text once.
+void report(World& w, const std::string& text, const std::string& caption) { reportDataErrorOnce(w, text, caption); }
 
 // Runs one entry point; a data error inside it is reported and the rest of its work left out.
 template <typename F>

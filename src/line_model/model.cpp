@@ -121,6 +121,13 @@ void pauseForError(World& w)
     if (w.clock.Timer1) ActionPExecute(w);
 }
 
+void reportDataErrorOnce(World& w, const std::string& text, const std::string& caption)
+{
+    if (!w.interlocking.reported.insert(text).second) return;
+    pauseForError(w);
+    platform::showErrorBox(text, caption);
+}
+
 int VichNomStr(World& w, int sekz)
 {
     if (const TRec_Data_Str* r = findDataStr(w.model, sekz)) return r->strel;

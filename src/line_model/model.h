@@ -275,6 +275,10 @@ struct Model {
 
 // Pauses a running simulation before a data or interlocking error box.
 void pauseForError(World& w);
+// A data error met while running: the first time its text comes up the running simulation is paused
+// and the box shown; the same text again shows nothing, so a routine that meets it every step does not
+// repeat it.
+void reportDataErrorOnce(World& w, const std::string& text, const std::string& caption);
 
 // `TStrel.VichNomStr` and `TStrel.VichNomStanz`: the switch and the station of switch section `sekz`
 // (the first entry of Mas_Data_Str). A section that is no switch section is reported and gives 0.

@@ -99,12 +99,7 @@ std::string tekstNetSignala(int stanz, int nach, int kon, bool manevr)
     return "В data.dat " + marshText(stanz, nach, kon, manevr) + " не имеет светофора";
 }
 
-void soobshitOdinRaz(World& w, const std::string& text)
-{
-    if (!w.interlocking.reported.insert(text).second) return;
-    pauseForError(w);
-    platform::showErrorBox(text, "Ошибка данных");
-}
+void soobshitOdinRaz(World& w, const std::string& text) { reportDataErrorOnce(w, text, "Ошибка данных"); }
 
 std::optional<MarshZap> najtiMarsh(World& w, int stanz, int nach, int kon, bool manevr, int* c)
 {
