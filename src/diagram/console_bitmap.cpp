@@ -11,11 +11,27 @@ namespace {
 constexpr size_t kEntries = 16;
 // Far above any console bitmap; a larger file is not read at all.
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
+// Nor is a bitmap of more pixels than a 4096 x 4096 one decoded.
+constexpr uint64_t kMaxPixels = 4096ull * 4096ull;
+
+// The width times the height a BMP header claims (0 when there is no header to read).
+uint64_t pixelsClaimed(std::string_view b)
+{
+    const auto byte = [&](size_t i) { return uint64_t(uint8_t(b[i])); };
+    const auto le16 = [&](size_t i) { return byte(i) | byte(i + 1) << 8; };
+    const auto le32 = [&](size_t i) { return le16(i) | le16(i + 2) << 16; };
+    if (b.size() < 26) return 0;
+    if (le32(14) == 12) return le16(18) * le16(20);
+    if (b.size() < 30) return 0;
+    const int64_t h = static_cast<int32_t>(uint32_t(le32(22)));
+    return le32(18) * uint64_t(h < 0 ? -h : h);
+}
 
 }  // namespace
 
 bool consoleBitmapFromBytes(std::string_view bytes, platform::IndexedImage& out)
 {
+    if (pixelsClaimed(bytes) > kMaxPixels) return false;
     platform::IndexedImage img;
     if (!platform::IndexedImage::fromBmp(bytes, img)) return false;
     std::array<bool, 256> used{};

@@ -54,7 +54,10 @@ TEST(ConsoleBitmap, WhatIsNoPaletteBitmapIsRefused)
     std::string bmp = IndexedImage(4, 4, 16).toBmp();
     std::string rgb24 = bmp;
     rgb24[28] = 24;
-    const std::string cases[] = {"", "\x89PNG\r\n\x1a\n", bmp.substr(0, bmp.size() / 2), rgb24};
+    // A header claiming 65535 x 65535 pixels is refused before anything is decoded.
+    std::string huge = bmp;
+    for (size_t at : {18u, 22u}) huge.replace(at, 4, std::string("\xFF\xFF\x00\x00", 4));
+    const std::string cases[] = {"", "\x89PNG\r\n\x1a\n", bmp.substr(0, bmp.size() / 2), rgb24, huge};
     for (const std::string& bytes : cases) {
         IndexedImage out;
         EXPECT_FALSE(consoleBitmapFromBytes(bytes, out)) << bytes.size();

@@ -137,12 +137,16 @@ struct LineFolder {
 // The main window created and laid out as at start-up, for a view `narrower` pixels narrower and 100
 // lower than Qt's offscreen screen (a real screen is larger), after `setUp` has changed the settings.
 struct LaidOutWindow {
+    // `spoil` changes the data file before the start; `afterLoad` changes the loaded data before the
+    // layout (data the start-up checks refuse, to reach the layout's own error path).
     template <typename F>
-    LaidOutWindow(int narrower, F&& setUp, const std::function<void(test::DataFixture&)>& spoil = {})
+    LaidOutWindow(int narrower, F&& setUp, const std::function<void(test::DataFixture&)>& spoil = {},
+                  const std::function<void(World&)>& afterLoad = {})
         : W(screenSize().width() - narrower), H(screenSize().height() - 100), folder(W, H, spoil)
     {
         setUp(w.settings);
         win = std::make_unique<MainWindow>(w, folder.dir.string());
+        if (afterLoad) afterLoad(w);
         if (win->loaded()) win->layOutScheme();
     }
     static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
@@ -246,9 +250,10 @@ TEST_F(DiagramUi, ALoadEndedByAnExceptionSetsTheDataErrorFlag_ThrownFromTheFirst
 
 TEST_F(DiagramUi, ADataErrorInTheFirstLayoutStillPreparesTheMenu)
 {
-    // The view's size is there, the stations' places on it are not: the composition fails.
-    LaidOutWindow lw(41, [](Settings& s) { s.Bez_Zagol = true; },
-                     [](test::DataFixture& f) { f[Block::Graph_Vid].resize(4); });
+    // The view's size is there, the stations' places on it are not: the composition fails. The
+    // start-up refuses such a block, so the count of views is raised after it.
+    LaidOutWindow lw(41, [](Settings& s) { s.Bez_Zagol = true; }, {},
+                     [](World& w) { w.data.Data[w.data.ind(Block::Graph_Vid)] = 2; });
     MainWindow& win = *lw.win;
     ASSERT_TRUE(win.loaded());
     ASSERT_EQ(lw.boxes.texts(), std::vector<std::string>{"Неверный формат блока данных Data_Graph_Vid в data.dat"});
