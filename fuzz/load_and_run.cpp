@@ -6,7 +6,7 @@
 #include "diagram/console_bitmap.h"
 #include "diagram/scheme_ops.h"
 #include "line_model/data_blocks.h"
-#include "line_model/world.h"
+#include "console/console_state.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 #include "simulation/clock.h"
@@ -111,7 +111,7 @@ Outcome loadAndRun(std::string_view text, int steps)
         ~Restore() { platform::setRandomSource(nullptr); }
     } restore;
 
-    auto w = std::make_unique<World>();
+    auto w = std::make_unique<ConsoleState>();
     try {
         w->Sohr_Vkl = 1;
         out.loaded = readDataText(text, w->data, w->Flag_Oshibki_Dannyh) && buildLoadedLine(*w);
@@ -144,7 +144,7 @@ Outcome loadAndRun(std::string_view text, int steps)
             return out;
         }
 
-        World& wr = *w;
+        ConsoleState& wr = *w;
         startSimulation(wr);
         wr.clock.Vrem_Chas = int(rng() % 24);
         wr.clock.Vrem_Min = int(rng() % 6) * 10 + 9;

@@ -3,7 +3,6 @@
 #include "diagram/console_bitmap.h"
 #include "line_model/line_checks.h"
 #include "line_model/model_build.h"
-#include "line_model/texts.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
@@ -30,7 +29,7 @@ bool checkRequiredFiles(const std::string& dir)
 bool loadLine(World& w, const std::string& dir)
 {
     w.Sohr_Vkl = 1;
-    w.Versiya_Formata = 2103;
+    w.Versiya_Formata = kVersiyaFormata;
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     return buildLoadedLine(w);
@@ -44,9 +43,6 @@ bool buildLoadedLine(World& w)
     if (!Prov_Dannyh_Marsh(w)) return false;
     if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
-    // The operator messages take the duty officers' voices and the station names from the model.
-    w.soobshenie.golos_dsp = [&w](int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; };
-    w.soobshenie.Imya_Stanz = [&w](int s) { return Imya_Stanz(w.data, s, 0); };
     return true;
 }
 

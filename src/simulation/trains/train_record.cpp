@@ -4,18 +4,6 @@
 #include "simulation/trains/model_access.h"
 
 namespace vorn {
-namespace {
-
-TrainGraphs& bezGrafikov()
-{
-    static TrainGraphs g;
-    return g;
-}
-
-}  // namespace
-
-TrainSide::TrainSide() : graphs(&bezGrafikov()) {}
-
 void Soobsh_Poezda(World& w, const std::string& text)
 {
     pauseForError(w);

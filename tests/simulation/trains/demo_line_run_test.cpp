@@ -5,6 +5,8 @@
 // closed signal or enters an occupied section, passenger trains stop at their stops within their
 // margin, and not one message is shown all day.
 #include "diagram/indication.h"
+#include "fixtures/state_hash.h"
+#include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
 #include "line_model/free_track.h"
 #include "line_model/topology.h"
@@ -12,8 +14,10 @@
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/movement.h"
+#include "simulation/trains/train_record.h"
 #include "simulation/trains/train_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -38,7 +42,7 @@ protected:
         w.clock.Den = 10;
         w.clock.Mes = 6;
         w.clock.Timer1 = true;
-        w.trains.Stanz_Nazn = [this] { return nazn; };
+        port.whileOpen = [this] { port.destinations = {nazn}; };
         // The movement step watched; the stand-in dispatcher once a second after it.
         std::vector<StepRoutine> order;
         for (const StepRoutine& r : w.scheduler.routines()) {
@@ -61,6 +65,8 @@ protected:
             w.clock.Uskor_Vrem = kMaxUskorVrem;  // the trainee keeps the speed up after a message
             tick += 100;
             Timer1Timer(w);
+            // The whole state every ten simulated minutes, for the hash of the day.
+            if (++calls % 12 == 0) dayHash.add(stateHash(w));
         }
         return w.clock.Timer1;
     }
@@ -443,7 +449,10 @@ protected:
         return w.model.Poezd.Count() > n ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr;
     }
 
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
     uint32_t tick = 1000;
+    int calls = 0;
+    StateHash dayHash;
     int nazn = 1;
     std::map<int, int> lastTry;
     std::vector<std::string> violations;
@@ -526,6 +535,16 @@ TEST_F(DemoLineRun, ADayOfTrainsFromTheThreeFormationStations)
     // Nothing stays occupied, locked or green behind them.
     for (int s = 1; s < w.model.Kol_Sekz; ++s) EXPECT_EQ(sekz(s).sost, 0) << "section " << s << " locked by " << kto[s];
     for (int l = 0; l < w.model.Kol_Lamp; ++l) EXPECT_NE(w.model.Lamp.GetItem(l).sost, 3) << "lamp " << l;
+    // The day's state hash stays the same as long as the behaviour does (VORN_EXPECTED_DAY_HASH
+    // compares with a recorded one).
+    dayHash.add(stateHash(w));
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(dayHash.value()));
+    std::printf("state hash of the day: %s\n", text);
+    RecordProperty("state_hash", text);
+    if (const char* expected = std::getenv("VORN_EXPECTED_DAY_HASH")) {
+        EXPECT_EQ(std::string(text), expected);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the stand and the passenger turnover, the reversal, the checks and their messages.
 #include "simulation/trains/movement.h"
 
+#include "fixtures/test_port.h"
 #include "line_model/topology.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/train_fixture.h"
@@ -29,8 +30,12 @@ protected:
     void SetUp() override
     {
         load(sVyhodom());
-        w.trains.graphs = &graphs;
-        w.trains.Oborot_Pass = [this](World&, int nom) { oborot.push_back(nom); };
+        port.onCall = [this](const TestPort::Call& c) {
+            if (c.name == "Oborot_Pass") oborot.push_back(int(c.args[0]));
+            if (c.name == "removeSpeedBand") graphs.udaleny.push_back(int(c.args[0]));
+            graphs.tochek += c.name == "speedBandPoints";
+            graphs.nitey += c.name == "Ris_Nit_GID";
+        };
     }
     ShagIshod shag(TRec_Poezd& p) { return Shag_Poezda(w, w.model.Poezd.indexOf(&p), 0); }
     void now(int h, int m, int s = 0)
@@ -40,12 +45,10 @@ protected:
         w.clock.Vrem_Sek = s;
     }
 
-    struct Grafiki : TrainGraphs {
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
+    struct Grafiki {
         std::vector<int> udaleny;
         int tochek = 0, nitey = 0;
-        void udalitPolosu(World&, int band) override { udaleny.push_back(band); }
-        void tochki(World&, const TRec_Poezd&, int, int64_t, int) override { ++tochek; }
-        void Ris_Nit_GID(World&, TRec_Poezd&, int, int, int) override { ++nitey; }
     } graphs;
     std::vector<int> oborot;
     Zhrebiy r;

@@ -73,7 +73,7 @@ TEST_F(TrainStepTransaction, ADataErrorInsideTheStepChangesNothingAndIsShownOnce
             }
         }
         EXPECT_FALSE(w.clock.Timer1);  // the simulation paused for the box
-        EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка данных: " + c.message});
+        EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: " + c.message});
     }
 }
 

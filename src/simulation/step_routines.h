@@ -1,0 +1,18 @@
+#pragma once
+// The routines of the step's fixed order (`stepRoutines`), each defined by its subsystem below the
+// step (the interlocking, the trains, and the ones to come). A new routine of the order is declared
+// here and given its place in the order's table.
+namespace vorn {
+
+struct World;
+
+void Taimer_Tek_Stanz(World& w);  // the selection's time-out (interlocking/route_entry)
+void Perevod_Strel(World& w);     // switch throws (interlocking/field_timers)
+void Obrab_Komand(World& w);      // route commands (interlocking/route_commands)
+void Smena_Napr(World& w);        // haul directions (interlocking/field_timers)
+void Zvonok_Podhod(World& w);     // approach bells (interlocking/field_timers)
+void Razmik_Marsh(World& w);      // route release (interlocking/route_commands)
+void Taimer_Stanz(World& w);      // permission lamps (interlocking/field_timers)
+void Dvij_Poezd(World& w);        // the trains (trains/movement)
+
+}  // namespace vorn
