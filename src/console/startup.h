@@ -16,5 +16,12 @@ bool checkRequiredFiles(const std::string& dir);
 // the lamp coordinate table sized to the lamps). Returns false with the flag set on a fatal data
 // error. The later steps (snapshot, clock) join here as they are built.
 bool loadLine(World& w, const std::string& dir);
+// The steps of `loadLine` after the data file has been read into `w.data`.
+bool buildLoadedLine(World& w);
+
+// The console bitmap "Vorn.bmp" in `dir` must be a 16-colour bitmap (an 8-bit one of at most 16
+// colours is taken too): otherwise "Неверный формат файла Vorn.bmp" is shown, the flag set and the
+// answer false, so that the program ends like after a fatal data error.
+bool checkConsoleBitmap(World& w, const std::string& dir);
 
 }  // namespace vorn
