@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 #include "simulation/trains/formation.h"
+#include "simulation/traffic/traffic_plan.h"
 #include "simulation/interlocking/route_tables.h"
 
 namespace vorn {
@@ -34,6 +35,7 @@ bool loadLine(World& w, const std::string& dir)
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
     // The operator messages take the duty officers' voices and the station names from the model.

@@ -5,6 +5,8 @@
 #include "simulation/interlocking/field_timers.h"
 #include "simulation/interlocking/route_commands.h"
 #include "simulation/interlocking/route_entry.h"
+#include "simulation/traffic/approach_queues.h"
+#include "simulation/traffic/traffic_plan.h"
 #include "simulation/trains/movement.h"
 
 namespace vorn {
@@ -67,9 +69,9 @@ std::vector<StepRoutine> stepRoutines()
         {"trains", Dvij_Poezd},
         // Zadan_DSP_Takt (duty-officer tasks), built-in line only
         // Avtom_DSP (simulated duty officers), built-in line only
-        // Obrab_Plan_Form (formation plan)
-        // Avtom_Formir (unscheduled trains)
-        // TOchered_Form.Dvij_Ochered for every approach queue, in array order
+        {"formation plan", Obrab_Plan_Form},
+        {"unscheduled trains", Avtom_Formir},
+        {"approach queues", Dvij_Ocheredi},
         {"time lines", stepTimeLines},
         {"snapshot", stepSnapshot},
     };

@@ -180,7 +180,9 @@ TEST(Compose, StraightHaulBlockSections)
         for (int i = 0; i < c.n; ++i) EXPECT_EQ(f.at(100 + i), c.lamps[size_t(i)]) << "n " << c.n << " all " << c.all << " i " << i;
         EXPECT_FALSE(f.at(100 + c.n));
         for (int i = 0; i < c.n; ++i)
-            if (c.lamps[size_t(i)]) EXPECT_EQ(f.koord[size_t(100 + i)].kod, 11);
+            if (c.lamps[size_t(i)]) {
+                EXPECT_EQ(f.koord[size_t(100 + i)].kod, 11);
+            }
     }
     // With all points but too little room: k = round((80 - 27) / 2) div 18 = 1 section from each end.
     ComposeFixture f;

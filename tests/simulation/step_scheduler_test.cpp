@@ -136,6 +136,7 @@ TEST(StepOrder, OwnItemsKeepTheirPlaces)
     for (const auto& r : stepRoutines()) names.push_back(r.name);
     EXPECT_EQ(names, (std::vector<std::string>{"clock", "selection time-out", "blink", "switch throws", "route commands",
                                                "haul directions", "approach bells", "route release", "permission lamps", "trains",
+                                               "formation plan", "unscheduled trains", "approach queues",
                                                "time lines", "snapshot"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "simulation/trains/model_access.h"
+#include "simulation/traffic/traffic_plan.h"
 
 namespace vorn {
 namespace {
@@ -14,7 +15,7 @@ TrainGraphs& bezGrafikov()
 
 }  // namespace
 
-TrainSide::TrainSide() : graphs(&bezGrafikov()) {}
+TrainSide::TrainSide() : graphs(&bezGrafikov()), Oborot_Pass(&vorn::Oborot_Pass) {}
 
 void Soobsh_Poezda(World& w, const std::string& text)
 {

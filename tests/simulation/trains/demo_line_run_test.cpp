@@ -39,9 +39,11 @@ protected:
         w.clock.Mes = 6;
         w.clock.Timer1 = true;
         w.trains.Stanz_Nazn = [this] { return nazn; };
-        // The movement step watched; the stand-in dispatcher once a second after it.
+        // The movement step watched; the stand-in dispatcher once a second after it. Only the trains
+        // formed here run: the plan, the unscheduled trains and the queues are left out.
         std::vector<StepRoutine> order;
         for (const StepRoutine& r : w.scheduler.routines()) {
+            if (r.name == "formation plan" || r.name == "unscheduled trains" || r.name == "approach queues") continue;
             if (r.name == "trains")
                 order.push_back({"trains", [this](World&) { watchedMovement(); }});
             else
