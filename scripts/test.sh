@@ -10,7 +10,8 @@ for variant in debug asan; do
   dir="$root/build/$variant"
   extra=()
   [ "$variant" = asan ] && extra=(-DVORN_SANITIZE=ON)
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${extra[@]}" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR="${VORN_WERROR:-OFF}" "${extra[@]}" \
+    >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests ($variant) =="
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

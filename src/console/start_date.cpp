@@ -16,6 +16,10 @@ void warn(const std::string& text)
                                    platform::BoxModality::System});
 }
 
+// The day a refused or empty entry falls back to. Assigned as a string rather than a literal: GCC 12's
+// inlined literal assignment raises false -Wrestrict warnings at -O2.
+const std::string kFirstDay = "1";
+
 }  // namespace
 
 StartDate Proverka_Daty(std::string dayText, int monthIndex)
@@ -23,7 +27,7 @@ StartDate Proverka_Daty(std::string dayText, int monthIndex)
     for (char c : dayText)
         if (c < '0' || c > '9') {
             warn("Введено нецифровое значение в настройках");
-            dayText = "1";
+            dayText = kFirstDay;
             break;
         }
     const bool selected = monthIndex >= 0 && monthIndex < 12;
@@ -40,7 +44,7 @@ StartDate Proverka_Daty(std::string dayText, int monthIndex)
     }
     if (day == 0) {
         day = 1;
-        dayText = "1";
+        dayText = kFirstDay;
     }
     StartDate d;
     d.dayText = dayText;

@@ -65,7 +65,9 @@ TEST(Layout, WindowPlacementByMonitorsAndView)
         EXPECT_EQ(p.clientWidth, c.cw);
         EXPECT_EQ(p.clientHeight, c.ch);
         EXPECT_EQ(p.filler, c.filler);
-        if (c.filler) EXPECT_EQ(p.fillerRect, QRect(1920, 0, 1920, c.fillerH));
+        if (c.filler) {
+            EXPECT_EQ(p.fillerRect, QRect(1920, 0, 1920, c.fillerH));
+        }
         EXPECT_EQ(p.Visota_Menu, 20);
         EXPECT_FALSE(p.menuFixed);
     }
