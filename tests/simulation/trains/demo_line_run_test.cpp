@@ -12,8 +12,11 @@
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/movement.h"
+#include "simulation/traffic/approach_queues.h"
+#include "simulation/traffic/traffic_plan.h"
 #include "simulation/trains/train_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -39,11 +42,13 @@ protected:
         w.clock.Mes = 6;
         w.clock.Timer1 = true;
         w.trains.Stanz_Nazn = [this] { return nazn; };
-        // The movement step watched; the stand-in dispatcher once a second after it. Only the trains
-        // formed here run: the plan, the unscheduled trains and the queues are left out.
+        // The movement step watched; the stand-in dispatcher once a second after it. Without `traffic`
+        // only the trains formed by the test run: the plan, the unscheduled trains and the queues are
+        // left out.
         std::vector<StepRoutine> order;
         for (const StepRoutine& r : w.scheduler.routines()) {
-            if (r.name == "formation plan" || r.name == "unscheduled trains" || r.name == "approach queues") continue;
+            if (!traffic && (r.name == "formation plan" || r.name == "unscheduled trains" || r.name == "approach queues"))
+                continue;
             if (r.name == "trains")
                 order.push_back({"trains", [this](World&) { watchedMovement(); }});
             else
@@ -113,6 +118,10 @@ protected:
         Dvij_Poezd(w);
         for (int i = 0; i < w.model.Poezd.Count(); ++i) {
             TRec_Poezd& p = w.model.Poezd.GetItem(i);
+            if (p.vid_dvij != 0) {
+                entered.emplace(p.ident, p.nom);
+                numbersOnLine.insert(p.nom);
+            }
             auto it = before.find(p.ident);
             if (it == before.end()) continue;
             const Before& b = it->second;
@@ -199,13 +208,15 @@ protected:
             TRec_Poezd& p = w.model.Poezd.GetItem(i);
             if (p.vid_dvij == 0) continue;
             const int stanz = Put_Po_Sekz(w.data, p.sekz_gol, 1);
-            const bool naKonce = p.vid_dvij == 2 && stanz != 0 && stanz == p.stanz_nazn;
+            // (A passenger train without a return working in the plan leaves like any other.)
+            const bool obratno = p.vid_dvij == 2 && imeetOborot(p.nom);
+            const bool naKonce = obratno && stanz != 0 && stanz == p.stanz_nazn;
             const int A = sledSignal(p);
             // The duty officer gives the departure once the stand is over; a passenger train at its
             // destination waits for its turnover instead.
             if (p.tr_st > 0 && p.stoyanka >= p.tr_st && !naKonce) p.tr_st = 0;
             // No route beyond a passenger train's destination: it turns over there.
-            if (p.vid_dvij == 2 && (naKonce || (A != 0 && Put_Po_Sekz(w.data, A, 1) == p.stanz_nazn))) continue;
+            if (obratno && (naKonce || (A != 0 && Put_Po_Sekz(w.data, A, 1) == p.stanz_nazn))) continue;
             if (A == 0 || Svetofor_Otkrit(w, A, p.napr)) continue;
             auto last = lastTry.find(A);
             if (last != lastTry.end() && sec - last->second < 15 && sec >= last->second) continue;
@@ -445,6 +456,16 @@ protected:
         return w.model.Poezd.Count() > n ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr;
     }
 
+    bool imeetOborot(int nom)
+    {
+        for (uint32_t r : planFormRecords(w.data))
+            if (w.data.at(r + 3) == nom) return true;
+        return false;
+    }
+
+    bool traffic = false;
+    std::map<uint32_t, int> entered;  // every train that came onto the line, with its first number
+    std::set<int> numbersOnLine;      // every number a train on the line had, return workings included
     uint32_t tick = 1000;
     int nazn = 1;
     std::map<int, int> lastTry;
@@ -528,6 +549,96 @@ TEST_F(DemoLineRun, ADayOfTrainsFromTheThreeFormationStations)
     // Nothing stays occupied, locked or green behind them.
     for (int s = 1; s < w.model.Kol_Sekz; ++s) EXPECT_EQ(sekz(s).sost, 0) << "section " << s << " locked by " << kto[s];
     for (int l = 0; l < w.model.Kol_Lamp; ++l) EXPECT_NE(w.model.Lamp.GetItem(l).sost, 3) << "lamp " << l;
+}
+
+// A day of the demo line's own traffic from a fresh start: the plan, the return workings and the
+// unscheduled freight trains, all through the approach queues. The stand-in dispatcher above writes
+// the model directly (routes at the staffed stations, departures): it proves the traffic flows, not
+// the trainee's means.
+class DemoLineDay : public DemoLineRun {
+protected:
+    void SetUp() override
+    {
+        traffic = true;
+        DemoLineRun::SetUp();
+        w.clock.Vrem_Chas = 0;
+        w.settings.Avtom_Formir = true;
+        w.settings.Avt_Form_Nij = 2;
+        w.settings.Avt_Form_Sever = 5;
+        w.settings.Max_Opozd_Pass = 1;
+        w.settings.Max_Opozd_Gruz = 2;
+        w.settings.Sr_Opozd_Pass = 2;
+        w.settings.Sr_Opozd_Gruz = 5;
+    }
+    int waiting()
+    {
+        int n = 0;
+        for (const TOchered_Form& q : w.model.Ocheredi) n += q.Count();
+        return n;
+    }
+    static bool unscheduled(int nom) { return nom >= 2800 && nom <= 2899; }
+};
+
+TEST_F(DemoLineDay, ADayOfTrafficWorkedByAStandInDispatcherThatWritesTheModel)
+{
+    // 10 June: an even day in summer and a working day of the month.
+    std::set<int> queuedUnscheduled;
+    int maxWaiting = 0;
+    for (int h = 0; h < 24; ++h) {
+        ASSERT_TRUE(run(3600)) << "stopped at " << w.clock.Vrem_Chas << ":" << w.clock.Vrem_Min;
+        maxWaiting = std::max(maxWaiting, waiting());
+        for (const TOchered_Form& q : w.model.Ocheredi)
+            for (const TRec_Poezd* p : q.items)
+                if (unscheduled(p->nom)) queuedUnscheduled.insert(p->nom);
+    }
+    for (const std::string& v : violations) ADD_FAILURE() << v;
+    for (const std::string& m : dataMessages())
+        ADD_FAILURE() << "at " << w.clock.Vrem_Chas << ":" << w.clock.Vrem_Min << " " << m;
+
+    // Every plan train due today by 22:00 that runs today came onto the line.
+    std::set<int> firstNumbers;
+    int unscheduledEntered = 0;
+    for (const auto& [ident, nom] : entered) {
+        firstNumbers.insert(nom);
+        unscheduledEntered += unscheduled(nom);
+    }
+    int planned = 0;
+    for (uint32_t r : planFormRecords(w.data)) {
+        const int nom = w.data.at(r + 1);
+        if (w.data.at(r + 3) != 0 || w.data.at(r) > 2200) continue;
+        if (Vid_Po_Nom(nom) == 2 && !Kursir_V_Den(w, r, 1006)) continue;
+        ++planned;
+        EXPECT_TRUE(firstNumbers.count(nom)) << nom << " did not enter";
+    }
+    EXPECT_EQ(planned, 13);  // nine freight trains; 602, 951, 6104 and 6106
+    for (int nom : {6102, 954, 958}) EXPECT_FALSE(firstNumbers.count(nom)) << nom << " does not run on 10 June";
+    // The return workings: on the line at the destination (601, 952) and queued after leaving (6103,
+    // 6105).
+    for (int nom : {601, 952, 6103, 6105}) EXPECT_TRUE(numbersOnLine.count(nom)) << nom << " did not come back";
+    // Unscheduled freight: 2 + 2 + 5 + 5 a day on average; they enter twelve hours after they are drawn.
+    EXPECT_GE(queuedUnscheduled.size(), 5u);
+    EXPECT_LE(queuedUnscheduled.size(), 30u);
+    EXPECT_GT(unscheduledEntered, 0);
+    const int onLine = w.model.Poezd.Kol_Poezd();
+    RecordProperty("entered", int(entered.size()));
+    RecordProperty("left", left);
+    RecordProperty("waiting", waiting());
+    std::printf("day of traffic: %zu trains entered (%d unscheduled), %d left, %d on the line, %d held in queues "
+                "(at most %d), %zu unscheduled queued\n",
+                entered.size(), unscheduledEntered, left, onLine, waiting(), maxWaiting, queuedUnscheduled.size());
+    // No jam: the queues keep moving under the dispatcher's routing.
+    for (const TOchered_Form& q : w.model.Ocheredi) EXPECT_LE(Kol_V_Zatore(q), 3);
+}
+
+TEST_F(DemoLineDay, NoUnscheduledTrainsWithTheSettingOff)
+{
+    w.settings.Avtom_Formir = false;
+    ASSERT_TRUE(run(6 * 3600));
+    for (const std::string& v : violations) ADD_FAILURE() << v;
+    for (const std::string& m : dataMessages()) ADD_FAILURE() << m;
+    for (int i = 0; i < w.model.Poezd.Count(); ++i) EXPECT_FALSE(unscheduled(w.model.Poezd.GetItem(i).nom));
+    for (const auto& [ident, nom] : entered) EXPECT_FALSE(unscheduled(nom));
+    EXPECT_GT(entered.size(), 3u);
 }
 
 }  // namespace
