@@ -21,6 +21,9 @@ struct World {
     // Fatal data error: set during start-up it ends the program; set later it skips all saving.
     uint8_t Flag_Oshibki_Dannyh = 0;
     uint8_t Sohr_Vkl = 1;            // saving enabled
+    // The developer mode: the key K reaches the layout constructor. Only a developer build or a test
+    // sets it.
+    uint8_t Rejim_Razrab = 0;
     int32_t Versiya_Formata = 2103;  // snapshot format word
     Model model;                     // the lists of lamps, switches, sections, hauls, stations, throats, trains
 

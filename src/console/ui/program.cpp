@@ -5,6 +5,7 @@
 #include "console/ui/formation_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/settings_window.h"
+#include "constructor/ui/constructor_window.h"
 #include "platform/qt/application.h"
 #include "platform/qt/hint_style.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -53,6 +54,12 @@ int runProgram(int argc, char** argv, const std::string& dir)
     // The snapshot header: all zero on a fresh start.
     const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
     platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
+
+    // The layout constructor, reached by K only in a developer build.
+#ifdef VORN_DEVELOPER_BUILD
+    world.Rejim_Razrab = 1;
+#endif
+    installConstructor(world, mainWindow, dir);
 
     // Without a snapshot the start date is asked; closing the dialog starts the simulation.
     DateDialog dateDialog(world);
