@@ -16,8 +16,6 @@ struct TOchered_Form;
 constexpr uint16_t kBeingPlaced = 0xFFFF;
 // The headway kept to the train ahead, in minutes.
 constexpr int kHeadwayMinutes = 8;
-// Trains and queue positions travel in the snapshot as single bytes.
-constexpr int kMaxTrains = 255;
 
 // `sost_ocheredi` values.
 enum QueueState : uint8_t {

@@ -3,6 +3,7 @@
 #include "simulation/traffic/approach_queues.h"
 
 #include "line_model/data_blocks.h"
+#include "simulation/trains/formation.h"
 #include "simulation/trains/train_fixture.h"
 
 #include <functional>
@@ -140,6 +141,14 @@ TEST_F(Insertion, NoMoreTrainsThanTheSnapshotCanHold)
     // Told once, not with every refused train.
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка данных: Поезд не поставлен в очередь: в модели уже 255 "
                                                     "поездов, больше не сохранить"});
+    // The formation menu refuses as well; a waiting train already counted is still re-inserted.
+    FormirIshod result{};
+    Formir_Sostav(w, 1, 1, 1, 0, 1, 2, 0, 1, nullptr, &result);
+    EXPECT_EQ(result, FormirIshod::Otkaz);
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: Формирование невозможно, т.к. в модели уже 255 поездов"});
+    TRec_Poezd& last = w.model.Poezd.GetItem(kMaxTrains - 1);
+    EXPECT_TRUE(Dobav_Poezd(w, queue(0), last.nom, 0, 30, 1, 2, 0, &last));
+    EXPECT_EQ(queue(0).Count(), 1);
 }
 
 TEST_F(Insertion, CountsAndStamps)
