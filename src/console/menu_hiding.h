@@ -10,8 +10,8 @@ struct MenuHiding {
 };
 
 // The menu's shown state after the pointer moved to scheme row `y`. A window with a border and
-// `Ne_skrivat_menu` keeps the menu as it is. Other Parts call this with a fixed y (20 to 100) to hide
-// a shown menu.
+// `Ne_skrivat_menu` keeps the menu as it is. Minimising, the settings window, the formation and the
+// reports call it with a fixed y (20 to 100) to hide a shown menu.
 bool Image_mnemMouseMove(const MenuHiding& m, bool shown, int y);
 
 }  // namespace vorn

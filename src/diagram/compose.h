@@ -40,7 +40,7 @@ void placeLamp(std::vector<KoordLamp>& koord, int lamp, int x, int y, int kod);
 // equals that of pixel (0, 9); the bitmap's width when none does; 0 when the row is not in the bitmap.
 int nameLength(const platform::IndexedImage& zagr, int K);
 
-// Step 5 of the layout: the whole composition for view `vid` (1..S). The scheme must already have the
+// The layout's scheme: the whole composition for view `vid` (1..S). The scheme must already have the
 // view's size. Data errors (a view or station beyond Data_Graph_Vid, a lamp beyond `Kol_Lamp`) throw
 // DataError.
 void composeScheme(const DataFile& d, int vid, bool Vse_Tochki, SchemeCanvas& c);

@@ -43,19 +43,19 @@ struct WindowPlacement {
     bool grownByMenu = false;       // the window's height took the menu bar's height
 };
 
-// Steps 1 (window placement) and 6 (the menu's preparation) of the layout. With an empty monitor
+// The layout's window placement and, at the first layout, the menu's preparation. With an empty monitor
 // list a single monitor of the view's size is assumed.
 WindowPlacement placeWindow(const LayoutInput& in);
 
 // Scheme image height for a view height H.
 inline int schemeHeight(int H) { return H - 1; }
 
-// The clock image and the pause label (step 3).
+// The clock image and the pause label under it.
 QRect clockRect(int clockX);
 int pauseLabelLeft(const QRect& clock, int labelWidth);
 inline int pauseLabelTop(const QRect& clock) { return clock.top() + clock.height() + 4; }
 
-// The console buttons (step 4): places 1..34 of `Knopki` without 4 and 9.
+// The console buttons: places 1..34 of `Knopki` without 4 and 9.
 struct ConsoleButton {
     int place = 0;
     std::string caption;  // UTF-8

@@ -11,7 +11,7 @@ namespace vorn {
 // A missing resource gives a blank image of the right size.
 void loadBuiltInImages(Diagram& g);
 
-// Step 2 of the layout: the console bitmap from "Vorn.bmp" in `dir`, the scheme bitmap of the view's
+// The layout's bitmaps: the console bitmap from "Vorn.bmp" in `dir`, the scheme bitmap of the view's
 // size (W x H - 1) with its palette. A console bitmap that cannot be read is a DataError.
 void prepareBitmaps(Diagram& g, const std::string& dir, int W, int H);
 

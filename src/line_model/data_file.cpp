@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -58,11 +59,9 @@ uint16_t DataFile::at(size_t pos) const
 
 uint32_t DataFile::blockEnd(Block b) const
 {
-    uint32_t start = ind(b);
-    uint32_t end = std::min<uint32_t>(Kol_Znach, static_cast<uint32_t>(Data.size()));
-    for (uint32_t other : Ind)
-        if (other > start && other < end) end = other;
-    return std::max(end, start);
+    const int k = static_cast<int>(b);
+    const uint32_t end = std::min<uint32_t>(End[k], static_cast<uint32_t>(Data.size()));
+    return std::max(end, Ind[k]);
 }
 
 bool Prov_Simv(std::string_view line)
@@ -126,7 +125,8 @@ bool readDataText(std::string_view text, DataFile& d, uint8_t& flag)
     const uint32_t kNamesIdx = static_cast<uint32_t>(Block::Stanz_Name);
     uint32_t valueIndex = 0;
     uint32_t lineNo = 0;
-    bool namesBegun = false;
+    // The recognised headers in file order, each with the value index it stood at.
+    std::vector<std::pair<int, uint32_t>> headers;  // block, value index
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
@@ -141,10 +141,13 @@ bool readDataText(std::string_view text, DataFile& d, uint8_t& flag)
             for (int b = 0; b < kBlockCount; ++b)
                 if (name == kNames[b]) {
                     d.Ind[b] = valueIndex;
-                    if (b == static_cast<int>(kNamesIdx)) namesBegun = true;
+                    headers.emplace_back(b, valueIndex);
                 }
             line.erase(lb, rb - lb + 1);
         }
+        // The names begin once their block has an index: a header standing before the first number
+        // leaves the index at 0 (the block counts as missing) and the numbers are still numbers.
+        const bool namesBegun = d.Ind[kNamesIdx] != 0;
         if (size_t sc = line.find(';'); sc != std::string::npos) line.erase(sc);
         std::string_view rest = trim(line);
         if (!rest.empty() && rest.back() == ',') rest.remove_suffix(1);
@@ -178,6 +181,10 @@ bool readDataText(std::string_view text, DataFile& d, uint8_t& flag)
     }
     d.Kol_Znach = valueIndex;
     d.Kod_Uchastka = d.Data[0];
+    // A block runs from its header to the next header in the file, whichever block that names; of a
+    // header given twice the last one counts, as for the index.
+    for (size_t i = 0; i < headers.size(); ++i)
+        d.End[headers[i].first] = i + 1 < headers.size() ? headers[i + 1].second : valueIndex;
     return true;
 }
 

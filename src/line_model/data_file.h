@@ -31,11 +31,15 @@ struct DataFile {
     int32_t Kod_Uchastka = 0;
     // Numbers read (the value index at the end of the file), names included.
     uint32_t Kol_Znach = 0;
+    // Position just past each block, computed once after reading: the value index at the next block
+    // header in the file (so a header followed at once by another gives an empty block), or the end
+    // of the numbers for the last one.
+    std::array<uint32_t, kBlockCount> End{};
 
     uint32_t ind(Block b) const { return Ind[static_cast<int>(b)]; }
     // Checked read of a word of Data; a position beyond the array is a DataError.
     uint16_t at(size_t pos) const;
-    // Position just past the block: the start of the next block in the file, or the end of the numbers.
+    // Position just past the block (`End`), never beyond Data nor before the block's start.
     uint32_t blockEnd(Block b) const;
 };
 

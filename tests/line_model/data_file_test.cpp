@@ -116,6 +116,39 @@ TEST(DataFileReader, HeaderBeforeTheFirstNumberIsMissing)
     EXPECT_EQ(boxes.shown[0].caption, "Ошибка!");
 }
 
+TEST(DataFileReader, ABlockEndsAtTheNextHeaderInTheFile)
+{
+    // Data_Sekz is empty; Data_Put, given twice, counts from its second header and ends at Data_Mig_Lamp.
+    auto r = read("1,2\n[Data_Sekz]\n[Data_Stanz] 3,4\n[Data_Put] 5\n[Data_Gr_Str] 6,7\n[Data_Put] 8,9,10\n"
+                  "[Data_Mig_Lamp] 11\n");
+    ASSERT_TRUE(r->ok);
+    struct Case { Block b; uint32_t begin, end; };
+    const Case cases[] = {
+        {Block::Sekz, 2, 2}, {Block::Stanz, 2, 4}, {Block::Gr_Str, 5, 7}, {Block::Put, 7, 10}, {Block::Mig_Lamp, 10, 11},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(r->d.ind(c.b), c.begin) << blockName(c.b);
+        EXPECT_EQ(r->d.blockEnd(c.b), c.end) << blockName(c.b);
+    }
+    EXPECT_THROW(BlockView(r->d, Block::Sekz).word(0), DataError);
+}
+
+TEST(DataFileReader, NamesHeaderBeforeTheFirstNumberLeavesTheNumbersNumbers)
+{
+    // The header inside the first comment line stands at value index 0: the names have not begun, so
+    // the letters of a later line are still refused and the numbers are read as numbers.
+    auto r = read("; [Data_Stanz_Name] written in a remark\n1,2,3\n");
+    ASSERT_TRUE(r->ok);
+    EXPECT_EQ(r->values(), (std::vector<uint16_t>{1, 2, 3}));
+    EXPECT_EQ(r->d.ind(Block::Stanz_Name), 0u);
+    EXPECT_EQ(r->d.Kod_Uchastka, 1);
+    EXPECT_EQ(r->d.Nazv_Stanz, std::vector<std::string>(10));
+
+    auto refused = read("; [Data_Stanz_Name]\n1,2\nМегион\n");
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->boxes.texts(), std::vector<std::string>{"Ошибка в data.dat, строка - 3, недопустимый символ"});
+}
+
 TEST(DataFileReader, ReversedBracketsNameNoBlock)
 {
     auto r = read("1\n]Data_Sekz[\n");

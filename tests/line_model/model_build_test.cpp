@@ -155,6 +155,20 @@ TEST_F(ModelBuild, NumbersOutsideTheirListsAreReportedAtLoad)
         {"switch record cut short", [](LineFixture& f) { f[Block::Str] = {1, 0, 0, 2, 1, 0xFFFF}; }, "Data_Str"},
         {"group record cut short", [](LineFixture& f) { f[Block::Gr_Str] = {1, 2, 0xFFFF}; }, "Data_Gr_Str"},
         {"approach record cut short", [](LineFixture& f) { f[Block::Podhod_Form] = {1, 0, 0xFFFF}; }, "Data_Podhod_Form"},
+        // An empty block is empty: its header followed at once by the next one does not lend it the
+        // next block's words (throats out of Data_Put, stop points out of Data_Prov_Torm).
+        {"empty throat block before the tracks", [](LineFixture& f) {
+             // Tracks whose 21 words read three at a time would make seven valid throats.
+             f.pereg = {{1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+             f.put = {{.sekz = 1, .lamp = 0, .kol = 0, .stanz = 1, .kod = 1, .use = 1, .gap = 1},
+                      {.sekz = 1, .lamp = 0, .kol = 1, .stanz = 1, .kod = 1, .use = 2, .gap = 0},
+                      {.sekz = 1, .lamp = 1, .kol = 0, .stanz = 1, .kod = 2, .use = 1, .gap = 0}};
+             f[Block::Gorl_Stanz] = {};
+         }, "Data_Gorl_Stanz"},
+        {"empty stop block before Prov_Torm", [](LineFixture& f) {
+             f[Block::Prov_Torm] = std::vector<uint16_t>(12, 1);
+             f[Block::Ost_Lok] = {};
+         }, "Data_Ost_Lok"},
         // Blocks the build walks beyond the six checks.
         {"lamp block of one word", [](LineFixture& f) { f[Block::Graph_Lamp] = {5}; }, "Data_Graph_Lamp"},
         {"fragment block shorter than the stations", [](LineFixture& f) { f[Block::Graph_Fragm] = std::vector<uint16_t>(12, 0); }, "Data_Graph_Fragm"},

@@ -1,5 +1,7 @@
 #include "console/ui/destination_dialog.h"
 
+#include "platform/qt/modal.h"
+
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,7 +51,8 @@ void TForm_Stanz_Nazn::Button1Click()
 int TForm_Stanz_Nazn::sprosit()
 {
     tag_ = 0;
-    exec();
+    // Asked from inside a model step too: the simulation keeps its pace while the dialog is open.
+    platform::execModal(*this);
     return tag_;
 }
 

@@ -5,7 +5,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHBoxLayout>
 #include <QStyle>
+#include <QToolButton>
 
 namespace vorn {
 
@@ -38,14 +40,28 @@ MainMenu::MainMenu(QMainWindow* window) : QObject(window), window_(window)
     items_[7]->setObjectName("N7");
     about_->addAction(QStringLiteral("О программе"))->setObjectName("N18");
 
-    corner_ = new QMenuBar(bar_);
+    // A menu bar draws an item's icon in place of its caption, so the two corner items are buttons
+    // that show both.
+    corner_ = new QWidget(bar_);
     corner_->setObjectName("MainMenu1Corner");
-    corner_->setNativeMenuBar(false);
+    auto* row = new QHBoxLayout(corner_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     QStyle* st = QApplication::style();
-    items_[9] = corner_->addAction(st->standardIcon(QStyle::SP_TitleBarMinButton), QStringLiteral("Свернуть"));
-    items_[9]->setObjectName("N9");
-    items_[10] = corner_->addAction(st->standardIcon(QStyle::SP_TitleBarCloseButton), QStringLiteral("Закрыть"));
-    items_[10]->setObjectName("N10");
+    auto addCorner = [&](int n, QStyle::StandardPixmap icon, const QString& caption) {
+        QAction* a = new QAction(st->standardIcon(icon), caption, corner_);
+        a->setObjectName(QStringLiteral("N%1").arg(n));
+        corner_->addAction(a);
+        auto* b = new QToolButton(corner_);
+        b->setObjectName(QStringLiteral("N%1Button").arg(n));
+        b->setDefaultAction(a);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        row->addWidget(b);
+        items_[size_t(n)] = a;
+    };
+    addCorner(9, QStyle::SP_TitleBarMinButton, QStringLiteral("Свернуть"));
+    addCorner(10, QStyle::SP_TitleBarCloseButton, QStringLiteral("Закрыть"));
     connect(items_[9], &QAction::triggered, this, &MainMenu::minimiseRequested);
     connect(items_[10], &QAction::triggered, this, &MainMenu::closeRequested);
     bar_->setCornerWidget(corner_, Qt::TopRightCorner);
@@ -69,22 +85,17 @@ int MainMenu::barHeight() const
 void MainMenu::setFixed(bool fixed)
 {
     fixed_ = fixed;
+    // Fixed, the bar takes a strip of the window above the scheme; otherwise the window's contents
+    // start at its top again and the bar, shown, lies over the scheme.
+    window_->setContentsMargins(0, fixed ? barHeight() : 0, 0, 0);
+    fitWidth();
     if (fixed) {
-        // Once part of the window's layout the bar stays there; unfixed again, it is hidden with its items.
-        if (!inLayout_) window_->setMenuWidget(bar_);
-        inLayout_ = true;
         bar_->show();
-    } else if (!inLayout_) {
-        bar_->setParent(window_);
-        fitWidth();
+        bar_->raise();
     }
 }
 
-void MainMenu::fitWidth()
-{
-    if (inLayout_) return;
-    bar_->setGeometry(0, 0, window_->width(), bar_->sizeHint().height());
-}
+void MainMenu::fitWidth() { bar_->setGeometry(0, 0, window_->width(), bar_->sizeHint().height()); }
 
 void MainMenu::showItems(bool withCorner)
 {

@@ -11,6 +11,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace vorn {
 
@@ -37,7 +38,7 @@ public:
     void hideItems();
     // "ГИД" shown.
     bool shown() const;
-    // Keeps an over-the-scheme bar as wide as the window.
+    // Keeps the bar as wide as the window.
     void fitWidth();
 
 signals:
@@ -48,13 +49,12 @@ signals:
 private:
     QMainWindow* window_;
     QMenuBar* bar_;
-    QMenuBar* corner_;
+    QWidget* corner_;  // "Свернуть" and "Закрыть" as buttons with caption and icon
     std::array<QAction*, 11> items_{};
     QMenu* spravka_ = nullptr;
     QMenu* sformirovat_ = nullptr;
     QMenu* about_ = nullptr;
     bool fixed_ = false;
-    bool inLayout_ = false;  // the bar is the window's menu widget
 };
 
 }  // namespace vorn

@@ -31,7 +31,9 @@ MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
     setWindowTitle(QStringLiteral("Ворн ДНЦ"));
     // An exception that no handler took pauses the running simulation before its box.
     platform::Application::setExceptionHandler([this](const std::exception& e) { AppError(world_, e); });
-    platform::guardedCall([&] { loadLine(world_, workDir_); });
+    // A load that ends in an exception is a failed load as much as one that reports its error: the
+    // model is half built, so start-up must end here too.
+    if (!platform::guardedCall([&] { loadLine(world_, workDir_); })) world_.Flag_Oshibki_Dannyh = 1;
 
     simTimer_ = new SimulationTimer(world_, this);
     Label_pause_ = new QLabel(this);
@@ -111,9 +113,11 @@ void MainWindow::createScheme()
 
 void MainWindow::ProrisMnemoshemi()
 {
+    const bool firstLayout = Visota_Menu_ == 0;
+    bool placed = false;
     try {
         const ViewSize v = graphVidSize(world_.data, world_.settings.Vid);
-        // Step 1: the window.
+        // The window.
         LayoutInput in;
         const QList<QScreen*> screens = QGuiApplication::screens();
         QScreen* primary = QGuiApplication::primaryScreen();
@@ -125,25 +129,36 @@ void MainWindow::ProrisMnemoshemi()
         in.Bez_Zagol = world_.settings.Bez_Zagol;
         in.Ne_skrivat_menu = world_.settings.Ne_skrivat_menu;
         in.metrics.menu = menu_->barHeight();
-        in.firstLayout = Visota_Menu_ == 0;
+        in.firstLayout = firstLayout;
         const WindowPlacement p = vorn::placeWindow(in);
         placeWindow(p);
-        // Step 2: the bitmaps.
+        placed = true;
+        // The bitmaps.
         Diagram& g = world_.diagram;
         prepareBitmaps(g, workDir_, v.width, v.height);
-        // Steps 3 and 4: the clock and the pause label, the console buttons.
+        // The clock and the pause label, the console buttons.
         schemeArea_->placeClock(v.clockX, Label_pause_);
         schemeArea_->placeButtons(schemeHeight(v.height));
-        // Step 5: the composition.
+        // The composition.
         SchemeCanvas canvas{g.scheme, g.zagr, g.sprites, g.Koord_Lamp};
         composeScheme(world_.data, world_.settings.Vid, world_.settings.Vse_Tochki, canvas);
         schemeArea_->scheme()->setImage(&g.scheme);
-        // Step 6: the menu, at the first layout only.
-        if (p.Visota_Menu != 0) prepareMenu(p);
     } catch (const DataError& e) {
         if (world_.clock.Timer1) ActionPExecute(world_);
         platform::showErrorBox(e.what(), e.caption());
         schemeArea_->scheme()->setImage(&world_.diagram.scheme);
+    }
+    // The menu, at the first layout only, whatever the composition reported: without it a
+    // borderless window would offer neither "Закрыть" nor "Настройки". A view that could not even be
+    // placed leaves the window as it is, with its caption bar.
+    if (firstLayout) {
+        WindowPlacement p = placement_;
+        if (!placed) {
+            p.Visota_Menu = menu_->barHeight();
+            p.menuFixed = world_.settings.Ne_skrivat_menu && p.border;
+            p.grownByMenu = false;
+        }
+        prepareMenu(p);
     }
 }
 

@@ -5,9 +5,10 @@
 #include "console/ui/formation_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/settings_window.h"
-#include "constructor/ui/constructor_window.h"
+#include "console/ui/developer_key.h"
 #include "platform/qt/application.h"
 #include "platform/qt/hint_style.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_sound.h"
 
@@ -23,14 +24,13 @@ int runProgram(int argc, char** argv, const std::string& dir)
     platform::QtSound sound;
     platform::setSound(&sound);
     struct Restore {
-        platform::QtMessageBoxes& boxes;
         ~Restore()
         {
-            boxes.onOpenChanged = nullptr;
+            platform::setModalHook(nullptr);
             platform::setMessageBoxes(nullptr);
             platform::setSound(nullptr);
         }
-    } restore{boxes};
+    } restore;
     app.setStyle(new platform::HintDelayStyle);
 
     if (!checkRequiredFiles(dir)) return 1;
@@ -39,7 +39,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
     MainWindow mainWindow(world, dir);
     if (!mainWindow.loaded()) return 1;  // no other window, no saving
     world.soobshenie.dir = dir;
-    boxes.onOpenChanged = [&](bool open) { mainWindow.simulationTimer().boxOpenChanged(open); };
+    platform::setModalHook([&](bool open) { mainWindow.simulationTimer().boxOpenChanged(open); });
 
     // The destination dialog and the formation menu.
     installFormation(world, mainWindow);
@@ -63,7 +63,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
 
     // Without a snapshot the start date is asked; closing the dialog starts the simulation.
     DateDialog dateDialog(world);
-    dateDialog.exec();
+    platform::execModal(dateDialog);
     mainWindow.show();
     return app.exec();
 }

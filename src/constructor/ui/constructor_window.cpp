@@ -1,8 +1,6 @@
 #include "constructor/ui/constructor_window.h"
 
-#include "console/ui/main_window.h"
 #include "diagram/palette.h"
-#include "diagram/ui/scheme_area.h"
 #include "line_model/world.h"
 
 #include <QAction>
@@ -373,42 +371,6 @@ bool TForm_Kons::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
     return QWidget::eventFilter(watched, e);
-}
-
-TForm_Kons* installConstructor(World& w, MainWindow& mainWindow, const std::string& dir)
-{
-    ConstructorHooks hooks;
-    hooks.layOutScheme = [&mainWindow] { mainWindow.layOutScheme(); };
-    hooks.mainActionsEnabled = [&mainWindow](bool on) { mainWindow.setActionsEnabled(on); };
-    auto* kons = new TForm_Kons(w, dir, std::move(hooks), &mainWindow);
-
-    // ---- The developer key K of the main window (developer mode only). ----
-    auto* k = new QAction(&mainWindow);
-    k->setObjectName("ActionK");
-    k->setShortcut(Qt::Key_K);
-    k->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(k, &QAction::triggered, kons, [&w, &mainWindow, kons] {
-        const DeveloperKey what = ActionKExecute(w, kons->isVisible());
-        if (what == DeveloperKey::Nothing) return;
-        if (QLabel* l2 = mainWindow.schemeArea()->label2()) {
-            l2->setText(QStringLiteral("без сохранения"));
-            l2->adjustSize();
-            // Under the pause label, kept on the scheme.
-            if (QLabel* pause = mainWindow.labelPause()) {
-                const int right = l2->parentWidget() ? l2->parentWidget()->width() - l2->width() - 2 : pause->x();
-                l2->move(std::max(0, std::min(pause->x(), right)), pause->y() + pause->height() + 2);
-            }
-            l2->show();
-        }
-        if (what == DeveloperKey::Show) {
-            kons->show();
-            kons->activateWindow();
-        } else {
-            kons->hide();
-        }
-    });
-    mainWindow.addAction(k);
-    return kons;
 }
 
 }  // namespace vorn

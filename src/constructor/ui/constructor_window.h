@@ -21,8 +21,6 @@ class QSpinBox;
 
 namespace vorn {
 
-class MainWindow;
-
 // What the window needs of the main window.
 struct ConstructorHooks {
     // `TForm1.ProrisMnemoshemi`, with the background applied and the lit lamps shown again.
@@ -94,9 +92,5 @@ private:
     QRadioButton* RadioButton2_ = nullptr;
     QRadioButton* RadioButton3_ = nullptr;
 };
-
-// Creates `Form_Kons` for the main window and gives the main window the developer key K
-// (`ActionKExecute`), which acts only in the developer mode.
-TForm_Kons* installConstructor(World& w, MainWindow& mainWindow, const std::string& dir);
 
 }  // namespace vorn

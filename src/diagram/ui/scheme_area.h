@@ -35,9 +35,9 @@ public:
     void adoptLabel(QLabel* label);
     // The scroll bars of the placement.
     void setScrollBars(bool horizontal, bool vertical);
-    // Step 3: the clock and the pause label under it.
+    // The clock and the pause label under it.
     void placeClock(int clockX, QLabel* pauseLabel);
-    // Step 4: every button to its place for the scheme's height.
+    // Every console button to its place for the scheme's height.
     void placeButtons(int schemeHeight);
     // The background colour of the labels (`Primen_Fon_Yarkost`).
     void setLabelBackground(QColor c, QLabel* pauseLabel);

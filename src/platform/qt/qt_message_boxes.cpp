@@ -1,5 +1,7 @@
 #include "platform/qt/qt_message_boxes.h"
 
+#include "platform/qt/modal.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -24,9 +26,7 @@ BoxAnswer QtMessageBoxes::show(const BoxRequest& r)
     }
     box.setWindowModality(Qt::ApplicationModal);
     if (r.modality == BoxModality::System) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (onOpenChanged) onOpenChanged(true);
-    const int answer = box.exec();
-    if (onOpenChanged) onOpenChanged(false);
+    const int answer = execModal(box);
     switch (answer) {
     case QMessageBox::Cancel: return BoxAnswer::Cancel;
     case QMessageBox::Yes: return BoxAnswer::Yes;

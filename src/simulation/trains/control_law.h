@@ -19,7 +19,7 @@ struct ZakonRezultat {
 // `zapas_tek`, `usk_sost`, `skorost` and `zaderjka`.
 ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal);
 
-// The effort and speed steps alone (items 5 and 6), given the projected speed E and limit L2 of the
+// The effort and speed steps alone, given the projected speed E and limit L2 of the
 // targets; exposed so that their table can be tested on a bare record.
 void Shag_Usiliya(TRec_Poezd& p, int64_t E, int64_t L2);
 void Shag_Skorosti(TRec_Poezd& p);

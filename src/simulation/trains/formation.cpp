@@ -85,7 +85,8 @@ struct Start {
     int put = 0;  // the track of station 13 named in its announcement
 };
 
-// The free-track choice of step 5a.
+// The free receiving track of a formation; the interactive light locomotive at station 1 tries the
+// second park first while section 15 is free.
 int vyborPuti(World& w, int stanz, int vid, bool interakt)
 {
     if (interakt && vid == 4 && stanz == 1) {
@@ -97,8 +98,9 @@ int vyborPuti(World& w, int stanz, int vid, bool interakt)
     return Vibor_Put(w, stanz, vid, 0);
 }
 
-// Steps 5 to 8 on the built-in line: the mode-1 checks and the start. False when refused (its box
-// shown). With `proverki` false only the start is worked out.
+// The built-in line's start of a formed train: its head section, coordinate and speed, and for an
+// interactive formation (`interakt`) the checks of the free track, the approach and the queues first.
+// False when refused (its box shown).
 bool startVstroen(World& w, int stanz, int vid, int form, int64_t O, bool interakt, Start& st)
 {
     st = Start{};

@@ -45,7 +45,7 @@ uint32_t zapisOborota(const World& w, int nom)
     return 0;
 }
 
-// The passenger turnover at the destination (item 4b). False when the train turned over in this
+// The passenger turnover at the destination: the plan's train formed from this one. False when the train turned over in this
 // second, so that its standing time is not raised.
 bool oborot(World& w, TRec_Poezd& p, int stanz)
 {
@@ -74,7 +74,7 @@ bool oborot(World& w, TRec_Poezd& p, int stanz)
     return true;
 }
 
-// The kilometre checks of the built-in line (item 11); false after a mismatch's message.
+// The kilometre checks of the built-in line; false after a mismatch's message.
 bool kilometrazh(World& w, const TRec_Poezd& p, int stanz, int put)
 {
     struct Proverka {

@@ -10,7 +10,7 @@ namespace vorn {
 struct World;
 struct TRec_Poezd;
 
-// One call per model step (item 7 of the step's order).
+// Moves the trains whose second it is; called once per model step, after the station timers.
 void Dvij_Poezd(World& w);
 
 // How one train step ended.

@@ -2,6 +2,7 @@
 // real time; the main window's pause and speed keys and its "Пауза" label.
 #include "console/ui/main_window.h"
 #include "console/ui/sim_timer.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "simulation/messages.h"
 
@@ -35,7 +36,7 @@ TEST_F(QtTest, BoxOpenedInAStepDoesNotStopTheClock)
     World w;
     SimulationTimer timer(w);
     platform::QtMessageBoxes boxes;
-    boxes.onOpenChanged = [&](bool open) { timer.boxOpenChanged(open); };
+    platform::setModalHook([&](bool open) { timer.boxOpenChanged(open); });
     platform::ScopedMessageBoxes guard(boxes);
     w.scheduler.hooks.timerChanged = [&] { timer.sync(); };
 
@@ -84,6 +85,7 @@ TEST_F(QtTest, BoxOpenedInAStepDoesNotStopTheClock)
     EXPECT_NEAR(atClose - atOpen, openMs / 100.0, 2.5);
     EXPECT_EQ(timer.boxTimers(), 0);  // the box's pacing timer went with it
     w.scheduler.hooks.timerChanged = nullptr;
+    platform::setModalHook(nullptr);
 }
 
 TEST_F(QtTest, PauseAndSpeedKeysAndTheirLabel)

@@ -4,15 +4,23 @@
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
 #include "platform/message_box.h"
+#include "platform/qt/modal.h"
+#include "simulation/clock.h"
+#include "simulation/step_scheduler.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace vorn {
 namespace {
@@ -116,6 +124,62 @@ TEST_F(FormationUi, RefusedBeforeTheDestinationTheDialogStaysClosed)
     EXPECT_EQ(w.model.Poezd.Count(), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Формирование невозможно, т.к. занят подход");
+}
+
+TEST_F(FormationUi, DestinationAskedInsideAStepLetsTheStepsGoOn)
+{
+    ASSERT_TRUE(win.loaded());
+    // As the program wires it: every modal window tells the simulation timer it is open.
+    platform::setModalHook([this](bool open) { win.simulationTimer().boxOpenChanged(open); });
+    const auto tenths = [this] { return (w.clock.Vrem_Min * 60 + w.clock.Vrem_Sek) * 10 + w.clock.Vrem_Des; };
+    const PunktFormir& surgut = *std::find_if(kPunktyFormir.begin(), kPunktyFormir.end(),
+                                              [](const PunktFormir& p) { return std::string(p.imya) == "N34"; });
+    int asked = 0, atOpen = 0, atClose = 0;
+    qint64 openMs = 0;
+    w.scheduler.setRoutines([&] {
+        auto list = stepRoutines();
+        list.push_back({"forms at Сургут once", [&](World&) {
+                            if (asked || w.clock.Vrem_Sek < 1) return;
+                            ++asked;
+                            atOpen = tenths();
+                            QElapsedTimer open;
+                            open.start();
+                            formirovatPunkt(w, surgut);
+                            openMs = open.elapsed();
+                            atClose = tenths();
+                        }});
+        return list;
+    }());
+
+    // The trainee looks at the dialog for 800 ms, then chooses "Пурпе".
+    QElapsedTimer seen;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != dialog) return;
+        if (!seen.isValid()) seen.start();
+        if (seen.elapsed() < 800) return;
+        dialog->radioButton(6)->setChecked(true);
+        dialog->button1()->click();
+    });
+    chooser.start(10);
+    QEventLoop loop;
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);  // safety net
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (atClose != 0 && tenths() >= atClose + 3) loop.quit();
+    });
+    done.start(10);
+    startSimulation(w);
+    loop.exec();
+    platform::setModalHook(nullptr);
+
+    ASSERT_EQ(asked, 1);
+    ASSERT_GE(openMs, 800);
+    // The clock went on under the dialog by the real time it stayed open, and the train was formed.
+    EXPECT_NEAR(atClose - atOpen, openMs / 100.0, 2.5);
+    EXPECT_EQ(win.simulationTimer().boxTimers(), 0);
+    ASSERT_EQ(w.model.Poezd.Count(), 1);
+    EXPECT_EQ(posledniy().stanz_nazn, 15);
 }
 
 }  // namespace

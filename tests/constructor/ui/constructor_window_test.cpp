@@ -1,5 +1,6 @@
 // The layout constructor's window on the main window of the demo line: the developer key, a click
 // measured on the scheme, the redraw with its check, the stepper, and no file written on the way.
+#include "console/ui/developer_key.h"
 #include "constructor/ui/constructor_window.h"
 
 #include "console/ui/main_window.h"

@@ -15,10 +15,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -73,6 +77,17 @@ TEST_F(DiagramUi, MenuItemsAreHiddenUntilShownAndTheCornerHoldsMinimiseAndClose)
     menu.showItems(true);
     for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10}) EXPECT_TRUE(menu.item(n)->isVisible()) << n;
     EXPECT_EQ(menu.bar()->cornerWidget(Qt::TopRightCorner)->actions().size(), 2);
+    // "Свернуть" and "Закрыть" show their captions beside their icons.
+    for (int n : {9, 10}) {
+        const auto buttons = menu.bar()->cornerWidget(Qt::TopRightCorner)->findChildren<QToolButton*>();
+        const auto it = std::find_if(buttons.begin(), buttons.end(),
+                                     [&](QToolButton* b) { return b->defaultAction() == menu.item(n); });
+        ASSERT_NE(it, buttons.end()) << n;
+        EXPECT_EQ((*it)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << n;
+        EXPECT_EQ((*it)->text(), menu.item(n)->text()) << n;
+        EXPECT_FALSE((*it)->icon().isNull()) << n;
+        EXPECT_TRUE((*it)->isVisibleTo(&win)) << n;
+    }
     menu.hideItems();
     EXPECT_FALSE(menu.shown());
     menu.showItems(false);  // a window with a caption bar: no corner items
@@ -88,7 +103,8 @@ TEST_F(DiagramUi, MenuItemsAreHiddenUntilShownAndTheCornerHoldsMinimiseAndClose)
 // A line folder: a data file with two stations on one view, a console bitmap and the sounds.
 struct LineFolder {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vorn_diag_ui_" + std::to_string(::getpid()));
-    LineFolder(int W, int H)
+    // `spoil` changes the data file before it is written.
+    LineFolder(int W, int H, const std::function<void(test::DataFixture&)>& spoil = {})
     {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Sound");
@@ -108,6 +124,7 @@ struct LineFolder {
         f[Block::Stanz] = {0, 0, 0, 0};
         f[Block::Ost_Lok] = std::vector<uint16_t>(12, 0);
         f.names = {"Один", "Два"};
+        if (spoil) spoil(f);
         platform::writeFileAtomically((dir / "Data.dat").string(), f.text());
         platform::IndexedImage zagr(100, 30, 16, kPalGrey);
         platform::writeFileAtomically((dir / "Vorn.bmp").string(), zagr.toBmp());
@@ -120,8 +137,8 @@ struct LineFolder {
 // lower than Qt's offscreen screen (a real screen is larger), after `setUp` has changed the settings.
 struct LaidOutWindow {
     template <typename F>
-    LaidOutWindow(int narrower, F&& setUp)
-        : W(screenSize().width() - narrower), H(screenSize().height() - 100), folder(W, H)
+    LaidOutWindow(int narrower, F&& setUp, const std::function<void(test::DataFixture&)>& spoil = {})
+        : W(screenSize().width() - narrower), H(screenSize().height() - 100), folder(W, H, spoil)
     {
         setUp(w.settings);
         win = std::make_unique<MainWindow>(w, folder.dir.string());
@@ -202,6 +219,82 @@ TEST_F(DiagramUi, WindowWithCaptionKeepsItsMenuWhenTheSettingSaysSo)
     EXPECT_EQ(win.height(), H - 1 + win.Visota_Menu());  // grown by the menu
     win.Image_mnemMouseMove(50, 300);
     EXPECT_TRUE(win.mainMenu()->shown());  // pointer movements never change it
+}
+
+TEST_F(DiagramUi, ALoadEndedByAnExceptionSetsTheDataErrorFlag_ThrownFromTheFirstBox)
+{
+    // No data file makes the load throw today; the first box of the load throws instead, so the
+    // exception leaves the load before the reader could set the flag itself.
+    LineFolder folder(200, 100);
+    platform::writeFileAtomically((folder.dir / "Data.dat").string(), "1,2\n3,x\n");
+    World w;
+    platform::RecordingMessageBoxes boxes;
+    int thrown = 0;
+    boxes.whileOpen = [&](const platform::BoxRequest&) {
+        if (thrown++ == 0) throw std::runtime_error("thrown by the box");
+    };
+    platform::ScopedMessageBoxes guard(boxes);
+    MainWindow win(w, folder.dir.string());
+    ASSERT_GE(thrown, 1);
+    EXPECT_EQ(w.Flag_Oshibki_Dannyh, 1);
+    EXPECT_FALSE(win.loaded());
+    // The reader's box, then the exception's own report.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "thrown by the box");
+}
+
+TEST_F(DiagramUi, ADataErrorInTheFirstLayoutStillPreparesTheMenu)
+{
+    // The view's size is there, the stations' places on it are not: the composition fails.
+    LaidOutWindow lw(41, [](Settings& s) { s.Bez_Zagol = true; },
+                     [](test::DataFixture& f) { f[Block::Graph_Vid].resize(4); });
+    MainWindow& win = *lw.win;
+    ASSERT_TRUE(win.loaded());
+    ASSERT_EQ(lw.boxes.texts(), std::vector<std::string>{"Неверный формат блока данных Data_Graph_Vid в data.dat"});
+    ASSERT_FALSE(win.placement().border);
+    EXPECT_EQ(win.Visota_Menu(), win.mainMenu()->barHeight());
+    // The borderless window still reaches "Закрыть" and "Настройки" from its top edge.
+    win.Image_mnemMouseMove(50, 5);
+    EXPECT_TRUE(win.mainMenu()->item(10)->isVisible());
+    EXPECT_TRUE(win.mainMenu()->item(6)->isVisible());
+}
+
+TEST_F(DiagramUi, SwitchingTheMenuOptionOffPutsTheBarBackOverTheScheme)
+{
+    LaidOutWindow lw(100, [](Settings& s) {
+        s.Bez_Zagol = false;
+        s.Ne_skrivat_menu = true;
+    });
+    const int W = lw.W, H = lw.H;
+    MainWindow& win = *lw.win;
+    ASSERT_TRUE(win.loaded());
+    win.show();
+    QApplication::processEvents();
+    const int vm = win.Visota_Menu();
+    SchemeArea* area = win.schemeArea();
+    // Fixed: the bar is a strip of the window above the scheme.
+    EXPECT_EQ(area->geometry(), QRect(0, vm, W, H - 1));
+    EXPECT_EQ(win.mainMenu()->bar()->geometry().top(), 0);
+
+    // The settings window's check box: the setting, then its effect at once.
+    lw.w.settings.Ne_skrivat_menu = false;
+    win.menuOption(false);
+    QApplication::processEvents();
+    EXPECT_EQ(win.height(), H - 1);
+    EXPECT_EQ(area->geometry(), QRect(0, 0, W, H - 1));  // not pushed down under a bar that is gone
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    // The lower row of station buttons is whole inside the window.
+    const QRect lower(area->knopka(28)->mapTo(&win, QPoint(0, 0)), area->knopka(28)->size());
+    EXPECT_TRUE(win.rect().contains(lower)) << lower.y() << " " << lower.height();
+
+    // Shown again by the pointer, the bar lies over the scheme, which keeps its place.
+    win.Image_mnemMouseMove(10, 5);
+    QApplication::processEvents();
+    EXPECT_TRUE(win.mainMenu()->shown());
+    EXPECT_EQ(area->geometry(), QRect(0, 0, W, H - 1));
+    EXPECT_EQ(win.mainMenu()->bar()->geometry().top(), 0);
+    EXPECT_FALSE(win.mainMenu()->bar()->isHidden());
 }
 
 }  // namespace
