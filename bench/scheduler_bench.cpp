@@ -1,6 +1,6 @@
 // The step scheduler driven headless at x500: each timer call finds a series due and runs 500 model
 // steps. Reports model steps per real second; x500 needs 5,000.
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/ticks.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +23,7 @@ void runAtX500(benchmark::State& state, vorn::World& w)
     state.counters["sim_days"] = static_cast<double>(steps) / 864000.0;
 }
 
-// The step's own routines with nothing wired to them.
+// The step's own routines with the silent port.
 void BM_SchedulerX500(benchmark::State& state)
 {
     vorn::World w;
@@ -31,20 +31,23 @@ void BM_SchedulerX500(benchmark::State& state)
 }
 BENCHMARK(BM_SchedulerX500);
 
-// The same with every hook wired to a trivial receiver, as the windows and the snapshot will be.
+// The same with every call of the port taken by a trivial receiver, as the windows and the snapshot
+// will be.
 void BM_SchedulerX500Hooked(benchmark::State& state)
 {
+    struct Receiver : vorn::Port {
+        int64_t sink = 0;
+        void Ris_Cifra(int p, int d) override { sink += p + d; }
+        void clockColon(bool lit) override { sink += lit; }
+        void Mig_Faza(int f) override { sink += f; }
+        void timeLines(int x) override { sink += x; }
+        void ClearPGD() override { ++sink; }
+        void Sohr_Modeli(bool disk) override { sink += disk ? 2 : 1; }
+    } receiver;
     vorn::World w;
-    int64_t sink = 0;
-    auto& h = w.scheduler.hooks;
-    h.Ris_Cifra = [&](int p, int d) { sink += p + d; };
-    h.colon = [&](bool lit) { sink += lit; };
-    h.Mig_Faza = [&](int f) { sink += f; };
-    h.timeLines = [&](int x) { sink += x; };
-    h.ClearPGD = [&] { ++sink; };
-    h.Sohr_Modeli = [&](bool disk) { sink += disk ? 2 : 1; };
+    w.setPort(&receiver);
     runAtX500(state, w);
-    benchmark::DoNotOptimize(sink);
+    benchmark::DoNotOptimize(receiver.sink);
 }
 BENCHMARK(BM_SchedulerX500Hooked);
 

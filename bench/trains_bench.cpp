@@ -7,7 +7,7 @@
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 #include "simulation/traffic/approach_queues.h"

@@ -1,6 +1,6 @@
 #include "console/app_error.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 

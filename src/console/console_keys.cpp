@@ -1,8 +1,9 @@
 #include "console/console_keys.h"
 
+#include "console/console_state.h"
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
-#include "line_model/world.h"
+#include "simulation/step_guard.h"
 #include "simulation/interlocking/field_timers.h"
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/interlocking/route_tables.h"
@@ -132,13 +133,15 @@ std::string knopkaPodskazka(int place)
     return {};
 }
 
-void najatieStanz(World& w, int n, bool shift)
+void najatieStanz(ConsoleState& w, int n, bool shift)
 {
     ConsoleKeys& k = w.console;
     if (shift || k.Pravyi_Klik == 1) {
-        if (k.focusButton1) k.focusButton1();
-        const auto& open = dialogDSP(n) ? k.openTaskDialog : k.openDriverDialog;
-        if (open) open(n);
+        w.port().focusButton1();
+        if (dialogDSP(n))
+            w.port().openTaskDialog(n);
+        else
+            w.port().openDriverDialog(n);
         return;
     }
     if (k.Knopka_Najata != 0) return;
@@ -146,14 +149,14 @@ void najatieStanz(World& w, int n, bool shift)
     Vibor_Stanz(w, n);
 }
 
-void najatieMarsh(World& w, int point)
+void najatieMarsh(ConsoleState& w, int point)
 {
     if (w.console.Knopka_Najata != 0) return;
     w.console.Knopka_Najata = 1;
     Nabor_Marsh(w, point);
 }
 
-void najatieRejim(World& w, Konsol rejim)
+void najatieRejim(ConsoleState& w, Konsol rejim)
 {
     if (w.console.Knopka_Najata != 0) return;
     w.console.Knopka_Najata = 1;
@@ -164,7 +167,7 @@ void najatieRejim(World& w, Konsol rejim)
     il.Rejim_Manevr = rejim == Konsol::Manevr;
 }
 
-void najatieRazr(World& w, bool chetnoe)
+void najatieRazr(ConsoleState& w, bool chetnoe)
 {
     if (w.console.Knopka_Najata != 0) return;
     w.console.Knopka_Najata = 1;
@@ -173,14 +176,14 @@ void najatieRazr(World& w, bool chetnoe)
     Razreshenie(w, chetnoe);
 }
 
-void najatiePodsvet(World& w)
+void najatiePodsvet(ConsoleState& w)
 {
     if (w.console.Knopka_Najata != 0) return;
     w.console.Knopka_Najata = 1;
     if (w.clock.Timer1) Podsvet(w, 2, 1);
 }
 
-void najatieKnopki(World& w, int place, bool shift)
+void najatieKnopki(ConsoleState& w, int place, bool shift)
 {
     const KonsolDeystvie a = knopkaDeystvie(place);
     switch (a.vid) {
@@ -196,7 +199,7 @@ void najatieKnopki(World& w, int place, bool shift)
     }
 }
 
-bool vypolnitDeystvie(World& w, const KonsolDeystvie& a, bool shiftNajat)
+bool vypolnitDeystvie(ConsoleState& w, const KonsolDeystvie& a, bool shiftNajat)
 {
     if (w.console.Knopka_Najata != 0) return false;
     if (a.vid == Konsol::Net || a.vid == Konsol::Pustaya) return false;
@@ -210,29 +213,29 @@ bool vypolnitDeystvie(World& w, const KonsolDeystvie& a, bool shiftNajat)
     return true;
 }
 
-void otpuskPodsvet(World& w)
+void otpuskPodsvet(ConsoleState& w)
 {
     Podsvet(w, 0, 1);
     w.console.Knopka_Najata = 0;
 }
 
-void otpuskKlavishiKnopki(World& w)
+void otpuskKlavishiKnopki(ConsoleState& w)
 {
     w.console.Knopka_Najata = 0;
-    if (w.console.focusTaskDialog) w.console.focusTaskDialog();
+    w.port().focusTaskDialog();
 }
 
-void otpuskMyshiKnopki(World& w) { w.console.Knopka_Najata = 0; }
+void otpuskMyshiKnopki(ConsoleState& w) { w.console.Knopka_Najata = 0; }
 
-void otpuskSkhemaIliForma(World& w)
+void otpuskSkhemaIliForma(ConsoleState& w)
 {
     w.console.Knopka_Najata = 0;
     if (w.diagram.Podsvet_Vkl == 1) Podsvet(w, 0, 1);
 }
 
-void otpuskDrugoeOkno(World& w) { w.console.Knopka_Najata = 0; }
+void otpuskDrugoeOkno(ConsoleState& w) { w.console.Knopka_Najata = 0; }
 
-int stanzPoTochke(World& w, int x, int y)
+int stanzPoTochke(ConsoleState& w, int x, int y)
 {
     try {
         const DataFile& d = w.data;
@@ -249,15 +252,15 @@ int stanzPoTochke(World& w, int x, int y)
             if (x >= left && x <= right && y >= top && y <= bottom) return i;
         }
     } catch (const DataError& e) {
-        soobshitOdinRaz(w, e.what());
+        reportDataErrorOnce(w, e.what());
     }
     return 0;
 }
 
-int klikSkhemy(World& w, int button, int x, int y, bool shiftNajat)
+int klikSkhemy(ConsoleState& w, int button, int x, int y, bool shiftNajat)
 {
     if (w.model.Kons_Otkryt) {
-        if (w.console.konsMouseClick) w.console.konsMouseClick(x, y);
+        w.port().constructorClick(x, y);
         return 0;
     }
     if (button != 1 && button != 2) return 0;

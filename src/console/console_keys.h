@@ -4,29 +4,17 @@
 // button and by a hot key; the press latch `Knopka_Najata` that keeps a held key from acting twice;
 // the clicks on the stations of the scheme. The windows translate their events into these calls.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace vorn {
 
-struct World;
+struct ConsoleState;
 
 struct ConsoleKeys {
     // 1 from the moment a console key acts until the next release of a key or mouse button.
     uint8_t Knopka_Najata = 0;
     // 1 only while a right click on the scheme is handled: the station press opens its dialog.
     uint8_t Pravyi_Klik = 0;
-
-    // The station's duty-officer task dialog (stations 1, 3, 5, 7, 12) and driver-command dialog (the
-    // others); until those windows exist nothing opens.
-    std::function<void(int stanz)> openTaskDialog;
-    std::function<void(int stanz)> openDriverDialog;
-    // The task dialog takes the focus when it is visible (the release of a key on a console button).
-    std::function<void()> focusTaskDialog;
-    // `Button1` takes the focus before a dialog opens (the buttons shown).
-    std::function<void()> focusButton1;
-    // The layout constructor takes the clicks on the scheme while its window is visible.
-    std::function<void(int x, int y)> konsMouseClick;
 };
 
 // The keys of the keyboard the console reacts to, named by their place on a US keyboard; the windows
@@ -70,29 +58,29 @@ std::string knopkaPodskazka(int place);
 // button as its key-down would, with the Shift really held; otherwise the press handler gets Shift
 // only through a Shift variant. Returns true when the press handler ran (the windows then show the
 // button pressed until the release).
-bool vypolnitDeystvie(World& w, const KonsolDeystvie& a, bool shiftNajat);
+bool vypolnitDeystvie(ConsoleState& w, const KonsolDeystvie& a, bool shiftNajat);
 
 // The press handlers of the buttons (`Button17MouseDown` and the like), any mouse button.
-void najatieStanz(World& w, int n, bool shift);
-void najatieMarsh(World& w, int point);
-void najatieRejim(World& w, Konsol rejim);
-void najatieRazr(World& w, bool chetnoe);
-void najatiePodsvet(World& w);
+void najatieStanz(ConsoleState& w, int n, bool shift);
+void najatieMarsh(ConsoleState& w, int point);
+void najatieRejim(ConsoleState& w, Konsol rejim);
+void najatieRazr(ConsoleState& w, bool chetnoe);
+void najatiePodsvet(ConsoleState& w);
 // A press of the button at a place of `Knopki` by the mouse.
-void najatieKnopki(World& w, int place, bool shift);
+void najatieKnopki(ConsoleState& w, int place, bool shift);
 
 // Releases.
-void otpuskPodsvet(World& w);         // `Button_PodsvetMouseUp`, `Button_PodsvetKeyUp`
-void otpuskKlavishiKnopki(World& w);  // `Button1KeyUp`
-void otpuskMyshiKnopki(World& w);     // `Button1MouseUp`
-void otpuskSkhemaIliForma(World& w);  // `Image_mnemMouseUp`, `FormKeyUp`
-void otpuskDrugoeOkno(World& w);      // the key-up of another window of the system
+void otpuskPodsvet(ConsoleState& w);         // `Button_PodsvetMouseUp`, `Button_PodsvetKeyUp`
+void otpuskKlavishiKnopki(ConsoleState& w);  // `Button1KeyUp`
+void otpuskMyshiKnopki(ConsoleState& w);     // `Button1MouseUp`
+void otpuskSkhemaIliForma(ConsoleState& w);  // `Image_mnemMouseUp`, `FormKeyUp`
+void otpuskDrugoeOkno(ConsoleState& w);      // the key-up of another window of the system
 
 // The station whose click area on the scheme holds (x, y) in the view `Vid` of the settings; 0 when
 // none. Where areas overlap, the lower station number wins.
-int stanzPoTochke(World& w, int x, int y);
+int stanzPoTochke(ConsoleState& w, int x, int y);
 // `Image_mnemMouseDown` with button 1 (left) or 2 (right). Returns the place in `Knopki` of the station
 // button whose press handler ran, 0 when none.
-int klikSkhemy(World& w, int button, int x, int y, bool shiftNajat);
+int klikSkhemy(ConsoleState& w, int button, int x, int y, bool shiftNajat);
 
 }  // namespace vorn

@@ -1,6 +1,6 @@
 #include "console/start_date.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 
 namespace vorn {

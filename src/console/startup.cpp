@@ -1,7 +1,6 @@
 #include "console/startup.h"
 
 #include "line_model/model_build.h"
-#include "line_model/texts.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
@@ -29,7 +28,7 @@ bool checkRequiredFiles(const std::string& dir)
 bool loadLine(World& w, const std::string& dir)
 {
     w.Sohr_Vkl = 1;
-    w.Versiya_Formata = 2103;
+    w.Versiya_Formata = kVersiyaFormata;
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
@@ -38,9 +37,6 @@ bool loadLine(World& w, const std::string& dir)
     if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
-    // The operator messages take the duty officers' voices and the station names from the model.
-    w.soobshenie.golos_dsp = [&w](int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; };
-    w.soobshenie.Imya_Stanz = [&w](int s) { return Imya_Stanz(w.data, s, 0); };
     return true;
 }
 

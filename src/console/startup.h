@@ -1,7 +1,7 @@
 #pragma once
 // The program's start-up as far as it runs without windows: the check of the required files and the
 // loading half of the main window's creation.
-#include "line_model/world.h"
+#include "simulation/world.h"
 
 #include <string>
 

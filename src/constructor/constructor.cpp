@@ -6,7 +6,7 @@
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
 #include "line_model/topology.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 #include "simulation/clock.h"
@@ -483,8 +483,9 @@ bool rebuildFromDataFile(World& w, const std::string& dir)
     w.diagram.Tek_Stanz = 0;
     w.diagram.Podsvet_Vkl = 0;
     w.interlocking = Interlocking{};
+    w.reportedDataErrors.clear();
     // The topology table answers for the data it was read from.
-    w.trains.kesh = TrackCache{};
+    w.tracks = TrackCache{};
     return true;
 }
 

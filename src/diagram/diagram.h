@@ -1,15 +1,15 @@
 #pragma once
 // The mnemonic diagram's state: the scheme bitmap with its palette, the console bitmap and the sprite
 // sheet it is composed from, the clock image, the lamp coordinate table, the blink phase and the
-// highlight. The windows show these pictures; they are told what changed through the two callbacks.
+// highlight. The windows show these pictures; they are told what changed through the scheme port.
 #include "diagram/compose.h"
 #include "diagram/palette.h"
+#include "diagram/scheme_port.h"
 #include "platform/indexed_image.h"
 
 #include <QRect>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace vorn {
@@ -27,18 +27,18 @@ struct Diagram {
     uint8_t Podsvet_Vkl = 0;  // 1 while the station highlight is on
     uint8_t Tek_Stanz = 0;    // the selected station, 0 none (station selection sets it)
 
-    // A part of the scheme or of the clock changed (the whole image after a new palette or composition).
-    std::function<void(const QRect&)> schemeChanged;
-    std::function<void(const QRect&)> clockChanged;
+    // Never null: the window that shows the pictures, or the silent port. The world that holds the
+    // diagram points it at the world's port.
+    SchemePort* port = &silentSchemePort();
 
     void touchScheme(const QRect& r) const
     {
-        if (schemeChanged && !r.isEmpty()) schemeChanged(r);
+        if (!r.isEmpty()) port->schemeChanged(r);
     }
     void touchWholeScheme() const { touchScheme(QRect(0, 0, scheme.width(), scheme.height())); }
     void touchClock(const QRect& r) const
     {
-        if (clockChanged && !r.isEmpty()) clockChanged(r);
+        if (!r.isEmpty()) port->clockChanged(r);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "diagram/lamp_paint.h"
 #include "line_model/data_blocks.h"
-#include "line_model/world.h"
+#include "diagram/painted_line.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 #include "line_model/model.h"
@@ -21,19 +21,19 @@ namespace {
     throw DataError(std::string(what) + std::to_string(n));
 }
 
-TRec_Lamp& lampRec(World& w, int l) { return w.model.Lamp.GetItem(l); }
-int kolLamp(World& w) { return w.model.Lamp.Count(); }
-TRec_Sekzii& sekzRec(World& w, int s) { return w.model.Sekzii.GetItem(s); }
-TRec_Strel& strelRec(World& w, int n) { return w.model.Strel.GetItem(n); }
-TRec_Pereg& peregRec(World& w, int n) { return w.model.Pereg.GetItem(n); }
-const std::vector<TRec_Data_Str>& dataStr(World& w) { return w.model.Mas_Data_Str; }
-const std::vector<TRec_Gr_Str>& grStr(World& w) { return w.model.Mas_Gr_Str; }
-std::vector<uint8_t>& migSost(World& w) { return w.model.Mig_Sost; }
-int tekStanz(World& w) { return w.diagram.Tek_Stanz; }
-const std::vector<uint8_t>& stanzHauls(World& w, int st) { return w.model.Stanz.GetItem(st).spis_pereg; }
-int vichNomStr(World& w, int s) { return VichNomStr(w, s); }
+TRec_Lamp& lampRec(PaintedLine& w, int l) { return w.model.Lamp.GetItem(l); }
+int kolLamp(PaintedLine& w) { return w.model.Lamp.Count(); }
+TRec_Sekzii& sekzRec(PaintedLine& w, int s) { return w.model.Sekzii.GetItem(s); }
+TRec_Strel& strelRec(PaintedLine& w, int n) { return w.model.Strel.GetItem(n); }
+TRec_Pereg& peregRec(PaintedLine& w, int n) { return w.model.Pereg.GetItem(n); }
+const std::vector<TRec_Data_Str>& dataStr(PaintedLine& w) { return w.model.Mas_Data_Str; }
+const std::vector<TRec_Gr_Str>& grStr(PaintedLine& w) { return w.model.Mas_Gr_Str; }
+std::vector<uint8_t>& migSost(PaintedLine& w) { return w.model.Mig_Sost; }
+int tekStanz(PaintedLine& w) { return w.diagram.Tek_Stanz; }
+const std::vector<uint8_t>& stanzHauls(PaintedLine& w, int st) { return w.model.Stanz.GetItem(st).spis_pereg; }
+int vichNomStr(PaintedLine& w, int s) { return VichNomStr(w, s); }
 
-const KoordLamp& koord(World& w, int l)
+const KoordLamp& koord(PaintedLine& w, int l)
 {
     if (l < 0 || size_t(l) >= w.diagram.Koord_Lamp.size()) outOfList("Нет лампы № ", l);
     return w.diagram.Koord_Lamp[size_t(l)];
@@ -44,14 +44,14 @@ const KoordLamp& koord(World& w, int l)
 struct MigLamps {
     BlockView b;
     uint32_t n;
-    explicit MigLamps(const World& w) : b(w.data, Block::Mig_Lamp), n(b.wordCountToEnd()) {}
+    explicit MigLamps(const PaintedLine& w) : b(w.data, Block::Mig_Lamp), n(b.wordCountToEnd()) {}
     size_t size() const { return n; }
     uint16_t operator[](size_t i) const { return b.word(uint32_t(i)); }
 };
-MigLamps migLamps(World& w) { return MigLamps(w); }
+MigLamps migLamps(PaintedLine& w) { return MigLamps(w); }
 
 // A passenger train has its head on section s.
-bool headOfPassengerTrain(World& w, int s)
+bool headOfPassengerTrain(PaintedLine& w, int s)
 {
     const int i = w.model.Poezd.Find_index_sekz(s);
     return i >= 0 && w.model.Poezd.GetItem(i).vid_dvij == 2;
@@ -60,7 +60,7 @@ bool headOfPassengerTrain(World& w, int s)
 // ---- Reporting. -------------------------------------------------------------------------------------
 
 // Run-time data and interlocking errors pause a running simulation before their box.
-void report(World& w, const std::string& text, const std::string& caption)
+void report(PaintedLine& w, const std::string& text, const std::string& caption)
 {
     pauseForError(w);
     platform::showErrorBox(text, caption);
@@ -68,7 +68,7 @@ void report(World& w, const std::string& text, const std::string& caption)
 
 // Runs one entry point; a data error inside it is reported and the rest of its work left out.
 template <typename F>
-void guarded(World& w, F&& f)
+void guarded(PaintedLine& w, F&& f)
 {
     try {
         f();
@@ -77,7 +77,7 @@ void guarded(World& w, F&& f)
     }
 }
 template <typename R, typename F>
-R guardedValue(World& w, R fallback, F&& f)
+R guardedValue(PaintedLine& w, R fallback, F&& f)
 {
     try {
         return f();
@@ -98,10 +98,10 @@ struct PeregRecord {
     int lastSection() const { return P[11] + P[10] - P[9]; }
 };
 
-PeregRecord peregRecord(World& w, int n)
+PeregRecord peregRecord(PaintedLine& w, int n)
 {
     BlockView b(w.data, Block::Graph_Peregon);
-    const uint32_t kol = w.trains.kesh.kolZapisej(w, Block::Graph_Peregon);
+    const uint32_t kol = w.tracks.kolZapisej(w, Block::Graph_Peregon);
     if (n < 1 || uint32_t(n) > kol) outOfList("Нет перегона № ", n);
     const uint32_t pos = b.begin() + 12u * uint32_t(n - 1);
     PeregRecord r;
@@ -111,7 +111,7 @@ PeregRecord peregRecord(World& w, int n)
 
 // ---- Painting. --------------------------------------------------------------------------------------
 
-void zajechLamp(World& w, int lamp, uint8_t state)
+void zajechLamp(PaintedLine& w, int lamp, uint8_t state)
 {
     lampRec(w, lamp).sost = state;
     const KoordLamp& k = koord(w, lamp);
@@ -120,7 +120,7 @@ void zajechLamp(World& w, int lamp, uint8_t state)
 }
 
 // The blink entry of a lamp: the first entry of Data_Mig_Lamp with that lamp, -1 when none.
-int migEntry(World& w, int lamp)
+int migEntry(PaintedLine& w, int lamp)
 {
     const auto& mig = migLamps(w);
     for (size_t i = 0; i < mig.size() && i < migSost(w).size(); ++i)
@@ -130,7 +130,7 @@ int migEntry(World& w, int lamp)
 
 bool blinking(uint8_t entry) { return (entry & 0x0F) == 1; }
 
-void zajechLampMig(World& w, int lamp, uint8_t t)
+void zajechLampMig(PaintedLine& w, int lamp, uint8_t t)
 {
     const int i = migEntry(w, lamp);
     if (i >= 0 && blinking(migSost(w)[size_t(i)])) {
@@ -142,7 +142,7 @@ void zajechLampMig(World& w, int lamp, uint8_t t)
     zajechLamp(w, lamp, t);
 }
 
-bool peregSvoboden(World& w, int n, int mode)
+bool peregSvoboden(PaintedLine& w, int n, int mode)
 {
     const PeregRecord r = peregRecord(w, n);
     if (!r.hasSections()) return true;
@@ -165,7 +165,7 @@ bool peregSvoboden(World& w, int n, int mode)
     return true;
 }
 
-void risNaprPereg(World& w, int n, uint8_t t)
+void risNaprPereg(PaintedLine& w, int n, uint8_t t)
 {
     if ((t == 0 || t == 2) && !peregSvoboden(w, n, 0)) return;
     const PeregRecord r = peregRecord(w, n);
@@ -176,16 +176,16 @@ void risNaprPereg(World& w, int n, uint8_t t)
 }
 
 // The first switch-section record of section s, nullptr when none.
-const TRec_Data_Str* dataStrOf(World& w, int s)
+const TRec_Data_Str* dataStrOf(PaintedLine& w, int s)
 {
     for (const auto& r : dataStr(w))
         if (r.sekz == s) return &r;
     return nullptr;
 }
 
-bool highlightedStation(World& w, int stanz) { return w.diagram.Podsvet_Vkl && stanz == tekStanz(w); }
+bool highlightedStation(PaintedLine& w, int stanz) { return w.diagram.Podsvet_Vkl && stanz == tekStanz(w); }
 
-void risStrel(World& w, int s, uint8_t t, int h)
+void risStrel(PaintedLine& w, int s, uint8_t t, int h)
 {
     const TRec_Data_Str* r = dataStrOf(w, s);
     if (!r) return;
@@ -196,7 +196,7 @@ void risStrel(World& w, int s, uint8_t t, int h)
 }
 
 // Track-lamp rule of a Data_Put record.
-void trackLamps(World& w, int f, int c, int k)
+void trackLamps(PaintedLine& w, int f, int c, int k)
 {
     for (int i = 0; i < c; ++i) {
         uint8_t st = 0;
@@ -211,7 +211,7 @@ void trackLamps(World& w, int f, int c, int k)
     }
 }
 
-void switchSection(World& w, int s, int k, uint8_t t)
+void switchSection(PaintedLine& w, int s, int k, uint8_t t)
 {
     const auto& groups = grStr(w);
     const TRec_Gr_Str* g = nullptr;
@@ -300,7 +300,7 @@ void switchSection(World& w, int s, int k, uint8_t t)
     }
 }
 
-void ustanSekz(World& w, int s, int k)
+void ustanSekz(PaintedLine& w, int s, int k)
 {
     if (s == 0 || k < 0 || k > 6) return;
     static constexpr uint8_t kLampState[7] = {0, 1, 1, 1, 2, 2, 0};
@@ -331,7 +331,7 @@ void ustanSekz(World& w, int s, int k)
         // Station track.
         {
             BlockView b(w.data, Block::Put);
-            const uint32_t konec = b.begin() + 7 * w.trains.kesh.kolZapisej(w, Block::Put);
+            const uint32_t konec = b.begin() + 7 * w.tracks.kolZapisej(w, Block::Put);
             for (uint32_t pos = b.begin(); pos < konec; pos += 7)
                 if (b.at(pos) == s) {
                     trackLamps(w, b.at(pos + 1), b.at(pos + 2), k);
@@ -341,7 +341,7 @@ void ustanSekz(World& w, int s, int k)
         // Block section of a haul: haul n is the n-th record of Data_Graph_Peregon.
         {
             BlockView b(w.data, Block::Graph_Peregon);
-            const uint32_t kol = w.trains.kesh.kolZapisej(w, Block::Graph_Peregon);
+            const uint32_t kol = w.tracks.kolZapisej(w, Block::Graph_Peregon);
             for (uint32_t i = 0; i < kol; ++i) {
                 PeregRecord r;
                 for (uint32_t j = 0; j < 12; ++j) r.P[j] = b.at(b.begin() + 12 * i + j);
@@ -358,7 +358,7 @@ void ustanSekz(World& w, int s, int k)
     switchSection(w, s, k, t);
 }
 
-void podsvet(World& w, int mode, int remember)
+void podsvet(PaintedLine& w, int mode, int remember)
 {
     const int st = tekStanz(w);
     if (st == 0) return;
@@ -373,7 +373,7 @@ void podsvet(World& w, int mode, int remember)
         if (recs[i].stanz == st && sekzRec(w, recs[i].sekz).sost == 0) ustanSekz(w, recs[i].sekz, mode == 2 ? 5 : 6);
 }
 
-void migLamp(World& w, int i, int start)
+void migLamp(PaintedLine& w, int i, int start)
 {
     auto& sost = migSost(w);
     const auto& mig = migLamps(w);
@@ -393,7 +393,7 @@ void migLamp(World& w, int i, int start)
     }
 }
 
-void migFaza(World& w, int phase)
+void migFaza(PaintedLine& w, int phase)
 {
     w.diagram.Faza_Mig = phase ? 1 : 0;
     auto& sost = migSost(w);
@@ -402,7 +402,7 @@ void migFaza(World& w, int phase)
         if (blinking(sost[i])) zajechLamp(w, mig[i], phase ? 2 : ((sost[i] >> 4) == 1 ? 1 : 0));
 }
 
-SekzLamp naytiSekzLamp(World& w, int L)
+SekzLamp naytiSekzLamp(PaintedLine& w, int L)
 {
     SekzLamp res;
     {
@@ -447,9 +447,9 @@ SekzLamp naytiSekzLamp(World& w, int L)
 
 }  // namespace
 
-void Zajech_Lamp(World& w, int lamp, uint8_t state) { guarded(w, [&] { zajechLamp(w, lamp, state); }); }
+void Zajech_Lamp(PaintedLine& w, int lamp, uint8_t state) { guarded(w, [&] { zajechLamp(w, lamp, state); }); }
 
-void relightLamps(World& w)
+void relightLamps(PaintedLine& w)
 {
     guarded(w, [&] {
         for (int l = 0; l < kolLamp(w); ++l)
@@ -457,14 +457,14 @@ void relightLamps(World& w)
     });
 }
 
-void Ustan_Sekz(World& w, int s, int k) { guarded(w, [&] { ustanSekz(w, s, k); }); }
-void Ris_Strel(World& w, int s, uint8_t t, int h) { guarded(w, [&] { risStrel(w, s, t, h); }); }
-void Zajech_Lamp_Mig(World& w, int lamp, uint8_t t) { guarded(w, [&] { zajechLampMig(w, lamp, t); }); }
-void Ris_Napr_Pereg(World& w, int n, uint8_t t) { guarded(w, [&] { risNaprPereg(w, n, t); }); }
-bool Pereg_Svoboden(World& w, int n, int mode) { return guardedValue(w, true, [&] { return peregSvoboden(w, n, mode); }); }
-void Podsvet(World& w, int mode, int remember) { guarded(w, [&] { podsvet(w, mode, remember); }); }
-void Mig_Lamp(World& w, int i, int start) { guarded(w, [&] { migLamp(w, i, start); }); }
-void Mig_Faza(World& w, int phase) { guarded(w, [&] { migFaza(w, phase); }); }
-SekzLamp Nayti_Sekz_Lamp(World& w, int lamp) { return guardedValue(w, SekzLamp{}, [&] { return naytiSekzLamp(w, lamp); }); }
+void Ustan_Sekz(PaintedLine& w, int s, int k) { guarded(w, [&] { ustanSekz(w, s, k); }); }
+void Ris_Strel(PaintedLine& w, int s, uint8_t t, int h) { guarded(w, [&] { risStrel(w, s, t, h); }); }
+void Zajech_Lamp_Mig(PaintedLine& w, int lamp, uint8_t t) { guarded(w, [&] { zajechLampMig(w, lamp, t); }); }
+void Ris_Napr_Pereg(PaintedLine& w, int n, uint8_t t) { guarded(w, [&] { risNaprPereg(w, n, t); }); }
+bool Pereg_Svoboden(PaintedLine& w, int n, int mode) { return guardedValue(w, true, [&] { return peregSvoboden(w, n, mode); }); }
+void Podsvet(PaintedLine& w, int mode, int remember) { guarded(w, [&] { podsvet(w, mode, remember); }); }
+void Mig_Lamp(PaintedLine& w, int i, int start) { guarded(w, [&] { migLamp(w, i, start); }); }
+void Mig_Faza(PaintedLine& w, int phase) { guarded(w, [&] { migFaza(w, phase); }); }
+SekzLamp Nayti_Sekz_Lamp(PaintedLine& w, int lamp) { return guardedValue(w, SekzLamp{}, [&] { return naytiSekzLamp(w, lamp); }); }
 
 }  // namespace vorn

@@ -12,6 +12,14 @@ int halfToEven(int p)
     return q;
 }
 
+std::optional<FrameMetrics> measuredFrame(const QRect& outer, const QRect& client, int menu)
+{
+    const int frame = client.left() - outer.left();
+    const int caption = client.top() - outer.top() - frame;
+    if (frame < 0 || caption <= 0) return std::nullopt;
+    return FrameMetrics{frame, caption, menu};
+}
+
 WindowPlacement placeWindow(const LayoutInput& in)
 {
     std::vector<MonitorSize> mons = in.monitors;

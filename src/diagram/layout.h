@@ -3,6 +3,7 @@
 // monitors, the view and the settings, so that the window only applies what they compute.
 #include <QRect>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ struct MonitorSize {
     int width = 0, height = 0;
 };
 
-// The system's frame sizes: sizing-frame width, caption bar height, menu bar height.
+// The system's frame sizes: sizing-frame width, caption bar height, menu bar height. The first two are
+// a common frame's until the shown window is measured.
 struct FrameMetrics {
     int frame = 4;
     int caption = 23;
@@ -42,6 +44,10 @@ struct WindowPlacement {
     bool menuFixed = false;         // the seven items stay shown: border and `Ne_skrivat_menu`
     bool grownByMenu = false;       // the window's height took the menu bar's height
 };
+
+// The sizing-frame width and caption height of a shown window, from its outer and client rectangles on
+// the desktop; none while the window manager has not framed it (or never will, as offscreen).
+std::optional<FrameMetrics> measuredFrame(const QRect& outer, const QRect& client, int menu);
 
 // The layout's window placement and, at the first layout, the menu's preparation. With an empty monitor
 // list a single monitor of the view's size is assumed.

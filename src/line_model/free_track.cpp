@@ -1,7 +1,7 @@
 #include "line_model/free_track.h"
 
 #include "line_model/data_blocks.h"
-#include "line_model/world.h"
+#include "line_model/line_state.h"
 #include "platform/ticks.h"
 
 #include <initializer_list>
@@ -22,7 +22,7 @@ bool claimed(const Model& m, std::initializer_list<int> throats, int put)
 
 }  // namespace
 
-int Vibor_Put(World& w, int stanz, int vid, int park)
+int Vibor_Put(LineState& w, int stanz, int vid, int park)
 {
     if (w.data.Kod_Uchastka != 1 || (stanz != 1 && stanz != 7 && stanz != 12)) return 0;
     const Model& m = w.model;

@@ -4,10 +4,10 @@
 // Data_Gorl_Stanz (the model build checks that they exist).
 namespace vorn {
 
-struct World;
+struct LineState;
 
 // Kind 1 freight, 2 passenger, 3 shunting, 4 light locomotive; park 0 any, 1 second park only (codes
 // above 100), 2 first park only (codes below 100). Gives the track code, 0 when none.
-int Vibor_Put(World& w, int stanz, int vid, int park);
+int Vibor_Put(LineState& w, int stanz, int vid, int park);
 
 }  // namespace vorn

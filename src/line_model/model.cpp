@@ -1,8 +1,7 @@
 #include "line_model/model.h"
 
-#include "line_model/world.h"
+#include "line_model/line_state.h"
 #include "platform/message_box.h"
-#include "simulation/clock.h"
 
 namespace vorn {
 namespace {
@@ -19,7 +18,7 @@ const TRec_Data_Str* findDataStr(const Model& m, int sekz)
     return nullptr;
 }
 
-void notSwitchSection(World& w, const char* routine, int sekz)
+void notSwitchSection(LineState& w, const char* routine, int sekz)
 {
     pauseForError(w);
     platform::showErrorBox(std::string("п/п ") + routine + " - секция " + hex4(static_cast<unsigned>(sekz), 'H') +
@@ -116,19 +115,16 @@ uint8_t Model::gorlPut(int g) const
 
 bool Model::lampGreen(int lamp) const { return Lamp.has(lamp) && Lamp.GetItem(lamp).sost == 3; }
 
-void pauseForError(World& w)
-{
-    if (w.clock.Timer1) ActionPExecute(w);
-}
+void pauseForError(LineState& w) { w.pauseForError(); }
 
-int VichNomStr(World& w, int sekz)
+int VichNomStr(LineState& w, int sekz)
 {
     if (const TRec_Data_Str* r = findDataStr(w.model, sekz)) return r->strel;
     notSwitchSection(w, "Strel.VichNomStr", sekz);
     return 0;
 }
 
-int VichNomStanz(World& w, int sekz)
+int VichNomStanz(LineState& w, int sekz)
 {
     if (const TRec_Data_Str* r = findDataStr(w.model, sekz)) return r->stanz;
     notSwitchSection(w, "Strel.VichNomStanz", sekz);
@@ -142,7 +138,7 @@ bool Find_Zadan(const Model& m, int stanz, int napr, int put)
     return false;
 }
 
-int Find_index_nom_poezd(World& w, int nom)
+int Find_index_nom_poezd(LineState& w, int nom)
 {
     const int i = w.model.Poezd.findNom(nom);
     if (i >= 0) return i;

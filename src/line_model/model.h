@@ -13,7 +13,7 @@
 
 namespace vorn {
 
-struct World;
+struct LineState;
 
 // A lamp: `sost` 0 off, 1 red, 2 light yellow, 3 green.
 struct TRec_Lamp {
@@ -276,19 +276,19 @@ struct Model {
     bool lampGreen(int lamp) const;
 };
 
-// Pauses a running simulation before a data or interlocking error box.
-void pauseForError(World& w);
+// Pauses a running simulation before a data or interlocking error box (`LineState::pauseForError`).
+void pauseForError(LineState& w);
 
 // `TStrel.VichNomStr` and `TStrel.VichNomStanz`: the switch and the station of switch section `sekz`
 // (the first entry of Mas_Data_Str). A section that is no switch section is reported and gives 0.
-int VichNomStr(World& w, int sekz);
-int VichNomStanz(World& w, int sekz);
+int VichNomStr(LineState& w, int sekz);
+int VichNomStanz(LineState& w, int sekz);
 
 // `TZadan_DSP.Find_Zadan`: a departure task for track `put` in direction `napr` exists at the station.
 bool Find_Zadan(const Model& m, int stanz, int napr, int put);
 
 // `TPoezd.Find_index_nom_poezd`: the index of the first train on the line with the number. An unknown
 // number is reported and gives -1: the caller abandons its action.
-int Find_index_nom_poezd(World& w, int nom);
+int Find_index_nom_poezd(LineState& w, int nom);
 
 }  // namespace vorn

@@ -3,7 +3,7 @@
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
 #include "line_model/track_codes.h"
-#include "line_model/world.h"
+#include "line_model/line_state.h"
 #include "platform/message_box.h"
 
 #include <array>
@@ -21,7 +21,7 @@ struct SlSekz {
 };
 
 // The record of section s; none for section 0, a section beyond the list or beyond the block.
-std::optional<SlSekz> slSekz(const World& w, int s)
+std::optional<SlSekz> slSekz(const LineState& w, int s)
 {
     if (s <= 0 || s >= w.model.Kol_Sekz) return std::nullopt;
     if (w.data.ind(Block::Sl_Sekz) == 0) return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<SlSekz> slSekz(const World& w, int s)
     return r;
 }
 
-SlSekz slSekzOrFail(const World& w, int s)
+SlSekz slSekzOrFail(const LineState& w, int s)
 {
     if (auto r = slSekz(w, s)) return *r;
     throw DataError(blockFormatMessage(Block::Sl_Sekz), "Ошибка!");
@@ -42,10 +42,10 @@ SlSekz slSekzOrFail(const World& w, int s)
 bool isGroup(uint16_t sw) { return sw >= kPervGruppa && sw < 200; }
 bool isPlainSwitch(uint16_t sw) { return sw != 0 && !isGroup(sw); }
 
-bool reversed(const World& w, int strel) { return w.model.Strel.GetItem(strel).polog != 0; }
+bool reversed(const LineState& w, int strel) { return w.model.Strel.GetItem(strel).polog != 0; }
 
 // The junction rules of the built-in line; 0 falls through to the generic rule.
-uint16_t vstroenSled(const World& w, int s, int napr)
+uint16_t vstroenSled(const LineState& w, int s, int napr)
 {
     const Model& m = w.model;
     if (napr == 0) {
@@ -69,7 +69,7 @@ uint16_t vstroenSled(const World& w, int s, int napr)
     return 0;
 }
 
-void sekzError(World& w, int s, const char* what)
+void sekzError(LineState& w, int s, const char* what)
 {
     pauseForError(w);
     platform::showErrorBox("В data.dat у секции " + hex4(static_cast<unsigned>(s), 'H') + what, "Ошибка!");
@@ -77,7 +77,7 @@ void sekzError(World& w, int s, const char* what)
 
 }  // namespace
 
-uint16_t Sled_Sekz(World& w, int sekz, int napr)
+uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
 {
     const auto r = slSekz(w, sekz);
     if (!r) return 0;
@@ -100,7 +100,7 @@ uint16_t Sled_Sekz(World& w, int sekz, int napr)
     return reversed(w, sw) ? r->naBok(napr) : r->pryamo(napr);
 }
 
-int Dlina_Sekz(World& w, int sekz)
+int Dlina_Sekz(LineState& w, int sekz)
 {
     if (sekz == 0) return 0;
     const SlSekz r = slSekzOrFail(w, sekz);
@@ -120,14 +120,14 @@ int Dlina_Sekz(World& w, int sekz)
     return len * 10;
 }
 
-int Lamp_Svetofor(const World& w, int sekz, int napr)
+int Lamp_Svetofor(const LineState& w, int sekz, int napr)
 {
     const auto r = slSekz(w, sekz);
     if (!r) return 0;
     return napr == 1 ? r->w[8] : r->w[9];
 }
 
-bool Svetofor_Otkrit(World& w, int sekz, int napr)
+bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
 {
     const Model& m = w.model;
     if (napr == 0 && Put_Po_Sekz(w.data, sekz, 1) == 7) {
@@ -147,7 +147,7 @@ int kmhVDmS(int kmh)
     return (50 * kmh + 9) / 18;
 }
 
-int Ogr_Skor(World& w, int sekz, int napr)
+int Ogr_Skor(LineState& w, int sekz, int napr)
 {
     const SlSekz r = slSekzOrFail(w, sekz);
     const uint16_t w0 = r.w[0], w3 = r.w[3];

@@ -9,26 +9,26 @@
 
 namespace vorn {
 
-struct World;
+struct LineState;
 
 // `Sled_Sekz`: the next section from `sekz` in direction `napr`, 0 when none. Section 0 and a number
 // without a topology record answer 0. A switch group whose track has no section at its station shows
 // "Неверное положение группы стрелкок №" + the group (caption "Программная ошибка!") and answers 0.
-uint16_t Sled_Sekz(World& w, int sekz, int napr);
+uint16_t Sled_Sekz(LineState& w, int sekz, int napr);
 
 // `Dlina_Sekz`: the length in decimetres (the switch's branch when it lies reversed); 0 for section 0.
 // A branch length without a switch, or a length of 0, is reported ("В data.dat у секции ...") and
 // gives 0. A section without a topology record is a DataError.
-int Dlina_Sekz(World& w, int sekz);
+int Dlina_Sekz(LineState& w, int sekz);
 
 // `Lamp_Svetofor`: the signal lamp at the section's end, direction 1 w8, any other w9; 0 = no signal.
-int Lamp_Svetofor(const World& w, int sekz, int napr);
+int Lamp_Svetofor(const LineState& w, int sekz, int napr);
 
 // `Svetofor_Otkrit`: the signal at the end of the section is open for a train leaving it in `napr`.
-bool Svetofor_Otkrit(World& w, int sekz, int napr);
+bool Svetofor_Otkrit(LineState& w, int sekz, int napr);
 
 // `Ogr_Skor`: the speed limit over the section in decimetres per second.
-int Ogr_Skor(World& w, int sekz, int napr);
+int Ogr_Skor(LineState& w, int sekz, int napr);
 
 // km/h into dm/s: v / 3.6 x 10, rounded to the nearest integer.
 int kmhVDmS(int kmh);

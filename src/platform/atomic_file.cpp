@@ -49,7 +49,13 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     if (!fileExists(path)) return false;  // a folder of that name is no file
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        // A read error of an existing file (the stream buffer throws it): unreadable, not an exception.
+        bytes.clear();
+        return false;
+    }
     return !in.bad();
 }
 

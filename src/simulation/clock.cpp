@@ -1,6 +1,6 @@
 #include "simulation/clock.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/ticks.h"
 
 namespace vorn {
@@ -26,7 +26,7 @@ namespace {
 
 void changed(World& w)
 {
-    if (w.scheduler.hooks.timerChanged) w.scheduler.hooks.timerChanged();
+    w.port().timerChanged();
 }
 
 }  // namespace

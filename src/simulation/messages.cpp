@@ -1,17 +1,18 @@
 #include "simulation/messages.h"
 
-#include "line_model/world.h"
+#include "line_model/texts.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "platform/ticks.h"
+#include "simulation/world.h"
 
 #include <cstdio>
 
 namespace vorn {
 namespace {
 
-int golosOf(const World& w, int s) { return w.soobshenie.golos_dsp ? w.soobshenie.golos_dsp(s) : 0; }
+int golosOf(const World& w, int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; }
 
 std::string soundFile(const World& w, const char* name) { return w.soobshenie.dir + "/Sound/" + name; }
 
@@ -37,7 +38,7 @@ std::string withAddress(const World& w, const std::string& Text, int Kto)
     if (Kto >= 100 && Kto <= 199) {
         const int s = Kto - 100;
         const int g = golosOf(w, s);
-        const std::string name = w.soobshenie.Imya_Stanz ? w.soobshenie.Imya_Stanz(s) : std::string();
+        const std::string name = Imya_Stanz(w.data, s, 0);
         if (g == 1) return "Диспетчер, дежурная " + name + Text;
         if (g == 2) return "Диспетчер, дежурный " + name + Text;
     }
@@ -85,7 +86,7 @@ bool Soobshenie(World& w, const std::string& Text, int Kto, int Okno, int Zvuk)
     default: break;
     }
 
-    if (w.soobshenie.closeTaskDialog) w.soobshenie.closeTaskDialog();
+    w.port().closeTaskDialog();
     return result;
 }
 

@@ -2,23 +2,16 @@
 // `Soobshenie`: everything the simulated people say to the trainee. It drops the speed-up to real
 // time, plays the message tone, the error tone or a recorded voice of the station's duty officer,
 // puts the form of address before the text and shows a box under the caption of the channel.
-#include <functional>
 #include <string>
 
 namespace vorn {
 
 struct World;
 
-// What the messages need from the rest of the system; wired by the station list and the task dialog
-// as they are built. Unwired, a station has no voice and an empty name.
+// Where the messages find their sounds. The duty officers' voices (`golos_dsp`, 0 for a number that
+// is no station) and the station names in the nominative come from the model and the data.
 struct MessageSetup {
     std::string dir = ".";  // the working folder that holds "Sound"
-    // `golos_dsp` of station s: 0 none, 1 female, 2 male; 0 for a number that is no station.
-    std::function<int(int s)> golos_dsp;
-    // The station's name in the nominative (`Imya_Stanz` with form 0).
-    std::function<std::string(int s)> Imya_Stanz;
-    // Closes the duty-officer task dialog (whether or not it is open).
-    std::function<void()> closeTaskDialog;
 };
 
 // Speaker codes (Kto): 0 no form of address; 1..99 the duty officer of station Kto; 100..199 the duty

@@ -1,13 +1,9 @@
 #include "simulation/step_scheduler.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/ticks.h"
-#include "simulation/interlocking/field_timers.h"
-#include "simulation/interlocking/route_commands.h"
-#include "simulation/interlocking/route_entry.h"
-#include "simulation/traffic/approach_queues.h"
-#include "simulation/traffic/traffic_plan.h"
-#include "simulation/trains/movement.h"
+#include "simulation/step_guard.h"
+#include "simulation/step_routines.h"
 
 namespace vorn {
 namespace {
@@ -19,34 +15,31 @@ constexpr uint32_t kCatchUpMs = 70;    // at most one passing call per 70 ms whi
 void stepBlink(World& w)
 {
     Clock& c = w.clock;
-    auto& faza = w.scheduler.hooks.Mig_Faza;
     if (++c.Schet_Mig >= 11) {
         c.Schet_Mig = 0;
-        if (faza) faza(1);
+        w.port().Mig_Faza(1);
     }
-    if (c.Schet_Mig == 4 && faza) faza(0);
+    if (c.Schet_Mig == 4) w.port().Mig_Faza(0);
 }
 
 void stepTimeLines(World& w)
 {
     const Clock& c = w.clock;
-    const StepHooks& h = w.scheduler.hooks;
     if (c.Vrem_Des != 0 || c.Vrem_Sek % 10 != 0) return;
-    if (h.timeLines) h.timeLines(timeLineX(c.Vrem_Chas, c.Vrem_Min));
-    if (c.Vrem_Sek == 0 && c.Vrem_Min % 5 == 0 && h.ClearPGD) h.ClearPGD();
+    w.port().timeLines(timeLineX(c.Vrem_Chas, c.Vrem_Min));
+    if (c.Vrem_Sek == 0 && c.Vrem_Min % 5 == 0) w.port().ClearPGD();
 }
 
 void stepSnapshot(World& w)
 {
     Clock& c = w.clock;
-    const StepHooks& h = w.scheduler.hooks;
     if (c.Vrem_Des != 0) return;
-    if (h.Sohr_Modeli) h.Sohr_Modeli(false);
+    w.port().Sohr_Modeli(false);
     ++c.Sek_Posle_Sohr;
     // Every change of the interval resets the count, so it meets the interval exactly; ">=" only
     // keeps a count that somehow went past it from never saving again.
     if (c.Sek_Posle_Sohr >= w.settings.Sohr_Kajd_Min * 60) {
-        if (h.Sohr_Modeli) h.Sohr_Modeli(true);
+        w.port().Sohr_Modeli(true);
         c.Sek_Posle_Sohr = 0;
     }
 }
@@ -82,10 +75,10 @@ StepScheduler::StepScheduler() : routines_(stepRoutines()) {}
 void stepClock(World& w)
 {
     Clock& c = w.clock;
-    const StepHooks& h = w.scheduler.hooks;
+    Port& port = w.port();
     bool hours = false, minutes = false;
     if (++c.Vrem_Des >= 10) {
-        if (h.colon) h.colon(true);
+        port.clockColon(true);
         c.Vrem_Des = 0;
         if (++c.Vrem_Sek >= 60) {
             c.Vrem_Sek = 0;
@@ -102,17 +95,15 @@ void stepClock(World& w)
             }
         }
     }
-    if (h.Ris_Cifra) {
-        if (hours) {
-            h.Ris_Cifra(0, c.Vrem_Chas / 10 == 0 ? 10 : c.Vrem_Chas / 10);
-            h.Ris_Cifra(1, c.Vrem_Chas % 10);
-        }
-        if (minutes) {
-            h.Ris_Cifra(2, c.Vrem_Min / 10);
-            h.Ris_Cifra(3, c.Vrem_Min % 10);
-        }
+    if (hours) {
+        port.Ris_Cifra(0, c.Vrem_Chas / 10 == 0 ? 10 : c.Vrem_Chas / 10);
+        port.Ris_Cifra(1, c.Vrem_Chas % 10);
     }
-    if (c.Vrem_Des == 4 && h.colon) h.colon(false);
+    if (minutes) {
+        port.Ris_Cifra(2, c.Vrem_Min / 10);
+        port.Ris_Cifra(3, c.Vrem_Min % 10);
+    }
+    if (c.Vrem_Des == 4) port.clockColon(false);
 }
 
 int timeLineX(int chas, int min)
@@ -130,7 +121,7 @@ void modelStep(World& w)
     // Indexed, not iterated: a routine may run nested steps (a message box) but never changes the list.
     const auto& list = w.scheduler.routines();
     for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i].builtInLineOnly || builtIn) list[i].run(w);
+        if (!list[i].builtInLineOnly || builtIn) guardStep(w, [&] { list[i].run(w); });
 }
 
 int Timer1Timer(World& w)

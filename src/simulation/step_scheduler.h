@@ -17,34 +17,12 @@ struct StepRoutine {
     bool builtInLineOnly = false;  // runs only with line variant 1
 };
 
-// What the step does to pictures and files owned by other windows and subsystems. Each is wired by
-// its owner; an empty one is simply skipped.
-struct StepHooks {
-    // Clock digit at position 0..3 with value 0..9, or 10 for the blank digit (`Ris_Cifra`).
-    std::function<void(int pos, int digit)> Ris_Cifra;
-    // The clock colon: lit in tenths 0..3, dark from tenth 4.
-    std::function<void(bool lit)> colon;
-    // Blink phase of the blinking lamps (`Mig_Faza`).
-    std::function<void(int phase)> Mig_Faza;
-    // The time lines of the two graph windows, at sheet x (every ten simulated seconds).
-    std::function<void(int x)> timeLines;
-    // A strip of the pencil overlay is cleared (every five simulated minutes, `TForm_GID.ClearPGD`).
-    std::function<void()> ClearPGD;
-    // The snapshot: rebuilt in memory every simulated second, also written to disk at the autosave
-    // interval (`Sohr_Modeli`).
-    std::function<void(bool toDisk)> Sohr_Modeli;
-    // `Timer1` or `Label_pause` changed (the main window follows with its timer and label).
-    std::function<void()> timerChanged;
-};
-
 class StepScheduler {
 public:
     StepScheduler();  // the system's order of routines
     const std::vector<StepRoutine>& routines() const { return routines_; }
     // Replaces the order (tests and benchmarks).
     void setRoutines(std::vector<StepRoutine> routines) { routines_ = std::move(routines); }
-
-    StepHooks hooks;
 
 private:
     std::vector<StepRoutine> routines_;

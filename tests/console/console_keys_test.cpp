@@ -2,6 +2,7 @@
 // variants and dialogs, the mode and permission keys, the highlight key, the clicks on the scheme.
 #include "console/console_keys.h"
 
+#include "fixtures/test_port.h"
 #include "simulation/interlocking/interlocking_fixture.h"
 
 #include <QtCore/qnamespace.h>
@@ -82,14 +83,19 @@ protected:
     void SetUp() override
     {
         InterlockingTest::SetUp();
-        w.console.openTaskDialog = [this](int s) { opened.push_back("task " + std::to_string(s)); };
-        w.console.openDriverDialog = [this](int s) { opened.push_back("driver " + std::to_string(s)); };
+        port.onCall = [this](const test::TestPort::Call& c) {
+            if (c.name == "openTaskDialog") opened.push_back("task " + std::to_string(c.args[0]));
+            if (c.name == "openDriverDialog") opened.push_back("driver " + std::to_string(c.args[0]));
+            if (c.name == "constructorClick") kons.push_back({int(c.args[0]), int(c.args[1])});
+        };
     }
     bool key(Klavisha k, bool shift = false)
     {
         return vypolnitDeystvie(w, goryachayaKlavisha(k, shift, false, false), shift);
     }
+    test::TestPort port{w, test::TestPort::Boxes::LeaveToTest};
     std::vector<std::string> opened;
+    std::vector<std::pair<int, int>> kons;
 };
 
 TEST_F(ConsoleKeys_, HeldKeyActsOnceUntilReleased)
@@ -243,8 +249,6 @@ TEST_F(ConsoleKeys_, ClicksOnTheScheme)
     otpuskSkhemaIliForma(w);
     // The middle button does nothing; with the layout constructor shown the click is its own.
     EXPECT_EQ(klikSkhemy(w, 0, 50, 150, false), 0);
-    std::vector<std::pair<int, int>> kons;
-    w.console.konsMouseClick = [&](int x, int y) { kons.push_back({x, y}); };
     w.model.Kons_Otkryt = true;
     EXPECT_EQ(klikSkhemy(w, 1, 50, 150, false), 0);
     EXPECT_EQ(kons, (std::vector<std::pair<int, int>>{{50, 150}}));

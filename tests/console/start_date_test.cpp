@@ -1,7 +1,7 @@
 // The start-date dialog's checks and the start of the simulation.
 #include "console/start_date.h"
 
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 

@@ -2,7 +2,7 @@
 
 #include "diagram/palette.h"
 #include "fixtures/data_fixture.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>
@@ -397,7 +397,12 @@ TEST(Indication, LampLitOnTheSchemeAndItsStateKeptWhenNotPlaced)
     f.w.diagram.scheme.fillRect(10, 5, 11, 3, kPalGrey);
     f.w.diagram.Koord_Lamp[10] = {10, 5, 11};
     std::vector<QRect> dirty;
-    f.w.diagram.schemeChanged = [&](const QRect& r) { dirty.push_back(r); };
+    struct Window : SchemePort {
+        std::vector<QRect>& dirty;
+        explicit Window(std::vector<QRect>& d) : dirty(d) {}
+        void schemeChanged(const QRect& r) override { dirty.push_back(r); }
+    } window(dirty);
+    f.w.diagram.port = &window;
     Ustan_Sekz(f.w, 5, 1);
     EXPECT_EQ(f.w.diagram.scheme.pixel(15, 6), kPalRed);
     ASSERT_EQ(dirty.size(), 1u);

@@ -137,3 +137,22 @@ TEST(Layout, ClockPauseLabelAndConsoleButtons)
         EXPECT_EQ(by[w.place].rect, w.rect) << w.place;
     }
 }
+
+TEST(Layout, FrameMeasuredFromTheShownWindow)
+{
+    struct Case { const char* what; QRect outer, client; bool framed; int frame, caption; };
+    const Case cases[] = {
+        {"frame 4, caption 23", QRect(100, 50, 808, 631), QRect(104, 77, 800, 600), true, 4, 23},
+        {"frame 1, caption 30", QRect(-1, 0, 802, 632), QRect(0, 31, 800, 600), true, 1, 30},
+        {"no sizing frame, caption only", QRect(0, 0, 800, 628), QRect(0, 28, 800, 600), true, 0, 28},
+        {"not framed yet (or offscreen)", QRect(10, 10, 800, 600), QRect(10, 10, 800, 600), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto m = measuredFrame(c.outer, c.client, 21);
+        ASSERT_EQ(m.has_value(), c.framed) << c.what;
+        if (!m) continue;
+        EXPECT_EQ(m->frame, c.frame) << c.what;
+        EXPECT_EQ(m->caption, c.caption) << c.what;
+        EXPECT_EQ(m->menu, 21) << c.what;
+    }
+}

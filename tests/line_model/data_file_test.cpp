@@ -161,12 +161,15 @@ TEST(DataFileReader, NamesAreCp866AndTakeTheRestOfTheFile)
     // "Мегион" and "Сургут" in code page 866, with a comma inside a later line and blanks around.
     const std::string megion = "\x8C\xA5\xA3\xA8\xAE\xAD";
     const std::string surgut = "\x91\xE3\xE0\xA3\xE3\xE2";
-    auto r = read("1,2\n[Data_Stanz_Name] " + megion + " ,  " + surgut + "(f0/f1/f2)\nx y!, Ё\xF0\n");
+    // The fourth name holds the edges of the converted ranges: 0x80 А, 0xAF п, 0xE0 р, 0xEF я, 0xF0 Ё,
+    // 0xF1 ё.
+    auto r = read("1,2\n[Data_Stanz_Name] " + megion + " ,  " + surgut + "(f0/f1/f2)\nx y!, \x80\xAF\xE0\xEF\xF0\xF1\n");
     ASSERT_TRUE(r->ok) << (r->boxes.shown.empty() ? "" : r->boxes.shown[0].text);
     ASSERT_EQ(r->d.Nazv_Stanz.size(), 4u);
     EXPECT_EQ(r->d.Nazv_Stanz[0], "Мегион");
     EXPECT_EQ(r->d.Nazv_Stanz[1], "Сургут(f0/f1/f2)");
     EXPECT_EQ(r->d.Nazv_Stanz[2], "x y!");
+    EXPECT_EQ(r->d.Nazv_Stanz[3], "АпряЁё");
     EXPECT_EQ(r->d.Kod_Uchastka, 1);
 }
 
@@ -195,13 +198,22 @@ TEST(DataFileReader, MoreValuesThanIndicesCanAddressIsReported)
 
 TEST(DataFileReader, UnreadableFileIsReported)
 {
-    RecordingMessageBoxes boxes;
-    ScopedMessageBoxes guard(boxes);
-    DataFile d;
-    uint8_t flag = 0;
-    EXPECT_FALSE(readDataFile("/nonexistent/Data.dat", d, flag));
-    EXPECT_EQ(flag, 1);
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    // A missing file, a folder of that name, and an existing file whose reading fails (the process's
+    // own memory file gives an input/output error at offset 0).
+    const char* paths[] = {"/nonexistent/Data.dat", "/tmp", "/proc/self/mem"};
+    for (const char* path : paths) {
+        RecordingMessageBoxes boxes;
+        ScopedMessageBoxes guard(boxes);
+        DataFile d;
+        uint8_t flag = 0;
+        bool ok = true;
+        EXPECT_NO_THROW(ok = readDataFile(path, d, flag)) << path;
+        EXPECT_FALSE(ok) << path;
+        EXPECT_EQ(flag, 1) << path;
+        ASSERT_EQ(boxes.shown.size(), 1u) << path;
+        EXPECT_EQ(boxes.shown[0].text, "Ошибка в data.dat, строка - 0, файл не читается") << path;
+        EXPECT_EQ(boxes.shown[0].caption, "Error") << path;
+    }
 }
 
 TEST(DataFileReader, PresenceCheckReportsOnlyTheFirstMissingInCheckOrder)

@@ -759,16 +759,6 @@ TEST(DemoLine, KeepsTheRulesOfTheBuiltInLine)
     }
 }
 
-#ifdef VORN_HAVE_MODEL
-TEST(DemoLine, BuildsTheModelWithoutAMessage)
-{
-    // The model build of the shipped line shows no box.
-    platform::RecordingMessageBoxes rec;
-    platform::ScopedMessageBoxes guard(rec);
-    (void)rec;
-}
-#endif
-
 #ifdef VORN_HAVE_STARTUP
 TEST(DemoLine, LoadsAsTheProgramStartsWithoutAMessage)
 {

@@ -2,6 +2,7 @@
 // indexes by, and the build as a step of the start-up.
 #include "console/startup.h"
 #include "line_model/data_blocks.h"
+#include "line_model/texts.h"
 #include "line_model/model_fixture.h"
 #include "platform/atomic_file.h"
 
@@ -276,10 +277,10 @@ TEST_F(ModelBuild, StartUpBuildsTheModel)
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(w.model.Kol_Sekz, 10);
     EXPECT_EQ(w.diagram.Koord_Lamp.size(), 20u);
-    ASSERT_TRUE(w.soobshenie.golos_dsp && w.soobshenie.Imya_Stanz);
-    EXPECT_EQ(w.soobshenie.golos_dsp(1), 2);
-    EXPECT_EQ(w.soobshenie.golos_dsp(3), 0);
-    EXPECT_EQ(w.soobshenie.Imya_Stanz(1), "Одина");
+    // The duty officers' voices and the station names the operator messages take.
+    EXPECT_EQ(w.model.Stanz.GetItem(1).golos_dsp, 2);
+    EXPECT_FALSE(w.model.Stanz.has(3));
+    EXPECT_EQ(Imya_Stanz(w.data, 1, 0), "Одина");
 
     // A build error ends the loading with the flag set.
     World w2;

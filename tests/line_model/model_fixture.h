@@ -15,7 +15,7 @@
 // sections so that another variant can be told apart.
 #include "fixtures/data_fixture.h"
 #include "line_model/model_build.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 

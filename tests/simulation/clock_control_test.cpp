@@ -1,6 +1,7 @@
 // The pause and speed keys: P, "=" and "-" and the label they leave.
 #include "simulation/clock.h"
 
+#include "fixtures/test_port.h"
 #include "simulation/sim_fixture.h"
 
 namespace vorn {
@@ -12,10 +13,11 @@ class ClockControl : public SimTest {
 protected:
     ClockControl()
     {
-        w.scheduler.hooks.timerChanged = [this] { ++notified; };
+        port.onCall = [this](const test::TestPort::Call& c) { notified += c.name == "timerChanged"; };
         startSimulation(w);
         notified = 0;
     }
+    test::TestPort port{w, test::TestPort::Boxes::LeaveToTest};
     int notified = 0;
 };
 

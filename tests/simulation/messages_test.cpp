@@ -2,6 +2,7 @@
 // time, and steps that go on while a message box is open.
 #include "simulation/messages.h"
 
+#include "fixtures/test_port.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "simulation/sim_fixture.h"
@@ -29,9 +30,12 @@ protected:
         touch("Sound/Msg.wav");
         touch("Sound/Err.wav");
         w.soobshenie.dir = dir.string();
-        w.soobshenie.golos_dsp = [this](int s) { return golos.count(s) ? golos[s] : 0; };
-        w.soobshenie.Imya_Stanz = [](int s) { return "Станция" + std::to_string(s); };
-        w.soobshenie.closeTaskDialog = [this] { ++taskDialogClosed; };
+        // Twenty stations named by their number; the duty officers' voices as `golos` gives them.
+        w.model.Stanz.reset(20);
+        w.data.Nazv_Stanz.clear();
+        for (int s = 1; s <= 20; ++s) w.data.Nazv_Stanz.push_back("Станция" + std::to_string(s));
+        for (const auto& [s, g] : golos) w.model.Stanz.GetItem(s).golos_dsp = static_cast<uint8_t>(g);
+        port.onCall = [this](const test::TestPort::Call& c) { taskDialogClosed += c.name == "closeTaskDialog"; };
     }
     ~Messages() override { fs::remove_all(dir); }
 
@@ -49,6 +53,7 @@ protected:
     platform::ScopedSound soundGuard;
     std::map<int, int> golos{{7, 2}, {12, 1}, {3, 0}};
     int taskDialogClosed = 0;
+    test::TestPort port{w, test::TestPort::Boxes::LeaveToTest};
 };
 
 TEST_F(Messages, SpeakersCaptionsBoxesAndSounds)
@@ -82,7 +87,7 @@ TEST_F(Messages, SpeakersCaptionsBoxesAndSounds)
         {7, 0, 0, true, "Диспетчер,  поезд прибыл", "Селектор", BoxIcon::Information, BoxButtons::Ok, ""},
         {7, 0, 3, true, "Диспетчер,  поезд прибыл", "Селектор", BoxIcon::Information, BoxButtons::Ok, ""},
     };
-    golos[9] = 1;
+    w.model.Stanz.GetItem(9).golos_dsp = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Kto) + "/" + std::to_string(c.Okno) + "/" + std::to_string(c.Zvuk));
         boxes.shown.clear();

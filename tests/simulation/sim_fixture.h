@@ -1,6 +1,6 @@
 #pragma once
 // A fresh world with a fake tick count the test moves by hand.
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/ticks.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // lines and the autosave instants.
 #include "simulation/step_scheduler.h"
 
+#include "fixtures/test_port.h"
 #include "simulation/sim_fixture.h"
 
 #include <string>
@@ -159,13 +160,15 @@ protected:
     ClockStep()
     {
         w.scheduler.setRoutines(stepRoutines());
-        auto& h = w.scheduler.hooks;
-        h.Ris_Cifra = [this](int pos, int d) { digits.push_back(pos * 100 + d); };
-        h.colon = [this](bool lit) { colon.push_back({stepNo, lit}); };
-        h.Mig_Faza = [this](int phase) { blink.push_back({stepNo, phase}); };
-        h.timeLines = [this](int x) { lines.push_back({daySeconds(), x}); };
-        h.ClearPGD = [this] { pencil.push_back(daySeconds()); };
-        h.Sohr_Modeli = [this](bool disk) { saves.push_back({daySeconds(), disk}); };
+        port.onCall = [this](const test::TestPort::Call& c) {
+            const auto a = [&](size_t i) { return int(c.args[i]); };
+            if (c.name == "Ris_Cifra") digits.push_back(a(0) * 100 + a(1));
+            if (c.name == "clockColon") colon.push_back({stepNo, a(0) != 0});
+            if (c.name == "Mig_Faza") blink.push_back({stepNo, a(0)});
+            if (c.name == "timeLines") lines.push_back({daySeconds(), a(0)});
+            if (c.name == "ClearPGD") pencil.push_back(daySeconds());
+            if (c.name == "Sohr_Modeli") saves.push_back({daySeconds(), a(0) != 0});
+        };
     }
     void run(int n)
     {
@@ -174,6 +177,7 @@ protected:
             modelStep(w);
         }
     }
+    test::TestPort port{w, test::TestPort::Boxes::LeaveToTest};
     int stepNo = 0;
     std::vector<int> digits;
     std::vector<std::pair<int, bool>> colon, saves;

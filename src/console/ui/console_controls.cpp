@@ -2,7 +2,7 @@
 
 #include "console/console_keys.h"
 #include "diagram/ui/scheme_area.h"
-#include "line_model/world.h"
+#include "console/console_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,7 +29,7 @@ int knopkaMyshi(Qt::MouseButton b)
 
 }  // namespace
 
-ConsoleControls::ConsoleControls(World& w, QWidget* mainWindow, SchemeArea* area)
+ConsoleControls::ConsoleControls(ConsoleState& w, QWidget* mainWindow, SchemeArea* area)
     : QObject(mainWindow), w_(w), main_(mainWindow), area_(area)
 {
     area_->forEachKnopka([this](int place, QPushButton* b) { places_[b] = place; });

@@ -14,13 +14,13 @@ class QWidget;
 
 namespace vorn {
 
-struct World;
+struct ConsoleState;
 class SchemeArea;
 
 class ConsoleControls : public QObject {
     Q_OBJECT
 public:
-    ConsoleControls(World& w, QWidget* mainWindow, SchemeArea* area);
+    ConsoleControls(ConsoleState& w, QWidget* mainWindow, SchemeArea* area);
     ~ConsoleControls() override;
 
     // Every console hot key on or off (off while the settings window is shown).
@@ -45,7 +45,7 @@ private:
     void showPressed(int place);
     void raisePressed();
 
-    World& w_;
+    ConsoleState& w_;
     QWidget* main_;
     SchemeArea* area_;
     std::map<QWidget*, std::function<bool(const QKeyEvent&)>> others_;

@@ -2,7 +2,7 @@
 // The start-date dialog `TForm_Date` ("Текущая дата"): a day field and a month box. There is no way
 // to cancel: Enter, Esc and the close box all accept; the checks run as it closes, then the
 // simulation starts at 00:00:00 of that date.
-#include "line_model/world.h"
+#include "simulation/world.h"
 
 #include <QDialog>
 

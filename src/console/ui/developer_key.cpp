@@ -3,7 +3,7 @@
 #include "console/ui/main_window.h"
 #include "constructor/ui/constructor_window.h"
 #include "diagram/ui/scheme_area.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,6 +18,8 @@ TForm_Kons* installConstructor(World& w, MainWindow& mainWindow, const std::stri
     hooks.layOutScheme = [&mainWindow] { mainWindow.layOutScheme(); };
     hooks.mainActionsEnabled = [&mainWindow](bool on) { mainWindow.setActionsEnabled(on); };
     auto* kons = new TForm_Kons(w, dir, std::move(hooks), &mainWindow);
+    // The clicks on the scheme reach the constructor while its window is visible.
+    mainWindow.setConstructorWindow(kons);
 
     // ---- The developer key K of the main window (developer mode only). ----
     auto* k = new QAction(&mainWindow);

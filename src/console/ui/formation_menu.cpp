@@ -4,7 +4,7 @@
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
 #include "line_model/model.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "simulation/trains/formation.h"
 
@@ -72,12 +72,7 @@ TForm_Stanz_Nazn* installFormation(World& w, MainWindow& mainWindow)
 {
     auto* dialog = new TForm_Stanz_Nazn(&mainWindow);
     new FormationMenu(w, mainWindow.mainMenu()->sformirovat(), &mainWindow);
-    w.trains.Stanz_Nazn = [dialog] { return dialog->sprosit(); };
-    w.trains.skrytMenu = [&mainWindow](int y) { mainWindow.Image_mnemMouseMove(100, y); };
-    QObject::connect(dialog, &QObject::destroyed, [&w] {
-        w.trains.Stanz_Nazn = nullptr;
-        w.trains.skrytMenu = nullptr;
-    });
+    mainWindow.setDestinationDialog(dialog);
     return dialog;
 }
 

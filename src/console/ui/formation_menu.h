@@ -39,8 +39,8 @@ private:
 };
 
 // The formation menu in the main window's menu and the destination dialog (created once, first of
-// the windows after the main window), with the hooks the formation uses: the dialog itself and the
-// menu put away before it opens.
+// the windows after the main window); the main window, the world's port, asks the dialog when the
+// formation wants a destination.
 TForm_Stanz_Nazn* installFormation(World& w, MainWindow& mainWindow);
 
 }  // namespace vorn

@@ -3,6 +3,8 @@
 #include "console/app_error.h"
 #include "console/startup.h"
 #include "console/ui/console_controls.h"
+#include "console/ui/destination_dialog.h"
+#include "constructor/ui/constructor_window.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/settings_window.h"
 #include "diagram/clock_digits.h"
@@ -25,10 +27,11 @@
 
 namespace vorn {
 
-MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
+MainWindow::MainWindow(ConsoleState& world, std::string workDir, QWidget* parent)
     : QMainWindow(parent), world_(world), workDir_(std::move(workDir))
 {
     setWindowTitle(QStringLiteral("Ворн ДНЦ"));
+    world_.setPort(this);
     // An exception that no handler took pauses the running simulation before its box.
     platform::Application::setExceptionHandler([this](const std::exception& e) { AppError(world_, e); });
     // A load that ends in an exception is a failed load as much as one that reports its error: the
@@ -42,16 +45,34 @@ MainWindow::MainWindow(World& world, std::string workDir, QWidget* parent)
     Label_pause_->setAutoFillBackground(true);
     Label_pause_->setStyleSheet(QStringLiteral("color: white; background-color: rgb(80, 128, 80);"));
     Label_pause_->setGeometry(6, 35, 74, 17);
-    world_.scheduler.hooks.timerChanged = [this] { clockControlChanged(); };
     addClockActions();
     createScheme();
 }
 
 MainWindow::~MainWindow()
 {
-    world_.scheduler.hooks.timerChanged = nullptr;
+    world_.setPort(nullptr);
     platform::Application::setExceptionHandler(nullptr);
 }
+
+void MainWindow::schemeChanged(const QRect& area)
+{
+    if (schemeArea_) schemeArea_->scheme()->refresh(area);
+}
+void MainWindow::clockChanged(const QRect& area)
+{
+    if (schemeArea_) schemeArea_->clock()->refresh(area);
+}
+void MainWindow::Ris_Cifra(int position, int digit) { drawClockDigit(world_.diagram, position, digit); }
+void MainWindow::clockColon(bool lit) { drawClockColon(world_.diagram, lit); }
+void MainWindow::Mig_Faza(int phase) { vorn::Mig_Faza(world_, phase); }
+void MainWindow::setDestinationDialog(TForm_Stanz_Nazn* dialog) { destinationDialog_ = dialog; }
+void MainWindow::setConstructorWindow(TForm_Kons* window) { constructorWindow_ = window; }
+void MainWindow::constructorClick(int x, int y)
+{
+    if (constructorWindow_) constructorWindow_->mouseClick(x, y);
+}
+int MainWindow::askDestination() { return destinationDialog_ ? destinationDialog_->sprosit() : 0; }
 
 void MainWindow::addClockActions()
 {
@@ -104,11 +125,6 @@ void MainWindow::createScheme()
     // The clock shows the start time (a fresh start or the snapshot's).
     drawClockTime(g.clock, world_.clock.Vrem_Chas, world_.clock.Vrem_Min);
     schemeArea_->clock()->setImage(&g.clock);
-    g.schemeChanged = [this](const QRect& r) { schemeArea_->scheme()->refresh(r); };
-    g.clockChanged = [this](const QRect& r) { schemeArea_->clock()->refresh(r); };
-    world_.scheduler.hooks.Ris_Cifra = [this](int pos, int digit) { drawClockDigit(world_.diagram, pos, digit); };
-    world_.scheduler.hooks.colon = [this](bool lit) { drawClockColon(world_.diagram, lit); };
-    world_.scheduler.hooks.Mig_Faza = [this](int phase) { Mig_Faza(world_, phase); };
 }
 
 void MainWindow::ProrisMnemoshemi()
@@ -118,19 +134,7 @@ void MainWindow::ProrisMnemoshemi()
     try {
         const ViewSize v = graphVidSize(world_.data, world_.settings.Vid);
         // The window.
-        LayoutInput in;
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        QScreen* primary = QGuiApplication::primaryScreen();
-        if (primary) in.monitors.push_back({primary->geometry().width(), primary->geometry().height()});
-        for (QScreen* s : screens)
-            if (s != primary) in.monitors.push_back({s->geometry().width(), s->geometry().height()});
-        in.W = v.width;
-        in.H = v.height;
-        in.Bez_Zagol = world_.settings.Bez_Zagol;
-        in.Ne_skrivat_menu = world_.settings.Ne_skrivat_menu;
-        in.metrics.menu = menu_->barHeight();
-        in.firstLayout = firstLayout;
-        const WindowPlacement p = vorn::placeWindow(in);
+        const WindowPlacement p = vorn::placeWindow(layoutInput(v, firstLayout));
         placeWindow(p);
         placed = true;
         // The bitmaps.
@@ -160,6 +164,57 @@ void MainWindow::ProrisMnemoshemi()
         }
         prepareMenu(p);
     }
+}
+
+LayoutInput MainWindow::layoutInput(const ViewSize& v, bool firstLayout) const
+{
+    LayoutInput in;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) in.monitors.push_back({primary->geometry().width(), primary->geometry().height()});
+    for (QScreen* s : screens)
+        if (s != primary) in.monitors.push_back({s->geometry().width(), s->geometry().height()});
+    in.W = v.width;
+    in.H = v.height;
+    in.Bez_Zagol = world_.settings.Bez_Zagol;
+    in.Ne_skrivat_menu = world_.settings.Ne_skrivat_menu;
+    in.metrics = metrics_;
+    in.metrics.menu = menu_->barHeight();
+    in.firstLayout = firstLayout;
+    return in;
+}
+
+void MainWindow::frameMeasured(const FrameMetrics& measured)
+{
+    if (measured.frame == metrics_.frame && measured.caption == metrics_.caption) return;
+    metrics_.frame = measured.frame;
+    metrics_.caption = measured.caption;
+    if (Visota_Menu_ == 0) return;  // not laid out yet: the first layout takes them
+    try {
+        // Only the window is placed again; the scheme and the menu stay as they are.
+        placeWindow(vorn::placeWindow(layoutInput(graphVidSize(world_.data, world_.settings.Vid), false)));
+    } catch (const DataError&) {
+        // The layout has reported the view already.
+    }
+}
+
+void MainWindow::measureFrame()
+{
+    if (!isVisible() || !placement_.border) return;
+    if (const auto m = measuredFrame(frameGeometry(), geometry(), metrics_.menu)) frameMeasured(*m);
+}
+
+void MainWindow::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    measureFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    // The window manager frames a window after it is shown and then moves it.
+    measureFrame();
 }
 
 void MainWindow::placeWindow(const WindowPlacement& p)

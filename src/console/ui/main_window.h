@@ -1,12 +1,14 @@
 #pragma once
 // The main window `TForm1`: its creation loads the line; the scheme, console and clock join it as
-// they are built.
+// they are built. It is the world's port: what the model tells the main window it shows itself,
+// what it tells another window it passes on to that window.
 #include "console/menu_hiding.h"
 #include "console/ui/sim_timer.h"
 #include "diagram/layout.h"
-#include "line_model/world.h"
+#include "console/console_state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <string>
 
 class QLabel;
@@ -15,15 +17,18 @@ namespace vorn {
 class ConsoleControls;
 class MainMenu;
 class SchemeArea;
+class TForm_Kons;
+class TForm_Stanz_Nazn;
 struct SettingsEffects;
+struct ViewSize;
 }  // namespace vorn
 
 namespace vorn {
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public Port {
     Q_OBJECT
 public:
-    MainWindow(World& world, std::string workDir, QWidget* parent = nullptr);
+    MainWindow(ConsoleState& world, std::string workDir, QWidget* parent = nullptr);
     // False when the creation met a fatal data error (the program then ends at once).
     bool loaded() const { return world_.Flag_Oshibki_Dannyh == 0; }
     ~MainWindow() override;
@@ -61,15 +66,38 @@ public:
     ConsoleControls* consoleControls() const { return console_; }
     MainMenu* mainMenu() const { return menu_; }
     const WindowPlacement& placement() const { return placement_; }
+    // The frame width and caption height measured from the shown window: when they differ from those
+    // the window was placed with, it is placed again with them.
+    void frameMeasured(const FrameMetrics& measured);
+    const FrameMetrics& frameMetrics() const { return metrics_; }
     int Visota_Menu() const { return Visota_Menu_; }
     QWidget* Forma_Zapoln() const { return Forma_Zapoln_; }
+    // The destination dialog the formation asks (none: no destination is chosen).
+    void setDestinationDialog(TForm_Stanz_Nazn* dialog);
+    // The layout constructor's window, which takes the clicks on the scheme while it is visible.
+    void setConstructorWindow(TForm_Kons* window);
+
+    // The port, as far as this window and the windows it knows answer it.
+    void schemeChanged(const QRect& area) override;
+    void clockChanged(const QRect& area) override;
+    void timerChanged() override { clockControlChanged(); }
+    void Ris_Cifra(int position, int digit) override;
+    void clockColon(bool lit) override;
+    void Mig_Faza(int phase) override;
+    void hideMenu(int y) override { Image_mnemMouseMove(100, y); }
+    int askDestination() override;
+    void constructorClick(int x, int y) override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
-    World& world_;
+    ConsoleState& world_;
     std::string workDir_;
+    QPointer<TForm_Stanz_Nazn> destinationDialog_;  // null again once the dialog is gone
+    QPointer<TForm_Kons> constructorWindow_;
 
     // The pause and speed keys P, "=" and "-".
     void addClockActions();
@@ -82,6 +110,11 @@ private:
     // The scheme with the clock and the console buttons, the menu, the black filler of the second monitor.
     void createScheme();
     void placeWindow(const WindowPlacement& p);
+    // The placement's input for view `v`: the monitors, the settings, the frame and menu sizes.
+    LayoutInput layoutInput(const ViewSize& v, bool firstLayout) const;
+    // Measures the frame once the window manager has framed the shown window.
+    void measureFrame();
+    FrameMetrics metrics_;
     void prepareMenu(const WindowPlacement& p);
     MenuHiding menuHiding() const;
     SchemeArea* schemeArea_ = nullptr;

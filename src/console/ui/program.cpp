@@ -35,7 +35,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
 
     if (!checkRequiredFiles(dir)) return 1;
     QApplication::setApplicationName(QStringLiteral("Ворн ДНЦ"));
-    World world;
+    ConsoleState world;
     MainWindow mainWindow(world, dir);
     if (!mainWindow.loaded()) return 1;  // no other window, no saving
     world.soobshenie.dir = dir;

@@ -2,7 +2,7 @@
 // The settings window `TForm_Nastr` ("Настройки"): modeless, on top, fixed size. Its controls edit
 // World::settings; what a setting does at once to the main window goes through `effects`.
 #include "console/settings.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 // message box opened inside a step would freeze the clock under it; therefore every box that opens
 // starts one more pacing timer driving the same handler, stopped when that box closes. The pacing by
 // the tick count keeps the extra calls from running extra steps.
-#include "line_model/world.h"
+#include "simulation/world.h"
 
 #include <QObject>
 #include <QTimer>

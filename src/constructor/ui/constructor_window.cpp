@@ -1,7 +1,7 @@
 #include "constructor/ui/constructor_window.h"
 
 #include "diagram/palette.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -170,7 +170,6 @@ TForm_Kons::TForm_Kons(World& w, std::string dir, ConstructorHooks hooks, QWidge
 
 TForm_Kons::~TForm_Kons()
 {
-    w_.console.konsMouseClick = nullptr;
     w_.model.Kons_Otkryt = false;
 }
 
@@ -340,14 +339,12 @@ void TForm_Kons::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     w_.model.Kons_Otkryt = true;
-    w_.console.konsMouseClick = [this](int x, int y) { mouseClick(x, y); };
 }
 
 void TForm_Kons::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
     w_.model.Kons_Otkryt = false;
-    w_.console.konsMouseClick = nullptr;
     if (hooks_.mainActionsEnabled) hooks_.mainActionsEnabled(true);
 }
 

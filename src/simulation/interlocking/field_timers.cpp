@@ -3,10 +3,11 @@
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
-#include "line_model/world.h"
+#include "simulation/step_guard.h"
+#include "simulation/world.h"
 #include "platform/sound.h"
 #include "simulation/interlocking/route_tables.h"
-#include "simulation/trains/model_access.h"
+#include "line_model/track_queries.h"
 
 #include <algorithm>
 #include <vector>
@@ -120,13 +121,13 @@ void zvonokPodhod(World& w)
     if (pereg.Count() <= pereg.first()) return;
     // The records are counted first, so a block without its end mark is reported before any change.
     const BlockView pg(w.data, Block::Graph_Peregon);
-    const int kolZap = int(w.trains.kesh.kolZapisej(w, Block::Graph_Peregon));
+    const int kolZap = int(w.tracks.kolZapisej(w, Block::Graph_Peregon));
     for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= kolZap; ++n) {
         const BlokUchastki bu = blokUchastki(pg, pg.begin() + 12u * uint32_t(n - 1));
         if (bu.perv == 0) continue;
         const int d = pereg.GetItem(n).napr;
         const int b = d == 0 ? bu.perv : bu.posl;
-        // The topology answers that never change come from the train side's table.
+        // The topology answers that never change come from the track table.
         bool uslovie = sostSekz(w, b) == 1;
         if (uslovie) {
             const uint8_t dalee = sostSekz(w, ma::sled(w, b, d));
@@ -171,14 +172,14 @@ void taimerStanz(World& w)
 
 }  // namespace
 
-void Perevod_Strel(World& w) { zashchishchenno(w, [&] { perevodStrel(w); }); }
-void Smena_Napr(World& w) { zashchishchenno(w, [&] { smenaNapr(w); }); }
-void Zvonok_Podhod(World& w) { zashchishchenno(w, [&] { zvonokPodhod(w); }); }
-void Taimer_Stanz(World& w) { zashchishchenno(w, [&] { taimerStanz(w); }); }
+void Perevod_Strel(World& w) { guardStep(w, [&] { perevodStrel(w); }); }
+void Smena_Napr(World& w) { guardStep(w, [&] { smenaNapr(w); }); }
+void Zvonok_Podhod(World& w) { guardStep(w, [&] { zvonokPodhod(w); }); }
+void Taimer_Stanz(World& w) { guardStep(w, [&] { taimerStanz(w); }); }
 
 void Razreshenie(World& w, bool chetnoe)
 {
-    zashchishchenno(w, [&] {
+    guardStep(w, [&] {
         const int s = w.diagram.Tek_Stanz;
         if (!w.model.Stanz.has(s)) return;
         if (lampaFragm(w, s, 6) != 1) return;

@@ -3,7 +3,8 @@
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
-#include "line_model/world.h"
+#include "simulation/step_guard.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "simulation/interlocking/route_entry.h"
 #include "simulation/interlocking/route_tables.h"
@@ -164,7 +165,7 @@ Itog ustanovka(World& w, size_t i)
         const VyhodNaPereg v = Vyhod_Na_Pereg(w, kk.stanz, kk.kon);
         if (v.est) {
             if (!w.model.Pereg.has(v.pereg)) {
-                soobshitOdinRaz(w, tekstNetPerega(kk.stanz, kk.kon, v.pereg));
+                reportDataErrorOnce(w, tekstNetPerega(kk.stanz, kk.kon, v.pereg));
                 ostanovitMig(w, *z, true);
                 return Itog::Udalit;
             }
@@ -173,7 +174,7 @@ Itog ustanovka(World& w, size_t i)
     }
     const int lamp = signalMarsh(w, *z);
     if (lamp == 0) {
-        soobshitOdinRaz(w, tekstNetSignala(kk.stanz, kk.nach, kk.kon, !poezdnoj));
+        reportDataErrorOnce(w, tekstNetSignala(kk.stanz, kk.nach, kk.kon, !poezdnoj));
         ostanovitMig(w, *z, true);
         return Itog::Udalit;
     }
@@ -284,13 +285,13 @@ void razmikMarsh(World& w)
     if (w.data.ind(Block::Zakr_Sv) == 0) return;
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
-    if (const auto* pary = w.trains.kesh.zakrSv(w)) {
+    if (const auto* pary = w.tracks.zakrSv(w)) {
         for (const auto& [lamp, s] : *pary)
             if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
         return;
     }
     const BlockView b(w.data, Block::Zakr_Sv);
-    const uint32_t konec = b.begin() + 2 * w.trains.kesh.kolZapisej(w, Block::Zakr_Sv);
+    const uint32_t konec = b.begin() + 2 * w.tracks.kolZapisej(w, Block::Zakr_Sv);
     for (uint32_t p = b.begin(); p < konec; p += 2) {
         const int lamp = b.at(p), s = b.at(p + 1);
         if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
@@ -299,7 +300,7 @@ void razmikMarsh(World& w)
 
 }  // namespace
 
-void Obrab_Komand(World& w) { zashchishchenno(w, [&] { obrabKomand(w); }); }
-void Razmik_Marsh(World& w) { zashchishchenno(w, [&] { razmikMarsh(w); }); }
+void Obrab_Komand(World& w) { guardStep(w, [&] { obrabKomand(w); }); }
+void Razmik_Marsh(World& w) { guardStep(w, [&] { razmikMarsh(w); }); }
 
 }  // namespace vorn

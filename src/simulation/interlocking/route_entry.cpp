@@ -1,7 +1,8 @@
 #include "simulation/interlocking/route_entry.h"
 
 #include "diagram/indication.h"
-#include "line_model/world.h"
+#include "simulation/step_guard.h"
+#include "simulation/world.h"
 #include "simulation/interlocking/route_tables.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ bool drugoyKonezZanyat(const World& w, int s, int kon)
 bool estSignal(World& w, int s, const MarshZap& z, bool manevr)
 {
     if (signalMarsh(w, z) != 0) return true;
-    soobshitOdinRaz(w, tekstNetSignala(s, z.nach, z.kon, manevr));
+    reportDataErrorOnce(w, tekstNetSignala(s, z.nach, z.kon, manevr));
     return false;
 }
 
@@ -233,7 +234,7 @@ bool Prov_Napr_Pereg(World& w, int s, int e)
             if (k.stanz == sosed && k.kon == navstrechu) return false;
     }
     if (!w.model.Pereg.has(v.pereg)) {
-        soobshitOdinRaz(w, tekstNetPerega(s, e, v.pereg));
+        reportDataErrorOnce(w, tekstNetPerega(s, e, v.pereg));
         return false;
     }
     TRec_Pereg& p = w.model.Pereg.GetItem(v.pereg);

@@ -2,7 +2,8 @@
 
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
-#include "line_model/world.h"
+#include "simulation/step_guard.h"
+#include "simulation/world.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 
@@ -99,13 +100,6 @@ std::string tekstNetSignala(int stanz, int nach, int kon, bool manevr)
     return "В data.dat " + marshText(stanz, nach, kon, manevr) + " не имеет светофора";
 }
 
-void soobshitOdinRaz(World& w, const std::string& text)
-{
-    if (!w.interlocking.reported.insert(text).second) return;
-    pauseForError(w);
-    platform::showErrorBox(text, "Ошибка данных");
-}
-
 std::optional<MarshZap> najtiMarsh(World& w, int stanz, int nach, int kon, bool manevr, int* c)
 {
     const Block blk = manevr ? Block::Marsh_M : Block::Marsh_P;
@@ -114,7 +108,7 @@ std::optional<MarshZap> najtiMarsh(World& w, int stanz, int nach, int kon, bool 
     try {
         const BlockView b(w.data, blk);
         const Gruppa gr = gruppa(b, stanz);
-        if (gr.obrezana) soobshitOdinRaz(w, tekstObrezana(manevr, stanz));
+        if (gr.obrezana) reportDataErrorOnce(w, tekstObrezana(manevr, stanz));
         if (!gr.est) return std::nullopt;
         const RouteGroup& g = gr.g;
         if (c) *c = g.c;
@@ -123,13 +117,13 @@ std::optional<MarshZap> najtiMarsh(World& w, int stanz, int nach, int kon, bool 
             if (b.at(pos) != nach || b.at(pos + 1) != kon) continue;
             MarshZap z = chitatZap(b, pos, g.c);
             if (const std::string o = oshibkaZapisi(w, z); !o.empty()) {
-                soobshitOdinRaz(w, "В data.dat " + marshText(stanz, nach, kon, manevr) + ": " + o);
+                reportDataErrorOnce(w, "В data.dat " + marshText(stanz, nach, kon, manevr) + ": " + o);
                 return std::nullopt;
             }
             return z;
         }
     } catch (const DataError& e) {
-        soobshitOdinRaz(w, e.what());
+        reportDataErrorOnce(w, e.what());
     }
     return std::nullopt;
 }

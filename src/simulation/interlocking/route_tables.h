@@ -64,22 +64,6 @@ SekzMarsh sekziiMarsh(World& w, const MarshZap& z);
 std::string tekstNetPerega(int stanz, int kon, int pereg);
 std::string tekstNetSignala(int stanz, int nach, int kon, bool manevr);
 
-// A data error found while the simulation runs: the running simulation is paused and a box
-// "Ошибка данных" shows the text, once per run for each text.
-void soobshitOdinRaz(World& w, const std::string& text);
-
-// Runs one routine of the step; a data error inside it is shown once, as above, and ends only that
-// routine, never the step.
-template <typename F>
-void zashchishchenno(World& w, F&& f)
-{
-    try {
-        f();
-    } catch (const DataError& e) {
-        soobshitOdinRaz(w, e.what());
-    }
-}
-
 // The load-time check of what the interlocking indexes by: every station group of both route tables
 // within its block, the switch entries (switch 1..N, position 0 or 1), blink entries and sections of
 // every record, the block lamps of every haul record (the last not below the first), a Data_Str

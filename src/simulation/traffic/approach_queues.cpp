@@ -1,8 +1,8 @@
 #include "simulation/traffic/approach_queues.h"
 
 #include "line_model/data_blocks.h"
-#include "line_model/world.h"
-#include "simulation/interlocking/route_tables.h"
+#include "simulation/step_guard.h"
+#include "simulation/world.h"
 #include "simulation/trains/arith.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/timetable.h"
@@ -131,7 +131,7 @@ void stepBehind(World& w, TOchered_Form& q, TRec_Poezd& p, const TRec_Poezd& ahe
 bool Dobav_Poezd(World& w, TOchered_Form& q, int nom, int J, int V, int form, int nazn, int tip, TRec_Poezd* poezd)
 {
     if (poezd == nullptr && w.model.Poezd.Count() >= kMaxTrains) {
-        soobshitOdinRaz(w, kTooManyTrains);
+        reportDataErrorOnce(w, kTooManyTrains);
         return false;
     }
     size_t pos = (q.Count() > 0 && q.items[0]->min_do_vhoda == kBeingPlaced) ? 1 : 0;
@@ -221,7 +221,7 @@ void Dvij_Ochered(World& w, int index)
 
 void Dvij_Ocheredi(World& w)
 {
-    for (size_t k = 0; k < w.model.Ocheredi.size(); ++k) zashchishchenno(w, [&] { Dvij_Ochered(w, int(k)); });
+    for (size_t k = 0; k < w.model.Ocheredi.size(); ++k) guardStep(w, [&] { Dvij_Ochered(w, int(k)); });
 }
 
 int Kol_Po_Vidu(const TOchered_Form& q, int passenger)

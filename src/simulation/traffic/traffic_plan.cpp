@@ -2,9 +2,9 @@
 
 #include "line_model/data_blocks.h"
 #include "line_model/texts.h"
-#include "line_model/world.h"
 #include "platform/message_box.h"
-#include "simulation/interlocking/route_tables.h"
+#include "simulation/step_guard.h"
+#include "simulation/world.h"
 #include "simulation/traffic/approach_queues.h"
 #include "simulation/trains/arith.h"
 #include "simulation/trains/formation.h"
@@ -145,7 +145,7 @@ void Obrab_Plan_Form(World& w)
     // A world without a data file (the model's own tests) has no plan to scan; a loaded line always has
     // the block.
     if (w.data.ind(Block::Plan_Form) == 0) return;
-    zashchishchenno(w, [&] { scanPlan(w); });
+    scanPlan(w);
 }
 
 bool Kursir_V_Den(World& w, uint32_t r, int ddmm)
@@ -190,7 +190,7 @@ bool Kursir_V_Den(World& w, uint32_t r, int ddmm)
 void Oborot_Pass(World& w, int nom)
 {
     if (Vid_Po_Nom(nom) != 2) return;
-    zashchishchenno(w, [&] {
+    guardStep(w, [&] {
         const DataFile& d = w.data;
         const uint32_t r = findRecord(d, 3, nom);
         if (r == 0) return;
@@ -223,28 +223,26 @@ void Oborot_Pass(World& w, int nom)
 void Avtom_Formir(World& w)
 {
     if (w.clock.Vrem_Des != 0 || w.data.Kod_Uchastka != 1 || !w.settings.Avtom_Formir) return;
-    zashchishchenno(w, [&] {
-        // Consists of the trains towards Сургут and beyond (empties, oil) and of those coming back
-        // (loaded, empty tanks, ballast, pipes); the places in the north the branch leads to.
-        static constexpr int kTypesOutward[4] = {1, 4, 8, 9};
-        static constexpr int kTypesInward[4] = {0, 7, 5, 6};
-        static constexpr int kNorth[4] = {14, 15, 17, 18};
-        constexpr int kBeyondSurgut = 19;
-        const int nij = w.settings.Avt_Form_Nij, sever = w.settings.Avt_Form_Sever;
-        auto queue = [&](int q, int form, int nazn, int tip) {
-            Dobav_Poezd(w, queueOf(w, q), 0, 0, kHorizonMinutes, form, nazn, tip, nullptr);
-        };
-        if (R(86400) < nij) queue(1, 1, kBeyondSurgut, kTypesOutward[R(4)]);
-        if (R(86400) < nij) queue(3, kBeyondSurgut, 1, kTypesInward[R(4)]);
-        if (R(86400) < sever) {
-            const int tip = kTypesOutward[R(4)];
-            queue(5, kNorth[R(4)], kBeyondSurgut, tip);
-        }
-        if (R(86400) < sever) {
-            const int tip = kTypesInward[R(4)];
-            queue(3, kBeyondSurgut, kNorth[R(4)], tip);
-        }
-    });
+    // Consists of the trains towards Сургут and beyond (empties, oil) and of those coming back
+    // (loaded, empty tanks, ballast, pipes); the places in the north the branch leads to.
+    static constexpr int kTypesOutward[4] = {1, 4, 8, 9};
+    static constexpr int kTypesInward[4] = {0, 7, 5, 6};
+    static constexpr int kNorth[4] = {14, 15, 17, 18};
+    constexpr int kBeyondSurgut = 19;
+    const int nij = w.settings.Avt_Form_Nij, sever = w.settings.Avt_Form_Sever;
+    auto queue = [&](int q, int form, int nazn, int tip) {
+        Dobav_Poezd(w, queueOf(w, q), 0, 0, kHorizonMinutes, form, nazn, tip, nullptr);
+    };
+    if (R(86400) < nij) queue(1, 1, kBeyondSurgut, kTypesOutward[R(4)]);
+    if (R(86400) < nij) queue(3, kBeyondSurgut, 1, kTypesInward[R(4)]);
+    if (R(86400) < sever) {
+        const int tip = kTypesOutward[R(4)];
+        queue(5, kNorth[R(4)], kBeyondSurgut, tip);
+    }
+    if (R(86400) < sever) {
+        const int tip = kTypesInward[R(4)];
+        queue(3, kBeyondSurgut, kNorth[R(4)], tip);
+    }
 }
 
 bool checkTrafficQueues(const DataFile& d, const Model& m, uint8_t& flag)

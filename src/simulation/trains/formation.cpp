@@ -182,7 +182,7 @@ void obyavit(World& w, const TRec_Poezd& p, int stanz, const Start& st)
     case 4: Soobshenie(w, na + "локомотив резервом №" + nom, 0, 0, 1); break;
     default: break;
     }
-    if (w.soobshenie.closeTaskDialog) w.soobshenie.closeTaskDialog();
+    w.port().closeTaskDialog();
 }
 
 }  // namespace
@@ -276,8 +276,8 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
         return nullptr;
     }
     if (mestoFormir && stanz == 12 && nazn == 0) {
-        if (w.trains.skrytMenu) w.trains.skrytMenu(100);
-        nazn = w.trains.Stanz_Nazn ? w.trains.Stanz_Nazn() : 0;
+        w.port().hideMenu(100);
+        nazn = w.port().askDestination();
         if (nazn == 0) {
             itog(razm ? FormirIshod::Uderzhan : FormirIshod::Otkaz);
             return nullptr;
@@ -337,7 +337,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
     p->stanz_nazn = static_cast<uint8_t>(nazn);
 
     ma::ustanSekz(w, st.sekz, 2 - napr);
-    w.trains.graphs->dobavitPolosu(w, *p);
+    w.port().addSpeedBand(*p);
     itog(FormirIshod::Postavlen);
     // The announcement lets further steps run: the train is complete on the line before it.
     obyavit(w, *p, stanz, st);

@@ -2,6 +2,8 @@
 
 #include "line_model/data_blocks.h"
 #include "platform/message_box.h"
+#include "simulation/step_guard.h"
+#include "simulation/step_routines.h"
 #include "simulation/trains/arith.h"
 #include "simulation/trains/braking.h"
 #include "simulation/trains/control_law.h"
@@ -111,11 +113,11 @@ void Dvij_Poezd(World& w)
     TrainSide& ts = w.trains;
     ts.dvijPrervano = false;
     if (c.Vrem_Des == 0) {
-        if (c.Vrem_Chas == 0 && c.Vrem_Min == 0 && c.Vrem_Sek == 0) ts.graphs->polnoch(w);
-        if (c.Vrem_Chas == 3 && c.Vrem_Min == 0 && c.Vrem_Sek == 0) ts.graphs->triChasa(w);
+        if (c.Vrem_Chas == 0 && c.Vrem_Min == 0 && c.Vrem_Sek == 0) w.port().midnight();
+        if (c.Vrem_Chas == 3 && c.Vrem_Min == 0 && c.Vrem_Sek == 0) w.port().threeOClock();
         ++ts.X_Graf_Skor;
     }
-    ts.graphs->Sdvig_Graf_Skor(w);
+    w.port().Sdvig_Graf_Skor();
 
     TPoezd& sp = w.model.Poezd;
     int band = 0;
@@ -128,13 +130,8 @@ void Dvij_Poezd(World& w)
         if (c.Vrem_Des == 0) p.faza = static_cast<uint8_t>(std::clamp<int64_t>(p.faza + R(7) - 3, 0, 9));
         if (p.faza == c.Vrem_Des) {
             ShagIshod r = ShagIshod::Stop;
-            try {
-                r = Shag_Poezda(w, i, band);
-            } catch (const DataError& e) {
-                // A bad number of the data met in the step: reported, and the trains stop for this step.
-                pauseForError(w);
-                platform::showErrorBox(e.what(), e.caption());
-            }
+            // A bad number of the data met in the step: reported, and the trains stop for this step.
+            guardStep(w, [&] { r = Shag_Poezda(w, i, band); });
             if (r == ShagIshod::Stop) {
                 ts.dvijPrervano = true;
                 return;
@@ -143,8 +140,8 @@ void Dvij_Poezd(World& w)
             // A box inside the step may have let other steps change the list: then this pass ends.
             if (i >= sp.Count() || &sp.GetItem(i) != &p) return;
         }
-        ts.graphs->cvetTeksta(w, p, band);
-        if (c.Vrem_Des == 0) ts.graphs->strokaSostoyaniya(w, p, band);
+        w.port().speedBandColours(p, band);
+        if (c.Vrem_Des == 0) w.port().speedBandStatus(p, band);
         ++band;
         ++i;
     }
@@ -162,9 +159,9 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
     if (Sekz_Vyhoda(p.napr, p.sekz_hv) && p.rasst_gol < 5000) {
         const int nom = p.nom;
         ma::ustanSekz(w, p.sekz_gol, 0);
-        w.trains.graphs->udalitPolosu(w, band);
+        w.port().removeSpeedBand(band);
         sp.remove(i);
-        if (w.trains.Oborot_Pass) w.trains.Oborot_Pass(w, nom);
+        Oborot_Pass(w, nom);
         return ShagIshod::Ushel;
     }
 
@@ -250,7 +247,7 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
     const int64_t L = z.L;
 
     // 8. The speed graph.
-    w.trains.graphs->tochki(w, p, band, L, signal);
+    w.port().speedBandPoints(p, band, L, signal);
 
     // 9. The stop-short margin.
     if (p.skorost > 0 && p.usk_sost == 0 && L != p.ogr_posl) {
@@ -273,7 +270,7 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
     if (w.clock.Vrem_Sek == 0 && p.min_na_linii < 255) ++p.min_na_linii;
 
     // 13. The executed-movement graph.
-    w.trains.graphs->Ris_Nit_GID(w, p, put, stanz, signal);
+    w.port().Ris_Nit_GID(p, put, stanz, signal);
     return ShagIshod::Dalshe;
 }
 

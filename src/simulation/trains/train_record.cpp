@@ -2,21 +2,8 @@
 
 #include "platform/message_box.h"
 #include "simulation/trains/model_access.h"
-#include "simulation/traffic/traffic_plan.h"
 
 namespace vorn {
-namespace {
-
-TrainGraphs& bezGrafikov()
-{
-    static TrainGraphs g;
-    return g;
-}
-
-}  // namespace
-
-TrainSide::TrainSide() : graphs(&bezGrafikov()), Oborot_Pass(&vorn::Oborot_Pass) {}
-
 void Soobsh_Poezda(World& w, const std::string& text)
 {
     pauseForError(w);

@@ -23,7 +23,7 @@ TEST(AppErrorUi, FaultInAStepPausesAndIsShownOnce)
     platform::Application app(argc, argv);
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard(boxes);
-    World w;
+    ConsoleState w;
     MainWindow win(w, "/nonexistent-vorn-folder");  // the line fails to load; the window still runs the timer
     boxes.shown.clear();
 

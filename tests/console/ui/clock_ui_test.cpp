@@ -38,7 +38,12 @@ TEST_F(QtTest, BoxOpenedInAStepDoesNotStopTheClock)
     platform::QtMessageBoxes boxes;
     platform::setModalHook([&](bool open) { timer.boxOpenChanged(open); });
     platform::ScopedMessageBoxes guard(boxes);
-    w.scheduler.hooks.timerChanged = [&] { timer.sync(); };
+    struct Window : Port {
+        SimulationTimer& timer;
+        explicit Window(SimulationTimer& t) : timer(t) {}
+        void timerChanged() override { timer.sync(); }
+    } window(timer);
+    w.setPort(&window);
 
     int asked = 0, atOpen = 0, atClose = 0;
     qint64 openMs = 0;
@@ -84,7 +89,7 @@ TEST_F(QtTest, BoxOpenedInAStepDoesNotStopTheClock)
     // The clock went on by the real time the box stayed open.
     EXPECT_NEAR(atClose - atOpen, openMs / 100.0, 2.5);
     EXPECT_EQ(timer.boxTimers(), 0);  // the box's pacing timer went with it
-    w.scheduler.hooks.timerChanged = nullptr;
+    w.setPort(nullptr);
     platform::setModalHook(nullptr);
 }
 
@@ -92,7 +97,7 @@ TEST_F(QtTest, PauseAndSpeedKeysAndTheirLabel)
 {
     platform::RecordingMessageBoxes boxes;  // the empty folder's missing data file
     platform::ScopedMessageBoxes guard(boxes);
-    World w;
+    ConsoleState w;
     MainWindow window(w, "/nonexistent");
     auto action = [&](const char* name) {
         auto* a = window.findChild<QAction*>(name);

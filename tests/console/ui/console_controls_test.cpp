@@ -4,6 +4,7 @@
 
 #include "console/console_keys.h"
 #include "diagram/ui/scheme_area.h"
+#include "fixtures/test_port.h"
 #include "platform/qt/application.h"
 #include "simulation/interlocking/interlocking_fixture.h"
 
@@ -126,7 +127,10 @@ TEST_F(ConsoleControlsUi, ButtonsAndSchemeUnderTheMouse)
     EXPECT_EQ(w.console.Knopka_Najata, 0);
 
     std::vector<int> opened;
-    w.console.openDriverDialog = [&](int s) { opened.push_back(s); };
+    test::TestPort port(w, test::TestPort::Boxes::LeaveToTest);
+    port.onCall = [&](const test::TestPort::Call& c) {
+        if (c.name == "openDriverDialog") opened.push_back(int(c.args[0]));
+    };
     mouse(area->knopka(25), QEvent::MouseButtonPress, Qt::LeftButton, {1, 1}, Qt::ShiftModifier);
     mouse(area->knopka(25), QEvent::MouseButtonRelease, Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<int>{9});

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 
 namespace vorn {
@@ -53,7 +55,7 @@ protected:
     QApplication app;
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
-    World w;
+    ConsoleState w;
     MainWindow win;
     TForm_Stanz_Nazn* dialog = nullptr;
     int opened = 0;
@@ -74,6 +76,72 @@ TEST_F(FormationUi, TwentyOneItemsInThreeSubmenus)
     }
     EXPECT_EQ(punkt("N36")->text(), QString::fromUtf8("груженую вертушку из платформ с щебнем"));
     EXPECT_EQ(punkt("N17")->text(), QString::fromUtf8("порожнюю вертушку из полувагонов"));
+}
+
+// Each of the 21 items, chosen on a fresh demo line, forms its train: the kind, direction, consist
+// type, origin and destination of its row (the Сургут rows ask the destination: "Коротчаево", 17).
+TEST_F(FormationUi, EachItemFormsTheTrainOfItsRow)
+{
+    struct Row { const char* item; const char* caption; int stanz, vid, napr, tip, form, nazn; };
+    const Row rows[] = {
+        {"N11", "локомотив резервом", 1, 4, 1, 3, 1, 12},
+        {"N12", "груженый состав", 1, 1, 1, 0, 1, 19},
+        {"N13", "порожний состав", 1, 1, 1, 1, 1, 19},
+        {"N14", "груженый налив", 1, 1, 1, 4, 1, 19},
+        {"N15", "порожний налив", 1, 1, 1, 7, 1, 19},
+        {"N16", "порожнюю вертушку из платформ", 1, 1, 1, 8, 1, 19},
+        {"N17", "порожнюю вертушку из полувагонов", 1, 1, 1, 9, 1, 19},
+        {"N21", "локомотив резервом", 13, 4, 1, 3, 14, 12},
+        {"N22", "груженый состав", 13, 1, 1, 0, 14, 19},
+        {"N23", "порожний состав", 13, 1, 1, 1, 14, 19},
+        {"N24", "груженый налив", 13, 1, 1, 4, 14, 19},
+        {"N25", "порожний налив", 13, 1, 1, 7, 14, 19},
+        {"N26", "порожнюю вертушку из платформ", 13, 1, 1, 8, 14, 19},
+        {"N27", "порожнюю вертушку из полувагонов", 13, 1, 1, 9, 14, 19},
+        {"N31", "локомотив резервом", 12, 4, 0, 3, 12, 17},
+        {"N32", "груженый состав", 12, 1, 0, 0, 19, 17},
+        {"N33", "порожний состав", 12, 1, 0, 1, 19, 17},
+        {"N34", "груженый налив", 12, 1, 0, 4, 19, 17},
+        {"N35", "порожний налив", 12, 1, 0, 7, 19, 17},
+        {"N36", "груженую вертушку из платформ с щебнем", 12, 1, 0, 5, 19, 17},
+        {"N37", "груженую вертушку из полувагонов с трубами", 12, 1, 0, 6, 19, 17},
+    };
+    // The station of formation shows in where the train starts: one of its two entry sections.
+    const std::map<int, std::set<int>> entrySections = {{1, {15, 19}}, {13, {321, 322}}, {12, {311, 312}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        ConsoleState fresh;
+        MainWindow window(fresh, std::string(VORN_SOURCE_DIR) + "/data");
+        ASSERT_TRUE(window.loaded());
+        TForm_Stanz_Nazn* nazn = installFormation(fresh, window);
+        int asked = 0;
+        QTimer::singleShot(0, nazn, [&] {
+            if (!nazn->isVisible()) return;  // fired outside the dialog: nothing was asked
+            ++asked;
+            nazn->radioButton(7)->setChecked(true);
+            nazn->button1()->click();
+        });
+        QAction* a = window.mainMenu()->sformirovat()->findChild<QAction*>(r.item);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(r.caption));
+        a->trigger();
+        QApplication::processEvents();  // an unused answer is dropped here, not in the next row
+        EXPECT_EQ(asked, r.stanz == 12 ? 1 : 0);
+        // No refusal; at Ингуягун the train is announced.
+        ASSERT_EQ(boxes.shown.size(), r.stanz == 13 ? 1u : 0u);
+        if (r.stanz == 13) {
+            EXPECT_EQ(boxes.shown[0].text.rfind("На 1-м пути по Ингуягуну ", 0), 0u) << boxes.shown[0].text;
+        }
+        ASSERT_EQ(fresh.model.Poezd.Count(), 1);
+        const TRec_Poezd& p = fresh.model.Poezd.GetItem(0);
+        EXPECT_EQ(p.vid_dvij, r.vid);
+        EXPECT_EQ(p.napr, r.napr);
+        EXPECT_EQ(p.tip_sost, r.tip);
+        EXPECT_EQ(p.stanz_form, r.form);
+        EXPECT_EQ(p.stanz_nazn, r.nazn);
+        EXPECT_EQ(entrySections.at(r.stanz).count(p.sekz_gol), 1u) << p.sekz_gol;
+        boxes.shown.clear();
+    }
 }
 
 TEST_F(FormationUi, LocomotiveAtNizhnevartovskAsksNothing)

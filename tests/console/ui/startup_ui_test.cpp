@@ -3,37 +3,102 @@
 #include "console/ui/program.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct SeenBox {
     std::string text, caption;
     int count = 0;
+    // The program's windows (not menus or hints) that existed while the first box was open, and the
+    // classes of the windows created after a box was answered.
+    std::vector<std::string> windowsAtBox;
+    std::set<std::string> windowsAfterBox;
+    // Another modal dialog that opened (closed by the watcher), and whether the main window showed.
+    std::vector<std::string> otherDialogs;
+    bool mainWindowShown = false;
 };
 SeenBox seen;
 bool watching = false;
 
-// Every QApplication of this test binary gets a watcher that answers the first modal box it finds.
+bool isProgramWindow(const QWidget* w)
+{
+    return w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+}
+
+// Names the windows created once a box has been answered. A widget is only a QWidget while its base
+// is being built, and may be put into another widget later (the scheme view is): so each is named by
+// the last event it got, as a window of its own class or as a part of another widget.
+class WindowWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) return false;
+        if (e->type() == QEvent::Create) {
+            if (seen.count == 0) return false;
+            last_[o] = {"", isProgramWindow(w)};
+            connect(o, &QObject::destroyed, this, [this, o] {
+                const Last l = last_[o];
+                if (l.window && !l.cls.empty()) seen.windowsAfterBox.insert(l.cls);
+                last_.erase(o);
+            });
+        } else if (auto it = last_.find(o); it != last_.end()) {
+            const std::string cls = w->metaObject()->className();
+            if (cls != "QWidget") it->second = {cls, isProgramWindow(w)};
+        }
+        return false;
+    }
+
+private:
+    struct Last {
+        std::string cls;
+        bool window = false;
+    };
+    std::map<QObject*, Last> last_;
+};
+
+// Every QApplication of this test binary gets a watcher that answers the modal boxes it finds, closes
+// any other modal dialog and ends the event loop if the main window ever shows.
 void installWatcher()
 {
     if (!watching) return;
+    qApp->installEventFilter(new WindowWatcher(qApp));
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("vorn::MainWindow") && w->isVisible()) {
+                seen.mainWindowShown = true;
+                QCoreApplication::exit(99);
+            }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (seen.count == 0)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (isProgramWindow(w)) seen.windowsAtBox.push_back(w->metaObject()->className());
             seen.text = box->text().toStdString();
             seen.caption = box->windowTitle().toStdString();
             ++seen.count;
             box->button(QMessageBox::Ok)->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            seen.otherDialogs.push_back(dialog->metaObject()->className());
+            dialog->reject();
         }
     });
     timer->start(20);
@@ -108,6 +173,13 @@ TEST(ProgramStart, DataErrorEndsWithoutOtherWindows)
     EXPECT_EQ(seen.text, "Ошибка в data.dat, строка - 2, недопустимый символ");
     EXPECT_EQ(seen.caption, "Error");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);  // nothing written beside Vorn.bmp, Data.dat, Sound
+    // Only the main window existed beside the box, and nothing was created or shown after it.
+    std::vector<std::string> atBox = seen.windowsAtBox;
+    std::sort(atBox.begin(), atBox.end());
+    EXPECT_EQ(atBox, (std::vector<std::string>{"QMessageBox", "vorn::MainWindow"}));
+    EXPECT_EQ(seen.windowsAfterBox, std::set<std::string>{});
+    EXPECT_TRUE(seen.otherDialogs.empty());
+    EXPECT_FALSE(seen.mainWindowShown);
 }
 
 int main(int argc, char** argv)

@@ -94,7 +94,7 @@ protected:
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
     fs::path dir;
-    World w;
+    ConsoleState w;
     MainWindow win;
     TForm_Kons* kons = nullptr;
     std::map<std::string, std::string> before;

@@ -148,7 +148,7 @@ struct LaidOutWindow {
 
     const int W, H;
     LineFolder folder;
-    World w;
+    ConsoleState w;
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard{boxes};
     std::unique_ptr<MainWindow> win;
@@ -227,7 +227,7 @@ TEST_F(DiagramUi, ALoadEndedByAnExceptionSetsTheDataErrorFlag_ThrownFromTheFirst
     // exception leaves the load before the reader could set the flag itself.
     LineFolder folder(200, 100);
     platform::writeFileAtomically((folder.dir / "Data.dat").string(), "1,2\n3,x\n");
-    World w;
+    ConsoleState w;
     platform::RecordingMessageBoxes boxes;
     int thrown = 0;
     boxes.whileOpen = [&](const platform::BoxRequest&) {
@@ -241,6 +241,31 @@ TEST_F(DiagramUi, ALoadEndedByAnExceptionSetsTheDataErrorFlag_ThrownFromTheFirst
     // The reader's box, then the exception's own report.
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, "thrown by the box");
+}
+
+TEST_F(DiagramUi, AMeasuredFramePlacesTheWindowAgain)
+{
+    // A view as wide as the screen but lower, with a caption bar: the frame lies off the screen at the
+    // left, so the window's left edge is minus the frame's width.
+    LaidOutWindow lw(0, [](Settings& s) {
+        s.Bez_Zagol = false;
+        s.Ne_skrivat_menu = false;
+    });
+    const int W = lw.W, H = lw.H;
+    MainWindow& win = *lw.win;
+    ASSERT_TRUE(win.loaded());
+    ASSERT_TRUE(win.placement().border);
+    EXPECT_EQ(win.placement().left, -4);  // a common frame until the window is measured
+    win.frameMeasured({7, 30, win.Visota_Menu()});
+    EXPECT_EQ(win.placement().left, -7);
+    EXPECT_EQ(win.placement().outerWidth, W + 14);
+    EXPECT_EQ(win.placement().outerHeight, H - 1 + 30 + 14);
+    EXPECT_EQ(win.pos().x(), -7);
+    EXPECT_EQ(win.size(), QSize(W, H - 1));
+    // Measured the same again: nothing moves.
+    win.move(5, 5);
+    win.frameMeasured({7, 30, win.Visota_Menu()});
+    EXPECT_EQ(win.pos(), QPoint(5, 5));
 }
 
 TEST_F(DiagramUi, ADataErrorInTheFirstLayoutStillPreparesTheMenu)

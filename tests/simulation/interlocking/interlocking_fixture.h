@@ -11,9 +11,9 @@
 //   Haul 1: block lamps 94..95, arrows 90/92; haul 2: block lamps 86..87, arrows 96/98.
 //   Station 2 has its permission lamps 88 ("Разр. Ч") and 89 ("Разр. Н"); station 1 has none lit
 //   (word 9 is 0); station 3 has no permission lamps.
+#include "console/console_state.h"
 #include "fixtures/data_fixture.h"
 #include "line_model/model_build.h"
-#include "line_model/world.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "platform/ticks.h"
@@ -171,7 +171,8 @@ protected:
     platform::ScopedMessageBoxes boxGuard;
     platform::RecordingSound sound;
     platform::ScopedSound soundGuard;
-    World w;
+    // The console's state: the console keys' tests share this line.
+    ConsoleState w;
 };
 
 }  // namespace vorn::test

@@ -3,6 +3,7 @@
 // set route whose sections are locked and whose switches lie, and no section is locked by two routes.
 // A failure prints the seed and the sequence that led to it; VORN_PROPERTY_SEED replays one seed.
 #include "console/console_keys.h"
+#include "console/console_state.h"
 #include "console/startup.h"
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
@@ -37,9 +38,9 @@ class DemoLineProperty {
 public:
     explicit DemoLineProperty(uint64_t seed) : rng_(seed)
     {
-        w_ = std::make_unique<World>();
+        w_ = std::make_unique<ConsoleState>();
         ok_ = loadLine(*w_, std::string(VORN_SOURCE_DIR) + "/data");
-        World& w = *w_;
+        ConsoleState& w = *w_;
         // The interlocking's routines alone, in their order: the trains and the duty officers stay out.
         std::vector<StepRoutine> own;
         for (const StepRoutine& r : w.scheduler.routines())
@@ -75,7 +76,7 @@ public:
     // One random action between two steps, then the step and the checks; false on a violation.
     bool shag()
     {
-        World& w = *w_;
+        ConsoleState& w = *w_;
         const int r = int(rng_() % 100);
         if (r < 12) klavisha();
         else if (r < 20) otpusk();
@@ -92,7 +93,7 @@ private:
 
     void klavisha()
     {
-        World& w = *w_;
+        ConsoleState& w = *w_;
         const int r = int(rng_() % 100);
         Klavisha k = Klavisha::Net;
         if (r < 15) {
@@ -144,7 +145,7 @@ private:
     // A train's head comes onto a section or its tail leaves one.
     void zanyatost()
     {
-        World& w = *w_;
+        ConsoleState& w = *w_;
         auto it = sekzii_.begin();
         std::advance(it, rng_() % sekzii_.size());
         const int s = *it;
@@ -199,7 +200,7 @@ private:
     bool fail(const std::string& what)
     {
         problem = what + "; set routes:";
-        World& w = *w_;
+        ConsoleState& w = *w_;
         for (const TRec_Marsh& sm : w.model.Spis_Marsh) {
             problem += " " + std::to_string(sm.stanz) + ":" + std::to_string(sm.nach) + "-" + std::to_string(sm.kon) + "/" +
                        std::to_string(sm.vid) + "(";
@@ -218,7 +219,7 @@ private:
 
     bool check(const Before& b)
     {
-        World& w = *w_;
+        ConsoleState& w = *w_;
         const Model& m = w.model;
         // No switch moved under an occupied or locked section of its own or of its coupled group.
         for (int i = 1; i < m.Strel.Count(); ++i) {
@@ -285,7 +286,7 @@ private:
     }
 
     std::mt19937_64 rng_;
-    std::unique_ptr<World> w_;
+    std::unique_ptr<ConsoleState> w_;
     bool ok_ = false;
     std::vector<Zapis> zapisi_;
     std::set<int> stanzii_;

@@ -45,7 +45,7 @@ TEST_F(RouteTables, LoadCheckReportsWhatTheInterlockingWouldIndexOutOfRange)
         SCOPED_TRACE(c.what);
         LineFixture f = test::interlockingLine();
         c.change(f);
-        w = World{};
+        w = ConsoleState{};
         boxes.shown.clear();
         load(f);
         const bool ok = Prov_Dannyh_Marsh(w);

@@ -2,6 +2,7 @@
 // trains at an occupied entry and places them, and when a waiting train is delayed.
 #include "simulation/traffic/approach_queues.h"
 
+#include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/train_fixture.h"
@@ -249,15 +250,16 @@ protected:
         w.clock.Mes = 6;
         w.settings.Sr_Opozd_Pass = 0;
         w.settings.Sr_Opozd_Gruz = 0;
-        w.trains.Stanz_Nazn = [this] {
+        port.whileOpen = [this] {
             if (whileDialog) whileDialog();
-            return answer;
+            port.destinations = {answer};
         };
     }
     static constexpr size_t kSurgut = 3;
     int entry() { return queue(kSurgut).sekz_vhoda; }
     int answer = 15;
     std::function<void()> whileDialog;
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
 };
 
 TEST_F(QueueStep, EachTrainActsInItsOwnSecondOnly)

@@ -5,6 +5,8 @@
 // closed signal or enters an occupied section, passenger trains stop at their stops within their
 // margin, and not one message is shown all day.
 #include "diagram/indication.h"
+#include "fixtures/state_hash.h"
+#include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
 #include "line_model/free_track.h"
 #include "line_model/topology.h"
@@ -14,6 +16,7 @@
 #include "simulation/trains/movement.h"
 #include "simulation/traffic/approach_queues.h"
 #include "simulation/traffic/traffic_plan.h"
+#include "simulation/trains/train_record.h"
 #include "simulation/trains/train_fixture.h"
 
 #include <cstdio>
@@ -41,7 +44,7 @@ protected:
         w.clock.Den = 10;
         w.clock.Mes = 6;
         w.clock.Timer1 = true;
-        w.trains.Stanz_Nazn = [this] { return nazn; };
+        port.whileOpen = [this] { port.destinations = {nazn}; };
         // The movement step watched; the stand-in dispatcher once a second after it. Without `traffic`
         // only the trains formed by the test run: the plan, the unscheduled trains and the queues are
         // left out.
@@ -68,6 +71,8 @@ protected:
             w.clock.Uskor_Vrem = kMaxUskorVrem;  // the trainee keeps the speed up after a message
             tick += 100;
             Timer1Timer(w);
+            // The whole state every ten simulated minutes, for the hash of the day.
+            if (++calls % 12 == 0) dayHash.add(stateHash(w));
         }
         return w.clock.Timer1;
     }
@@ -209,14 +214,14 @@ protected:
             if (p.vid_dvij == 0) continue;
             const int stanz = Put_Po_Sekz(w.data, p.sekz_gol, 1);
             // (A passenger train without a return working in the plan leaves like any other.)
-            const bool obratno = p.vid_dvij == 2 && imeetOborot(p.nom);
-            const bool naKonce = obratno && stanz != 0 && stanz == p.stanz_nazn;
+            const bool turnsOver = p.vid_dvij == 2 && hasReturnWorking(p.nom);
+            const bool naKonce = turnsOver && stanz != 0 && stanz == p.stanz_nazn;
             const int A = sledSignal(p);
             // The duty officer gives the departure once the stand is over; a passenger train at its
             // destination waits for its turnover instead.
             if (p.tr_st > 0 && p.stoyanka >= p.tr_st && !naKonce) p.tr_st = 0;
             // No route beyond a passenger train's destination: it turns over there.
-            if (obratno && (naKonce || (A != 0 && Put_Po_Sekz(w.data, A, 1) == p.stanz_nazn))) continue;
+            if (turnsOver && (naKonce || (A != 0 && Put_Po_Sekz(w.data, A, 1) == p.stanz_nazn))) continue;
             if (A == 0 || Svetofor_Otkrit(w, A, p.napr)) continue;
             auto last = lastTry.find(A);
             if (last != lastTry.end() && sec - last->second < 15 && sec >= last->second) continue;
@@ -456,7 +461,7 @@ protected:
         return w.model.Poezd.Count() > n ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr;
     }
 
-    bool imeetOborot(int nom)
+    bool hasReturnWorking(int nom)
     {
         for (uint32_t r : planFormRecords(w.data))
             if (w.data.at(r + 3) == nom) return true;
@@ -466,7 +471,10 @@ protected:
     bool traffic = false;
     std::map<uint32_t, int> entered;  // every train that came onto the line, with its first number
     std::set<int> numbersOnLine;      // every number a train on the line had, return workings included
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
     uint32_t tick = 1000;
+    int calls = 0;
+    StateHash dayHash;
     int nazn = 1;
     std::map<int, int> lastTry;
     std::vector<std::string> violations;
@@ -549,6 +557,16 @@ TEST_F(DemoLineRun, ADayOfTrainsFromTheThreeFormationStations)
     // Nothing stays occupied, locked or green behind them.
     for (int s = 1; s < w.model.Kol_Sekz; ++s) EXPECT_EQ(sekz(s).sost, 0) << "section " << s << " locked by " << kto[s];
     for (int l = 0; l < w.model.Kol_Lamp; ++l) EXPECT_NE(w.model.Lamp.GetItem(l).sost, 3) << "lamp " << l;
+    // The day's state hash stays the same as long as the behaviour does (VORN_EXPECTED_DAY_HASH
+    // compares with a recorded one).
+    dayHash.add(stateHash(w));
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(dayHash.value()));
+    std::printf("state hash of the day: %s\n", text);
+    RecordProperty("state_hash", text);
+    if (const char* expected = std::getenv("VORN_EXPECTED_DAY_HASH")) {
+        EXPECT_EQ(std::string(text), expected);
+    }
 }
 
 // A day of the demo line's own traffic from a fresh start: the plan, the return workings and the

@@ -3,6 +3,7 @@
 // generator.
 #include "simulation/trains/formation.h"
 
+#include "fixtures/test_port.h"
 #include "line_model/topology.h"
 #include "simulation/trains/train_fixture.h"
 
@@ -136,10 +137,10 @@ protected:
     void SetUp() override
     {
         load(demoLine());
-        w.trains.Stanz_Nazn = [this] {
+        port.whileOpen = [this] {
             ++dialogov;
             if (whileDialog) whileDialog();
-            return otvet;
+            port.destinations = {otvet};
         };
     }
     int L(int s) { return Dlina_Sekz(w, s); }
@@ -153,6 +154,7 @@ protected:
         w.model.Ocheredi[q].items.push_back(&p);
         return p;
     }
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
     int otvet = 15;
     int dialogov = 0;
     std::function<void()> whileDialog;

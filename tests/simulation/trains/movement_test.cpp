@@ -2,6 +2,7 @@
 // the stand and the passenger turnover, the reversal, the checks and their messages.
 #include "simulation/trains/movement.h"
 
+#include "fixtures/test_port.h"
 #include "line_model/topology.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/train_fixture.h"
@@ -21,6 +22,8 @@ LineFixture sVyhodom()
     f.stanz[0].ost = {0, 0, 0, 0, 0, 30};
     f.stanz[1].ost = {0, 0, 0, 0, 5, 30};
     f[Block::Graf_Pass_N] = {951, 0, 0, 0, 2, 0, 0, 1, 0, 800, 2, 830, 835, 0xFFFF};
+    // 603 is the return working of 604, due at queue 0 at 10:30.
+    f[Block::Plan_Form] = {1030, 603, 0, 604, 1, 2, 8, 0, 0, 0, 0xFFFF};
     return f;
 }
 
@@ -29,8 +32,11 @@ protected:
     void SetUp() override
     {
         load(sVyhodom());
-        w.trains.graphs = &graphs;
-        w.trains.Oborot_Pass = [this](World&, int nom) { oborot.push_back(nom); };
+        port.onCall = [this](const TestPort::Call& c) {
+            if (c.name == "removeSpeedBand") graphs.udaleny.push_back(int(c.args[0]));
+            graphs.tochek += c.name == "speedBandPoints";
+            graphs.nitey += c.name == "Ris_Nit_GID";
+        };
     }
     ShagIshod shag(TRec_Poezd& p) { return Shag_Poezda(w, w.model.Poezd.indexOf(&p), 0); }
     void now(int h, int m, int s = 0)
@@ -40,14 +46,11 @@ protected:
         w.clock.Vrem_Sek = s;
     }
 
-    struct Grafiki : TrainGraphs {
+    TestPort port{w, TestPort::Boxes::LeaveToTest};
+    struct Grafiki {
         std::vector<int> udaleny;
         int tochek = 0, nitey = 0;
-        void udalitPolosu(World&, int band) override { udaleny.push_back(band); }
-        void tochki(World&, const TRec_Poezd&, int, int64_t, int) override { ++tochek; }
-        void Ris_Nit_GID(World&, TRec_Poezd&, int, int, int) override { ++nitey; }
     } graphs;
-    std::vector<int> oborot;
     Zhrebiy r;
 };
 
@@ -115,18 +118,20 @@ TEST_F(Dvizhenie, ExitsLeaveAtHalfAKilometre)
     for (int rg : {5000, 4999}) {
         w.model.Poezd.clear();
         TRec_Poezd& p = poezd(2, 0, 15, rg, 15, rg + 2000, 2000, 0);
-        p.nom = 602;
+        p.nom = 604;
         p.stoyanka = 5;
         const ShagIshod s = shag(p);
         if (rg == 5000) {
             EXPECT_EQ(s, ShagIshod::Dalshe);
             EXPECT_EQ(w.model.Poezd.Count(), 1);
-            EXPECT_TRUE(oborot.empty());
+            EXPECT_EQ(w.model.Ocheredi[0].Count(), 0);
         } else {
             EXPECT_EQ(s, ShagIshod::Ushel);
-            EXPECT_EQ(w.model.Poezd.Count(), 0);
             EXPECT_EQ(sekz(15).sost, 0);
-            EXPECT_EQ(oborot, std::vector<int>{602});
+            // Its return working waits in its queue.
+            ASSERT_EQ(w.model.Ocheredi[0].Count(), 1);
+            EXPECT_EQ(w.model.Ocheredi[0].GetItem(0).nom, 603);
+            EXPECT_EQ(w.model.Poezd.Kol_Poezd(), 0);
             EXPECT_EQ(graphs.udaleny, std::vector<int>{0});
         }
     }

@@ -12,7 +12,7 @@
 // Limits 80 km/h (222 dm/s) except section 10 (40 km/h, 111 dm/s).
 #include "fixtures/data_fixture.h"
 #include "line_model/model_build.h"
-#include "line_model/world.h"
+#include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 

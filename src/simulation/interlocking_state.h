@@ -3,8 +3,6 @@
 // diagram (the highlight and the indication read it); the pending commands and the set routes are
 // `Spis_Komand` and `Spis_Marsh` of the model.
 #include <cstdint>
-#include <set>
-#include <string>
 
 namespace vorn {
 
@@ -18,9 +16,6 @@ struct Interlocking {
     uint8_t Rejim_Manevr = 0;      // the next pair is a shunting route
     uint32_t Ind_Marsh = 0;        // position in Data of the route record found last
     int32_t Kol_Strel_Marsh = 0;   // switch entries per record in that record's station group
-
-    // Data errors of the route tables already shown: each is reported once per run.
-    std::set<std::string> reported;
 };
 
 // The command and route lists travel in the snapshot with one-byte counts.

@@ -1,14 +1,14 @@
-#include "simulation/trains/track_cache.h"
+#include "line_model/track_cache.h"
 
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
-#include "line_model/world.h"
+#include "line_model/line_state.h"
 
 namespace vorn {
 namespace {
 
 // The sections whose next section the built-in line's junction rules decide.
-bool uzel(const World& w, int s, int napr)
+bool uzel(const LineState& w, int s, int napr)
 {
     if (w.data.Kod_Uchastka != 1) return false;
     if (napr == 0) return s >= 185 && s <= 192;
@@ -27,12 +27,12 @@ size_t TrackCache::indeks(Block b)
     throw DataError(blockFormatMessage(b), "Ошибка!");  // no block this table counts
 }
 
-uint32_t TrackCache::schitat(const World& w, Block b)
+uint32_t TrackCache::schitat(const LineState& w, Block b)
 {
     return BlockView(w.data, b).recordCountToEnd(kShirina[indeks(b)]);
 }
 
-void TrackCache::postroit(const World& w)
+void TrackCache::postroit(const LineState& w)
 {
     for (size_t i = 0; i < 3; ++i) {
         kolZap_[i] = -1;

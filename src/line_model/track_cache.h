@@ -14,7 +14,7 @@
 
 namespace vorn {
 
-struct World;
+struct LineState;
 
 class TrackCache {
 public:
@@ -70,9 +70,9 @@ private:
         int32_t kod = -1;
         bool operator==(const Podpis&) const = default;
     };
-    void postroit(const World& w);
+    void postroit(const LineState& w);
     static size_t indeks(Block b);
-    static uint32_t schitat(const World& w, Block b);
+    static uint32_t schitat(const LineState& w, Block b);
 
     Podpis podpis_;
     std::vector<Sekz> sekz_;
@@ -81,3 +81,4 @@ private:
 };
 
 }  // namespace vorn
+

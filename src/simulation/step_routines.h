@@ -1,0 +1,25 @@
+#pragma once
+// The routines of the step's fixed order (`stepRoutines`), each defined by its subsystem below the
+// step (the interlocking, the trains, and the ones to come). A new routine of the order is declared
+// here and given its place in the order's table.
+namespace vorn {
+
+struct World;
+
+void Taimer_Tek_Stanz(World& w);  // the selection's time-out (interlocking/route_entry)
+void Perevod_Strel(World& w);     // switch throws (interlocking/field_timers)
+void Obrab_Komand(World& w);      // route commands (interlocking/route_commands)
+void Smena_Napr(World& w);        // haul directions (interlocking/field_timers)
+void Zvonok_Podhod(World& w);     // approach bells (interlocking/field_timers)
+void Razmik_Marsh(World& w);      // route release (interlocking/route_commands)
+void Taimer_Stanz(World& w);      // permission lamps (interlocking/field_timers)
+void Dvij_Poezd(World& w);        // the trains (trains/movement)
+void Obrab_Plan_Form(World& w);   // the formation plan (traffic/traffic_plan)
+void Avtom_Formir(World& w);      // unscheduled trains (traffic/traffic_plan)
+void Dvij_Ocheredi(World& w);     // every approach queue (traffic/approach_queues)
+
+// Called inside the trains' routine by the traffic, which builds on the trains: the return working
+// of a passenger train that has just left the line is queued (traffic/traffic_plan).
+void Oborot_Pass(World& w, int nom);
+
+}  // namespace vorn
