@@ -123,7 +123,9 @@ KonsolDeystvie knopkaDeystvie(int place)
 std::string knopkaPodskazka(int place)
 {
     if (place >= 17 && place <= 28) {
-        const std::string f = "F" + std::to_string(place - 16);
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal put before a string at -O2.
+        std::string f(1, 'F');
+        f += std::to_string(place - 16);
         return estShift(place - 16) ? f + "/Shift+" + f : f;
     }
     for (const MarshKnopka& m : kMarsh)

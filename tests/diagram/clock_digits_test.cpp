@@ -1,6 +1,9 @@
 #include "diagram/clock_digits.h"
 
+#include "diagram/diagram.h"
 #include "diagram/palette.h"
+#include "diagram/scheme_ops.h"
+#include "diagram/scheme_port.h"
 #include "fixtures/indexed_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +88,34 @@ TEST(ClockDigits, ColoursAreFoundInAClockOfAnotherPalette)
     Ris_Cifra(img, 0, 1);
     EXPECT_EQ(litSegments(img, 0, 7), 0x06);
     EXPECT_EQ(img.pixel(6, 2), 2);
+}
+
+TEST(ClockDigits, ColonDotsAreFilledLitAndDark)
+{
+    // Two 3 x 3 grey dots around (36, 7) and (36, 15), between the second and third digit.
+    Diagram g;
+    g.clock = clockFace();
+    g.clock.fillRect(35, 6, 3, 3, kPalGrey);
+    g.clock.fillRect(35, 14, 3, 3, kPalGrey);
+    struct Told : SchemePort {
+        std::vector<QRect> clock;
+        void clockChanged(const QRect& r) override { clock.push_back(r); }
+    } port;
+    g.port = &port;
+    const std::vector<QRect>& told = port.clock;
+    const auto segmentsBefore = litSegments(g.clock, 1, kPalAqua);
+
+    drawClockColon(g, true);
+    for (auto [x, y] : {std::pair{36, 7}, {35, 6}, {37, 8}, {36, 15}, {35, 14}, {37, 16}})
+        EXPECT_EQ(g.clock.pixel(x, y), kPalAqua) << x << ", " << y;
+    for (auto [x, y] : {std::pair{34, 7}, {38, 7}, {36, 5}, {36, 9}, {36, 13}, {36, 17}})
+        EXPECT_EQ(g.clock.pixel(x, y), kPalBlack) << x << ", " << y;  // the fill stays inside the dots
+    EXPECT_EQ(litSegments(g.clock, 1, kPalAqua), segmentsBefore);
+    EXPECT_EQ(g.clock.pixel(kDigitX[1] + 6, 2), kPalGrey);  // a digit's segment is no part of the colon
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(told.back().contains(QRect(35, 6, 3, 11)));
+
+    drawClockColon(g, false);
+    for (auto [x, y] : {std::pair{36, 7}, {37, 8}, {36, 15}, {35, 14}})
+        EXPECT_EQ(g.clock.pixel(x, y), kPalGrey) << x << ", " << y;
 }

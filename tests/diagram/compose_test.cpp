@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 using namespace vorn;
 
@@ -35,11 +36,21 @@ struct ComposeFixture {
     platform::IndexedImage scheme{kW, kH - 1, 16};
     std::vector<KoordLamp> koord = std::vector<KoordLamp>(kKolLamp);
 
+    // The pieces a test must tell apart by their pixels get colours of their own.
+    static constexpr uint8_t kStationMark = kPalFonBlack, kUpperMark = kPalGreenFon, kLowerMark = kPalRedFon;
+    static uint8_t digitColour(int d) { return uint8_t(4 + d); }  // 4 .. 13
+
     static platform::IndexedImage sprites()
     {
         platform::IndexedImage s(89, 105, 16, kPalBlack);
+        // Digit d at (5d, 0)-(5d + 3, 5); the 1 is only two pixels wide, the two after it are painted
+        // as well so that a 1 copied four wide would show.
+        for (int d = 0; d < 10; ++d) s.fillRect(5 * d, 0, 4, 6, digitColour(d));
         s.setPixel(4, 0, kPalFon);
         s.fillRect(40, 37, 3, 5, kPalAqua);  // the joint, told apart from the pieces beside it
+        s.fillRect(1, 46, 15, 10, kStationMark);
+        s.fillRect(28, 28, 15, 5, kUpperMark);
+        s.fillRect(22, 46, 15, 5, kLowerMark);
         return s;
     }
 
@@ -119,8 +130,12 @@ TEST(Compose, NamePlateByNameLength)
         EXPECT_EQ(f.koord[0].kod, c.kod) << c.len;
         EXPECT_EQ(f.at(1), c.left) << c.len;
         EXPECT_EQ(f.at(2), c.right) << c.len;
-        // The name itself sits at G.x - round(O/2 - 0.1) on row Y: its first pixel is off-grey.
-        EXPECT_EQ(f.scheme.pixel(200 - c.len / 2, 202), kPalGrey) << c.len;
+        // The name, off-grey in the console bitmap, covers x G.x - round(O/2 - 0.1) .. + O - 1 and rows
+        // Y .. Y + 8, inside the black plate.
+        const int x0 = 200 - c.len / 2;
+        for (auto [x, y, name] : {std::tuple{x0, 202, true}, {x0 + c.len - 1, 210, true}, {x0 - 1, 202, false},
+                                  {x0 + c.len, 210, false}, {x0, 201, false}, {x0 + c.len - 1, 211, false}})
+            EXPECT_EQ(f.scheme.pixel(x, y) == kPalGrey, name) << c.len << " at " << x << ", " << y;
     }
 }
 
@@ -152,6 +167,168 @@ TEST(Compose, LampStripAndFragmentLamps)
     g.stations[0].F[6] = 1;
     g.compose();
     for (int s = 3; s < 8; ++s) EXPECT_FALSE(g.at(s));
+}
+
+TEST(Compose, StationMarkNumberAndLine)
+{
+    // Station 1 at G = (200, 300) with lift 10: the name's top Y = 202. The fragment covers x 150..249,
+    // rows 285..314; station 2 stands far off at x 600.
+    struct Mark { uint16_t F11; int top; };
+    for (const Mark m : {Mark{25, 325}, Mark{150, 450}, Mark{1000, 291}, Mark{1010, 281}}) {
+        ComposeFixture f;
+        f.stations[1].x = 600;
+        f.stations[0].F[11] = m.F11;
+        f.compose();
+        const uint8_t mk = ComposeFixture::kStationMark;
+        // 15 x 10 pixels from (G.x - 7, top).
+        EXPECT_EQ(f.scheme.pixel(193, m.top), mk) << m.F11;
+        EXPECT_EQ(f.scheme.pixel(207, m.top + 9), mk) << m.F11;
+        EXPECT_NE(f.scheme.pixel(192, m.top), mk) << m.F11;
+        EXPECT_NE(f.scheme.pixel(193, m.top - 1), mk) << m.F11;
+        EXPECT_NE(f.scheme.pixel(208, m.top + 9), mk) << m.F11;
+        EXPECT_NE(f.scheme.pixel(207, m.top + 10), mk) << m.F11;
+    }
+    {
+        ComposeFixture f;
+        f.stations[1].x = 600;
+        f.compose();
+        for (int y = 280; y < 340; ++y) EXPECT_NE(f.scheme.pixel(193, y), ComposeFixture::kStationMark) << y;
+    }
+
+    // The number in small digits on rows Y - 10 .. Y - 5, right to left from G.x + round(w/2 + 0.1).
+    struct Number { uint16_t F8; std::vector<std::pair<int, int>> columns; };  // (x, digit or -1 = none)
+    const Number numbers[] = {
+        // w = 4 + 4 + 2 + 4 + 3 gaps = 17, right edge 209: 2 at 192, 0 at 197, 1 at 202, 7 at 205.
+        {2017, {{191, -1}, {192, 2}, {195, 2}, {196, -1}, {197, 0}, {200, 0}, {201, -1}, {202, 1}, {203, 1},
+                {204, -1}, {205, 7}, {208, 7}, {209, -1}}},
+        {5, {{197, -1}, {198, 5}, {201, 5}, {202, -1}}},
+        {11, {{197, -1}, {198, 1}, {199, 1}, {200, -1}, {201, 1}, {202, 1}, {203, -1}}},
+        {0, {{200, -1}}},
+    };
+    for (const Number& n : numbers) {
+        ComposeFixture f;
+        f.stations[1].x = 600;
+        f.stations[0].F[8] = n.F8;
+        f.compose();
+        for (auto [x, digit] : n.columns)
+            for (int y : {192, 197}) {
+                const int px = f.scheme.pixel(x, y);
+                if (digit >= 0) {
+                    EXPECT_EQ(px, ComposeFixture::digitColour(digit)) << n.F8 << " at " << x << ", " << y;
+                } else {
+                    EXPECT_TRUE(px < 4 || px > 13) << n.F8 << " at " << x << ", " << y;
+                }
+            }
+        for (int x = 190; x < 212; ++x) {
+            EXPECT_EQ(f.scheme.pixel(x, 191), kPalFon) << x;  // nothing above the digits' rows
+            EXPECT_EQ(f.scheme.pixel(x, 198), kPalBlack) << x;  // the plate's top row below them
+        }
+    }
+
+    // The line: off grey across the whole scheme on row Y - 17, for the station whose flag is 1 only.
+    ComposeFixture f;
+    f.stations[1].x = 600;
+    f.stations[1].y = 400;
+    f.stations[0].line = 1;
+    f.compose();
+    for (int x : {0, 1, 500, kW - 1}) {
+        EXPECT_EQ(f.scheme.pixel(x, 185), kPalGrey) << x;
+        EXPECT_EQ(f.scheme.pixel(x, 184), kPalFon) << x;
+        EXPECT_EQ(f.scheme.pixel(x, 186), kPalFon) << x;
+        EXPECT_EQ(f.scheme.pixel(x, 285), kPalFon) << x;  // station 2's row Y - 17 has none
+    }
+}
+
+TEST(Compose, TrackBarExtents)
+{
+    // Bare track bars (P6 = 0), black on rows y - 2 .. y + 2 from A.x up to B.x. A = (220, 300).
+    struct Run { int x0, x1, y; };  // black from x0 through x1 on rows y - 2 .. y + 2
+    struct Case { const char* what; int bx, by; std::array<uint16_t, 2> stations; std::vector<Run> runs; };
+    const Case cases[] = {
+        {"straight", 640, 300, {1, 2}, {{220, 619, 300}}},
+        {"wrapped", 100, 400, {1, 2}, {{220, kW - 1, 300}, {0, 79, 400}}},
+        {"no right station: to the right edge", 640, 300, {1, 0}, {{220, kW - 1, 300}}},
+    };
+    for (const Case& c : cases) {
+        ComposeFixture f;
+        f.stations[1].x = c.bx;
+        f.stations[1].y = c.by;
+        f.hauls = {haul(100, 101, 0, 0, 0)};
+        f.hauls[0].P[0] = c.stations[0];
+        f.hauls[0].P[1] = c.stations[1];
+        f.compose();
+        for (const Run& r : c.runs) {
+            for (int x : {r.x0, (r.x0 + r.x1) / 2, r.x1})
+                for (int y = r.y - 2; y <= r.y + 2; ++y) EXPECT_EQ(f.scheme.pixel(x, y), kPalBlack) << c.what << " " << x << ", " << y;
+            const int mid = (r.x0 + r.x1) / 2;
+            EXPECT_NE(f.scheme.pixel(mid, r.y - 3), kPalBlack) << c.what;
+            EXPECT_NE(f.scheme.pixel(mid, r.y + 3), kPalBlack) << c.what;
+            if (r.x0 > 0) {
+                EXPECT_NE(f.scheme.pixel(r.x0 - 1, r.y), kPalBlack) << c.what;
+            }
+            if (r.x1 < kW - 1) {
+                EXPECT_NE(f.scheme.pixel(r.x1 + 1, r.y), kPalBlack) << c.what;
+            }
+        }
+    }
+}
+
+TEST(Compose, AllPointsMarks)
+{
+    // Upper marks (15 x 5) need an arrow Ч (P7), lower marks an arrow Н (P8).
+    const uint8_t up = ComposeFixture::kUpperMark, low = ComposeFixture::kLowerMark;
+    struct Case { const char* what; int bx, by, n; std::vector<std::pair<int, int>> upper, lower, noUpper, noLower; };
+    const Case cases[] = {
+        // Straight, room for five centred sections at x 377 + 18i: upper marks 3 right of every one but
+        // the last, lower marks 3 left of every one but the first.
+        {"straight, centred", 640, 300, 5, {{380, 289}, {398, 289}, {416, 289}, {434, 289}},
+         {{392, 307}, {410, 307}, {428, 307}, {446, 307}}, {{452, 289}}, {{374, 307}}},
+        // Straight with little room: one section from each end (k = 1).
+        {"straight, from the ends", 320, 300, 6, {{229, 289}}, {{277, 307}}, {{283, 289}}, {{223, 307}}},
+        // Wrapped with R = 5 on A's row from the right edge and Q = 1 on B's row.
+        {"wrapped", 100, 400, 6, {{983, 289}, {911, 289}}, {{977, 307}, {923, 307}, {2, 407}}, {{8, 389}}, {{905, 307}}},
+    };
+    for (const Case& c : cases) {
+        ComposeFixture f;
+        f.stations[1].x = c.bx;
+        f.stations[1].y = c.by;
+        f.Vse_Tochki = true;
+        f.hauls = {haul(100, 100 + c.n - 1, 150, 152)};
+        f.compose();
+        for (auto [x, y] : c.upper) {
+            EXPECT_EQ(f.scheme.pixel(x, y), up) << c.what << " upper " << x;
+            EXPECT_EQ(f.scheme.pixel(x + 14, y + 4), up) << c.what << " upper " << x;
+            EXPECT_NE(f.scheme.pixel(x - 1, y), up) << c.what << " upper " << x;
+        }
+        for (auto [x, y] : c.lower) {
+            EXPECT_EQ(f.scheme.pixel(x, y), low) << c.what << " lower " << x;
+            EXPECT_EQ(f.scheme.pixel(x + 14, y + 4), low) << c.what << " lower " << x;
+            EXPECT_NE(f.scheme.pixel(x, y - 1), low) << c.what << " lower " << x;
+        }
+        for (auto [x, y] : c.noUpper) EXPECT_NE(f.scheme.pixel(x, y), up) << c.what << " no upper " << x;
+        for (auto [x, y] : c.noLower) EXPECT_NE(f.scheme.pixel(x, y), low) << c.what << " no lower " << x;
+    }
+    // Each kind of mark goes with its own arrow.
+    for (const bool ch : {true, false}) {
+        ComposeFixture g;
+        g.stations[1].x = 640;
+        g.Vse_Tochki = true;
+        g.hauls = {haul(100, 104, ch ? 150 : 0, ch ? 0 : 152)};
+        g.compose();
+        EXPECT_EQ(g.scheme.pixel(380, 289) == up, ch) << ch;
+        EXPECT_EQ(g.scheme.pixel(392, 307) == low, !ch) << ch;
+    }
+    // Without arrows no marks at all.
+    ComposeFixture f;
+    f.stations[1].x = 640;
+    f.Vse_Tochki = true;
+    f.hauls = {haul(100, 104)};
+    f.compose();
+    for (int x = 300; x < 560; ++x)
+        for (int y : {289, 307}) {
+            EXPECT_NE(f.scheme.pixel(x, y), up) << x;
+            EXPECT_NE(f.scheme.pixel(x, y), low) << x;
+        }
 }
 
 TEST(Compose, StraightHaulBlockSections)

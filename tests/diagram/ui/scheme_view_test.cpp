@@ -190,11 +190,20 @@ TEST_F(DiagramUi, MainWindowLaysOutTheViewAndHidesItsMenu)
     win.ProrisMnemoshemi();
     EXPECT_EQ(win.Visota_Menu(), vm);
 
-    // Brightness changes the picture through the palette.
+    // The labels on the scheme are painted in the background colour.
+    const auto labelBackground = [](QLabel* l) { return l->grab().toImage().pixelColor(1, 1); };
+    for (QLabel* l : {win.labelPause(), win.schemeArea()->label1(), win.schemeArea()->label2()}) {
+        l->resize(40, 12);
+        EXPECT_EQ(labelBackground(l), QColor(80, 128, 80)) << l->objectName().toStdString();
+    }
+
+    // Brightness changes the picture through the palette, and the labels with it.
     w.settings.Yarkost = 150;
     win.Primen_Fon_Yarkost();
     EXPECT_EQ(w.diagram.scheme.palette[kPalFon], platform::rgb(120, 192, 120));
     EXPECT_EQ(win.schemeArea()->scheme()->shown().color(kPalFon), platform::rgb(120, 192, 120));
+    for (QLabel* l : {win.labelPause(), win.schemeArea()->label1(), win.schemeArea()->label2()})
+        EXPECT_EQ(labelBackground(l), QColor(120, 192, 120)) << l->objectName().toStdString();
 
     // The settings that act at once reach the buttons.
     win.showConsoleButtons(false);

@@ -163,6 +163,59 @@ TEST_F(ZakonUpravleniya, StandingTrainsDecisions)
     EXPECT_EQ(q.skor_zad, 0);
 }
 
+// The decision worked by hand for one train step on the straight line (sections of 1000 m and more are
+// 1, 3, 4, 5, 9, 11, 13, 14; section 10 is limited to 40 km/h = 111 dm/s; margins: 10 below 222,
+// 8 below 167, 6 below 111, 4 below 56).
+TEST_F(ZakonUpravleniya, DecisionsOfHandWorkedSteps)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> green, red;  // signal lamps
+        int gol, rg, v, usk, rej, zt;
+        int reshenie, skor_zad, zapas, L;
+    };
+    const Case cases[] = {
+        // Head on 3 before its closed signal, 4500 dm: L = 167; the signals stage tests 56 at 500 dm,
+        // which needs braking (100 -> 52 takes 2584 dm): decision 1, target 56 - 4.
+        {"closed signal: brake for 56", {}, {23}, 3, 4500, 100, 0, 2, 0, 1, 52, 4, 167},
+        // Traction 2 projects one second: 30 - 40 < 0 puts the projection on section 10 (990 dm), whose
+        // limit 111 becomes L2 < L = 222: decision 3, target 111 - 6.
+        {"projected into a lower limit", {29, 31}, {}, 9, 30, 40, 2, 2, 0, 3, 105, 6, 222},
+        // The projection enters short section 2, whose look-ahead is 0 (signal 23 closed): L2 is capped
+        // at 167: decision 3, target 167 - 8. The head's own signal 21 is open, so L stays 222.
+        {"projected before a closed signal", {21}, {23}, 1, 50, 100, 2, 2, 0, 3, 159, 8, 222},
+        {"... which is open", {21, 23, 24}, {}, 1, 50, 100, 2, 2, 0, 2, 212, 10, 222},
+        // Mode 1 reacts within 10 × 540 dm: the limit 111 of section 10 at 5200 dm holds the train (it
+        // runs at 100 with margin 11, rule 3), and with the head 5200 dm from its section's end the
+        // line's limit is taken: decision 4, target 222 - 10.
+        {"held far from the limit", {29, 31}, {}, 9, 5200, 100, 0, 1, 11, 4, 212, 10, 222},
+        // The same hold 4900 dm before: decision 0 leaves target and margin as they were (77, 11).
+        {"held nearer: nothing changes", {29, 31}, {}, 9, 4900, 100, 0, 1, 11, 0, 77, 11, 222},
+        // Nothing to brake for, braking and below 10 dm/s: decision 5 stops the target.
+        {"slow braking train", {21, 23, 24}, {}, 1, 14000, 5, 130, 2, 0, 5, 0, 0, 222},
+        {"... at 12 dm/s", {21, 23, 24}, {}, 1, 14000, 12, 130, 2, 0, 2, 212, 10, 222},
+    };
+    for (const Case& c : cases) {
+        for (int l : {21, 23, 24, 29, 31}) lamp(l, 1);
+        for (int l : c.green) lamp(l, 3);
+        for (int l : c.red) lamp(l, 1);
+        w.model.Poezd.clear();
+        for (TRec_Sekzii& z : w.model.Sekzii.items()) z = TRec_Sekzii{};
+        TRec_Poezd& p = poezd(1, 1, c.gol, c.rg, c.gol, c.rg + 300, 300, c.v);
+        p.usk_sost = static_cast<uint8_t>(c.usk);
+        p.rej = static_cast<uint8_t>(c.rej);
+        p.skor_rej1 = 255;
+        p.zapas_tek = static_cast<uint16_t>(c.zt);
+        p.skor_zad = 77;
+        const ZakonRezultat z = Zakon_Upravleniya(w, p, Vich_Signal(w, p, c.gol));
+        EXPECT_EQ(z.reshenie, c.reshenie) << c.what;
+        EXPECT_EQ(p.skor_zad, c.skor_zad) << c.what;
+        EXPECT_EQ(p.zapas_tek, c.zapas) << c.what;
+        EXPECT_EQ(z.L, c.L) << c.what;
+    }
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
+}
+
 TEST_F(ZakonUpravleniya, ProjectionEndsWithoutATractionStep)
 {
     for (int s : {21, 23, 24}) lamp(s, 3);

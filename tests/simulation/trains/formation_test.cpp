@@ -7,6 +7,8 @@
 #include "line_model/topology.h"
 #include "simulation/trains/train_fixture.h"
 
+#include <functional>
+
 namespace vorn::test {
 namespace {
 
@@ -188,12 +190,17 @@ TEST_F(Formirovanie, RefusalsLeaveEverythingAsItWas)
         for (TRec_Sekzii& z : w.model.Sekzii.items()) z = TRec_Sekzii{};
         c.prepare();
         const int n = w.model.Poezd.Count();
+        std::vector<std::array<uint8_t, 4>> sections;
+        for (const TRec_Sekzii& z : w.model.Sekzii.items()) sections.push_back({z.sost, z.napr, z.manevr, z.zanyata});
         FormirIshod ish{};
         EXPECT_EQ(Formir_Sostav(w, c.stanz, c.vid, c.napr, 0, c.form, c.nazn, 0, 1, nullptr, &ish), nullptr);
         EXPECT_EQ(ish, FormirIshod::Otkaz) << c.what;
         EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: " + c.text}) << c.what;
         EXPECT_EQ(w.model.Poezd.Count(), n) << c.what;
         EXPECT_EQ(dialogov, 0) << c.what;  // refused before the destination was asked
+        std::vector<std::array<uint8_t, 4>> after;
+        for (const TRec_Sekzii& z : w.model.Sekzii.items()) after.push_back({z.sost, z.napr, z.manevr, z.zanyata});
+        EXPECT_EQ(after, sections) << c.what;  // no section occupied or freed
     }
 }
 
@@ -374,10 +381,49 @@ TEST_F(Formirovanie, LoadChecks)
     uint8_t flag = 0;
     EXPECT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
     EXPECT_EQ(flag, 0);
-    w.model.Ocheredi.resize(3);
-    EXPECT_FALSE(Prov_Dannyh_Formir(w.data, w.model, flag));
-    EXPECT_EQ(flag, 1);
-    EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: Неверный формат блока данных Data_Podhod_Form в data.dat"});
+    // The numbers the built-in line's formation addresses, each cut to just below what it needs: four
+    // approach queues, three throats, section 350, lamp 464. The model stands in for a smaller line.
+    struct Case { const char* what; std::function<void(Model&)> spoil; const char* block; };
+    const Case cases[] = {
+        {"three approach queues", [](Model& m) { m.Ocheredi.resize(3); }, "Data_Podhod_Form"},
+        {"two throats", [](Model& m) { m.Zadan_DSP.items().resize(2); }, "Data_Gorl_Stanz"},
+        {"no section 350", [](Model& m) { m.Kol_Sekz = 350; }, "Data_Sl_Sekz"},
+        {"no lamp 464", [](Model& m) { m.Kol_Lamp = 464; }, "Data_Graph_Lamp"},
+    };
+    const auto ocheredi = w.model.Ocheredi;
+    const auto zadan = w.model.Zadan_DSP.items();
+    const int kolSekz = w.model.Kol_Sekz, kolLamp = w.model.Kol_Lamp;
+    const auto restore = [&] {
+        w.model.Ocheredi = ocheredi;
+        w.model.Zadan_DSP.items() = zadan;
+        w.model.Kol_Sekz = kolSekz;
+        w.model.Kol_Lamp = kolLamp;
+    };
+    for (const Case& c : cases) {
+        restore();
+        c.spoil(w.model);
+        flag = 0;
+        EXPECT_FALSE(Prov_Dannyh_Formir(w.data, w.model, flag)) << c.what;
+        EXPECT_EQ(flag, 1) << c.what;
+        EXPECT_EQ(takeBoxes(), std::vector<std::string>{std::string("Ошибка!: Неверный формат блока данных ") + c.block +
+                                                        " в data.dat"})
+            << c.what;
+    }
+    // Just enough passes: queue count 4, three throats, section 350 and lamp 464 in their lists.
+    restore();
+    w.model.Ocheredi.resize(4);
+    w.model.Zadan_DSP.items().resize(3);
+    w.model.Kol_Sekz = 351;
+    w.model.Kol_Lamp = 465;
+    flag = 0;
+    EXPECT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
+    // Another line variant needs none of them.
+    w.model.Ocheredi.clear();
+    w.model.Kol_Lamp = 0;
+    w.data.Kod_Uchastka = 2;
+    EXPECT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
+    EXPECT_EQ(flag, 0);
 }
 
 TEST(FormirovanieDannye, TooManyCoachesInThePlanAreRefusedAtLoad)
