@@ -26,6 +26,8 @@
 #include <fstream>
 #include <map>
 
+#include <unistd.h>
+
 namespace vorn {
 namespace {
 
@@ -33,7 +35,9 @@ namespace fs = std::filesystem;
 
 fs::path workDir(const char* name)
 {
-    const fs::path dir = fs::temp_directory_path() / (std::string("vorn-kons-ui-") + name);
+    // The process id keeps test runs of other build folders on the same machine out of this folder.
+    const fs::path dir =
+        fs::temp_directory_path() / (std::string("vorn-kons-ui-") + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "Sound");
     for (const char* f : {"Data.dat", "Vorn.bmp"}) fs::copy_file(std::string(VORN_SOURCE_DIR) + "/data/" + f, dir / f);
