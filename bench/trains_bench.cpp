@@ -5,6 +5,7 @@
 // (x500 needs 5,000) and the cost of one train step alone. A last benchmark runs whole simulated
 // hours of the demo line's own traffic from a fresh start.
 #include "diagram/indication.h"
+#include "graphs/graph_plotting.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
 #include "simulation/world.h"
@@ -13,9 +14,11 @@
 #include "simulation/traffic/approach_queues.h"
 #include "simulation/trains/movement.h"
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,10 +113,35 @@ struct DemoTrains {
     }
 };
 
-// The whole step order, as the timer runs it at x500.
+// The same trains drawn on the train graphs: the sheets made as at start-up, every call of the
+// movement reaching them.
+struct Graphs {
+    explicit Graphs(World& w) : sheets(w)
+    {
+        static int argc = 1;
+        static char name[] = "vorn_bench";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) static QGuiApplication app(argc, argv);
+        sheets.dir = "/nonexistent-bench-dir";
+        sheets.createExecutedSheet();
+        sheets.createNormativeSheet();
+        sheets.createSpeedSheet();
+        plotting = std::make_unique<graphs::GraphPlotting>(sheets);
+        w.setPort(plotting.get());
+    }
+    ~Graphs() { sheets.world().setPort(nullptr); }
+    graphs::GraphSheets sheets;
+    std::unique_ptr<graphs::GraphPlotting> plotting;
+};
+
+// The whole step order, as the timer runs it at x500; with the argument 1 the trains are also
+// plotted on the graphs.
 void BM_DemoLine30TrainsX500(benchmark::State& state)
 {
     DemoTrains d;
+    std::unique_ptr<Graphs> g;
+    if (state.range(0) == 1) g = std::make_unique<Graphs>(d.w);
+    d.w.clock.Vrem_Chas = 10;  // a working hour, away from the day roll-over of the graphs
     uint32_t now = 0;
     platform::setTickSource([&] { return now; });
     startSimulation(d.w);
@@ -141,12 +169,16 @@ void BM_DemoLine30TrainsX500(benchmark::State& state)
     state.counters["waiting"] = double(waiting);
     state.counters["boxes"] = double(d.boxes.shown.size());
 }
-BENCHMARK(BM_DemoLine30TrainsX500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLine30TrainsX500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The movement routine alone: ten calls are one simulated second, one step of every train.
+// The movement routine alone: ten calls are one simulated second, one step of every train; with the
+// argument 1 plotted on the graphs.
 void BM_TrainStep(benchmark::State& state)
 {
     DemoTrains d;
+    std::unique_ptr<Graphs> g;
+    if (state.range(0) == 1) g = std::make_unique<Graphs>(d.w);
+    d.w.clock.Vrem_Chas = 10;
     d.w.clock.Timer1 = true;
     int64_t calls = 0, trainSteps = 0;
     for (auto _ : state) {
@@ -166,7 +198,7 @@ void BM_TrainStep(benchmark::State& state)
                            benchmark::Counter::OneK::kIs1000);
     state.counters["boxes"] = double(d.boxes.shown.size());
 }
-BENCHMARK(BM_TrainStep);
+BENCHMARK(BM_TrainStep)->Arg(0)->Arg(1);
 
 // The demo line's own traffic from a fresh start at 00:00 on 10 June, with the unscheduled trains on:
 // one iteration is a simulated hour at x500, 24 of them a day. Nobody sets routes, so the trains
