@@ -214,7 +214,7 @@ QSpinBox* SettingsWindow::spinEdit(const char* name, int Settings::*number)
     return spin;
 }
 
-void SettingsWindow::formCreate(std::span<const uint8_t, kZagolovokSize> header)
+void SettingsWindow::formCreate(std::span<const uint8_t, kSnapshotHeaderSize> header)
 {
     const int S = world_.data.ind(Block::Graph_Vid) != 0 ? graphVidCount(world_.data) : 1;
     // The settings are read into a copy and then put into the controls one by one, so each control
@@ -309,7 +309,7 @@ void SettingsWindow::mouseMoveEvent(QMouseEvent* e)
 {
     // `FormMouseMove`: hides a main menu shown by pointing at the top of the scheme. Only a move over
     // the window itself counts, not one a control passed on.
-    if (!childAt(e->position().toPoint()) && effects.schemeMouseMove) effects.schemeMouseMove(1, 30);
+    if (!childAt(e->position().toPoint()) && effects.hideMenu) effects.hideMenu();
     QWidget::mouseMoveEvent(e);
 }
 

@@ -254,7 +254,7 @@ int Vich_Otkl_Graf(World& w, const TRec_Poezd& p)
         int d = minutyHHMM(w.data.at(pos)) - (w.clock.Vrem_Chas * 60 + w.clock.Vrem_Min + minutesAhead(p));
         if (d > 180) d -= 1440;
         if (d < -1260) d += 1440;
-        return int(-5 * trains::delOkrugl(d, 5));
+        return int(-5 * divRoundHalfEven(d, 5));
     }
     return 1;
 }
@@ -262,7 +262,7 @@ int Vich_Otkl_Graf(World& w, const TRec_Poezd& p)
 int Vich_Dlit_Zaderjki(int budget)
 {
     if (budget < 0) return 10;
-    const int64_t a = R(trains::Okrugl(std::sqrt(double(budget))));
+    const int64_t a = R(roundHalfEven(std::sqrt(double(budget))));
     return int(a * a + R(2) + 10);
 }
 

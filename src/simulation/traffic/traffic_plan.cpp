@@ -213,7 +213,7 @@ void Oborot_Pass(World& w, int nom)
         F = std::max(M, F - N);
         int H = 0;
         if (M >= 2) {
-            H = int(trains::delOkrugl(F, 2));
+            H = int(divRoundHalfEven(F, 2));
             F -= H;
         }
         Dobav_Poezd(w, q, d.at(r + 1), H, F, d.at(r + 4), d.at(r + 5), d.at(r + 6), nullptr);
