@@ -8,6 +8,7 @@
 #include "platform/ticks.h"
 #include "simulation/duty_officers/duty_line_checks.h"
 #include "simulation/trains/formation.h"
+#include "simulation/traffic/traffic_plan.h"
 #include "simulation/interlocking/route_tables.h"
 
 namespace vorn {
@@ -42,6 +43,7 @@ bool buildLoadedLine(World& w)
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     w.tracks.rebuild(w.data, w.model);
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkDutyOfficerData(w)) return false;

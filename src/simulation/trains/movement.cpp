@@ -3,6 +3,7 @@
 #include "line_model/data_blocks.h"
 #include "platform/message_box.h"
 #include "simulation/step_guard.h"
+#include "simulation/step_routines.h"
 #include "simulation/trains/arith.h"
 #include "simulation/trains/braking.h"
 #include "simulation/trains/control_law.h"
@@ -163,7 +164,7 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
         ma::ustanSekz(w, p.sekz_gol, 0);
         w.port().removeSpeedBand(band);
         sp.remove(i);
-        w.port().Oborot_Pass(nom);
+        Oborot_Pass(w, nom);
         return ShagIshod::Ushel;
     }
 
