@@ -1,5 +1,8 @@
 #include "console/ui/main_window.h"
 
+#include "console/ui/driver_dialog_window.h"
+#include "console/ui/task_dialog_window.h"
+
 #include "console/app_error.h"
 #include "console/startup.h"
 #include "console/ui/console_controls.h"
@@ -73,6 +76,33 @@ void MainWindow::constructorClick(int x, int y)
     if (constructorWindow_) constructorWindow_->mouseClick(x, y);
 }
 int MainWindow::askDestination() { return destinationDialog_ ? destinationDialog_->sprosit() : 0; }
+
+void MainWindow::setDutyDialogs(TaskDialogWindow* task, DriverDialogWindow* driver)
+{
+    taskDialog_ = task;
+    driverDialog_ = driver;
+}
+void MainWindow::openTaskDialog(int stanz)
+{
+    if (driverDialog_) driverDialog_->close();
+    if (taskDialog_) taskDialog_->openFor(stanz);
+}
+void MainWindow::focusTaskDialog()
+{
+    if (taskDialog_ && taskDialog_->isVisible()) taskDialog_->activateWindow();
+}
+void MainWindow::closeTaskDialog()
+{
+    if (taskDialog_) taskDialog_->close();
+}
+void MainWindow::taskListChanged()
+{
+    if (taskDialog_) taskDialog_->refreshTaskList();
+}
+void MainWindow::openDriverDialog(int stanz)
+{
+    if (driverDialog_) driverDialog_->openFor(stanz);
+}
 
 void MainWindow::addClockActions()
 {

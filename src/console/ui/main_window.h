@@ -19,6 +19,8 @@ class MainMenu;
 class SchemeArea;
 class TForm_Kons;
 class TForm_Stanz_Nazn;
+class TaskDialogWindow;
+class DriverDialogWindow;
 struct SettingsEffects;
 struct ViewSize;
 }  // namespace vorn
@@ -88,6 +90,13 @@ public:
     void Mig_Faza(int phase) override;
     void hideMenu(int y) override { Image_mnemMouseMove(100, y); }
     int askDestination() override;
+    // The duty-officer task dialog and the driver-command dialog; the two never stand open together.
+    void setDutyDialogs(TaskDialogWindow* task, DriverDialogWindow* driver);
+    void openTaskDialog(int stanz) override;
+    void focusTaskDialog() override;
+    void closeTaskDialog() override;
+    void taskListChanged() override;
+    void openDriverDialog(int stanz) override;
     void constructorClick(int x, int y) override;
     void timeLines(int x) override { graphs().timeLines(x); }
     void ClearPGD() override { graphs().ClearPGD(); }
@@ -116,6 +125,8 @@ private:
     QPointer<TForm_Kons> constructorWindow_;
     GraphPort* graphs_ = nullptr;
     GraphPort& graphs() { return graphs_ ? *graphs_ : silentPort(); }
+    QPointer<TaskDialogWindow> taskDialog_;
+    QPointer<DriverDialogWindow> driverDialog_;
 
     // The pause and speed keys P, "=" and "-".
     void addClockActions();

@@ -3,6 +3,7 @@
 #include "console/startup.h"
 #include "console/ui/console_controls.h"
 #include "console/ui/date_dialog.h"
+#include "console/ui/duty_dialogs.h"
 #include "console/ui/formation_menu.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
@@ -59,6 +60,8 @@ int runProgram(int argc, char** argv, const std::string& dir)
     // The snapshot header: all zero on a fresh start.
     const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
     platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
+    // The duty-officer task dialog and the driver-command dialog.
+    installDutyDialogs(world, mainWindow);
 
     // The graph windows: executed movement, normative, speeds.
     std::unique_ptr<graphs::GraphWindows> graphWindows;
