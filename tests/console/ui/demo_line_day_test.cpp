@@ -10,6 +10,7 @@
 #include "console/task_dialog.h"
 #include "console/ui/formation_menu.h"
 #include "fixtures/state_hash.h"
+#include "graphs/graph_plotting.h"
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
@@ -21,6 +22,9 @@
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -49,6 +53,25 @@ protected:
         }
         void closeTaskDialog() override { t_.dialogOpen = false; }
         int askDestination() override { return t_.nazn; }
+        // The train graphs, when a test draws them.
+        GraphPort* graphs = nullptr;
+        void timeLines(int x) override { if (graphs) graphs->timeLines(x); }
+        void ClearPGD() override { if (graphs) graphs->ClearPGD(); }
+        void midnight() override { if (graphs) graphs->midnight(); }
+        void threeOClock() override { if (graphs) graphs->threeOClock(); }
+        void Sdvig_Graf_Skor() override { if (graphs) graphs->Sdvig_Graf_Skor(); }
+        void speedBandColours(const TRec_Poezd& p, int b) override { if (graphs) graphs->speedBandColours(p, b); }
+        void speedBandStatus(const TRec_Poezd& p, int b) override { if (graphs) graphs->speedBandStatus(p, b); }
+        void addSpeedBand(const TRec_Poezd& p) override { if (graphs) graphs->addSpeedBand(p); }
+        void removeSpeedBand(int b) override { if (graphs) graphs->removeSpeedBand(b); }
+        void speedBandPoints(const TRec_Poezd& p, int b, int64_t l, int sig) override
+        {
+            if (graphs) graphs->speedBandPoints(p, b, l, sig);
+        }
+        void Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int sig) override
+        {
+            if (graphs) graphs->Ris_Nit_GID(p, put, stanz, sig);
+        }
 
     private:
         DemoLineDay& t_;
@@ -498,6 +521,74 @@ TEST_F(DemoLineDay, TheTraineeWorksADayOfTrainsFromTheThreeFormationStations)
     RecordProperty("state_hash", text);
     if (const char* expected = std::getenv("VORN_EXPECTED_DAY_HASH")) {
         EXPECT_EQ(std::string(text), expected);
+    }
+}
+
+
+// The same kind of day drawn on the train graphs: every train on the line draws its thread, the sheet
+// is archived at midnight, and the speed graph has one band per train on the line all day. With
+// VORN_GRAPH_PICTURES set to a folder, the three pictures are left there to look at.
+TEST_F(DemoLineDay, ADayOnTheTrainGraphs)
+{
+    int argc = 1;
+    char name[] = "vorn_ui_tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);  // the sheets measure and draw text
+    QTemporaryDir tmp;
+    graphs::GraphSheets sheets(w);
+    sheets.dir = tmp.path().toStdString();
+    sheets.createExecutedSheet();
+    sheets.createNormativeSheet();
+    sheets.createSpeedSheet();
+    graphs::GraphPlotting plotting(sheets);
+    windows.graphs = &plotting;
+    std::set<int> onLine, drawn;
+    int bandMismatches = 0;
+    std::vector<StepRoutine> order = w.scheduler.routines();
+    order.push_back({"graph watch", [&](World&) {
+                         if (w.clock.Vrem_Des != 9) return;
+                         for (int i = 0; i < w.model.Poezd.Count(); ++i) {
+                             const TRec_Poezd& p = w.model.Poezd.GetItem(i);
+                             if (p.vid_dvij == 0) continue;
+                             onLine.insert(p.nom);
+                             if (p.gid_x != 0) drawn.insert(p.nom);
+                         }
+                         bandMismatches += sheets.Image_speed.height() != w.model.Poezd.Kol_Poezd() * 110 + 30;
+                     }, false});
+    w.scheduler.setRoutines(order);
+    const char* pictures = std::getenv("VORN_GRAPH_PICTURES");
+
+    struct Wave {
+        int item, dest;
+    };
+    const Wave waves[3][2] = {{{15, 1}, {8, 0}}, {{1, 0}, {16, 15}}, {{17, 1}, {9, 0}}};
+    for (const auto& wave : waves) {
+        for (const Wave& t : wave)
+            for (int k = 0; k < 12 && !form(t.item, t.dest); ++k) run(600);
+        if (!run(2 * 3600)) break;
+        if (pictures && w.model.Poezd.Kol_Poezd() > 1) sheets.writeSpeedSheet(std::string(pictures) + "/Speed.bmp");
+        if (!run(3 * 3600)) break;
+    }
+    run(5 * 3600);  // past midnight
+    windows.graphs = nullptr;
+    for (const std::string& m : dataMessages()) ADD_FAILURE() << m;
+    EXPECT_GE(onLine.size(), 5u);
+    for (int nom : onLine) EXPECT_TRUE(drawn.count(nom)) << "train " << nom << " drew no thread";
+    EXPECT_EQ(bandMismatches, 0);
+    // Midnight came: the finished day is in the archive, with the threads of the consists that ran.
+    QImage day;
+    ASSERT_TRUE(graphs::loadPicture((tmp.path() + "/GID_01.bmp").toStdString(), 2832, sheets.Image_GID.height(), 4, day));
+    int threads = 0;
+    for (int y = 0; y < day.height(); ++y)
+        for (int x = 120; x < 2712; ++x) {
+            const QRgb c = day.pixel(x, y);
+            for (int tip : {0, 1, 4, 7, 9}) threads += c == graphs::Cvet_Poezd(tip) && tip != 0 ? 1 : 0;
+        }
+    EXPECT_GT(threads, 1000);
+    if (pictures) {
+        sheets.writeExecutedSheet(std::string(pictures) + "/GID.bmp");
+        sheets.writeNormativeSheet(std::string(pictures) + "/GDP.bmp");
+        QFile::copy(tmp.path() + "/GID_01.bmp", QString(pictures) + "/GID_01.bmp");
     }
 }
 
