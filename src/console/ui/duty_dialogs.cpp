@@ -3,6 +3,7 @@
 #include "console/ui/console_controls.h"
 #include "console/ui/driver_dialog_window.h"
 #include "console/ui/main_window.h"
+#include "console/ui/shell_keys.h"
 #include "console/ui/task_dialog_window.h"
 
 #include <QKeyEvent>
@@ -22,9 +23,16 @@ DutyDialogs installDutyDialogs(World& w, MainWindow& mainWindow)
         auto ownKey = [](const QKeyEvent& k) { return k.key() == Qt::Key_Escape; };
         c->routeFrom(task, ownKey);
         c->routeFrom(driver, ownKey);
-        // While one of them is active, the main window's highlight key is off.
-        task->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
-        driver->activeChanged = [c](bool active) { c->setPgUpEnabled(!active); };
+    }
+    // While one of them is active the main window's navigation keys are off, and its graph keys stay
+    // off until the dialog is closed (its OK only hides it).
+    if (ShellKeys* keys = mainWindow.shellKeys()) {
+        auto gate = [keys](bool active) {
+            if (active) keys->OtklGorKlav();
+            keys->setGraphKeysEnabled(!active);
+        };
+        task->activeChanged = gate;
+        driver->activeChanged = gate;
     }
     return d;
 }

@@ -10,6 +10,7 @@
 #include "constructor/ui/constructor_window.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/settings_window.h"
+#include "console/ui/shell_keys.h"
 #include "diagram/clock_digits.h"
 #include "diagram/compose.h"
 #include "diagram/indication.h"
@@ -149,6 +150,7 @@ void MainWindow::createScheme()
     connect(menu_, &MainMenu::minimiseRequested, this, [this] { N9Click(); });
     connect(menu_, &MainMenu::closeRequested, this, [this] { N10Click(); });
     connect(schemeArea_->scheme(), &IndexedView::mouseMoved, this, [this](int x, int y) { Image_mnemMouseMove(x, y); });
+    shell_ = new ShellKeys(world_, *this);
 
     Diagram& g = world_.diagram;
     loadBuiltInImages(g);
@@ -304,9 +306,17 @@ void MainWindow::Image_mnemMouseMove(int, int y)
     else menu_->hideItems();
 }
 
+void MainWindow::hideMenu()
+{
+    if (Visota_Menu_ == 0 || !menu_->shown()) return;
+    const MenuHiding m = menuHiding();
+    if (m.Ne_skrivat_menu && m.border) return;  // the menu is part of the window
+    menu_->hideItems();
+}
+
 void MainWindow::N9Click()
 {
-    Image_mnemMouseMove(0, 20);
+    hideMenu();
     showMinimized();
 }
 
@@ -361,7 +371,7 @@ void MainWindow::connectSettingsEffects(SettingsEffects& e)
     e.buttonHints = [this](bool on) { consoleButtonHints(on); };
     e.applyBackground = [this] { Primen_Fon_Yarkost(); };
     e.menuOption = [this](bool on) { menuOption(on); };
-    e.schemeMouseMove = [this](int x, int y) { Image_mnemMouseMove(x, y); };
+    e.hideMenu = [this] { hideMenu(); };
     e.layOutScheme = [this] { layOutScheme(); };
 }
 

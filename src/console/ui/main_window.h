@@ -17,6 +17,7 @@ namespace vorn {
 class ConsoleControls;
 class MainMenu;
 class SchemeArea;
+class ShellKeys;
 class TForm_Kons;
 class TForm_Stanz_Nazn;
 class TaskDialogWindow;
@@ -67,6 +68,8 @@ public:
     // The console keys, buttons and scheme clicks.
     ConsoleControls* consoleControls() const { return console_; }
     MainMenu* mainMenu() const { return menu_; }
+    // The window's own hot keys, their switching between the windows, the reports and the about box.
+    ShellKeys* shellKeys() const { return shell_; }
     const WindowPlacement& placement() const { return placement_; }
     // The frame width and caption height measured from the shown window: when they differ from those
     // the window was placed with, it is placed again with them.
@@ -88,7 +91,9 @@ public:
     void Ris_Cifra(int position, int digit) override;
     void clockColon(bool lit) override;
     void Mig_Faza(int phase) override;
-    void hideMenu(int y) override { Image_mnemMouseMove(100, y); }
+    // Puts a shown menu away whatever its height (minimising, the settings window, the formation and
+    // the reports, before what they open).
+    void hideMenu() override;
     int askDestination() override;
     // The duty-officer task dialog and the driver-command dialog; the two never stand open together.
     void setDutyDialogs(TaskDialogWindow* task, DriverDialogWindow* driver);
@@ -149,6 +154,7 @@ private:
     SchemeArea* schemeArea_ = nullptr;
     ConsoleControls* console_ = nullptr;
     MainMenu* menu_ = nullptr;
+    ShellKeys* shell_ = nullptr;
     QWidget* Forma_Zapoln_ = nullptr;
     WindowPlacement placement_;
     int Visota_Menu_ = 0;

@@ -7,6 +7,8 @@
 #include "console/ui/formation_menu.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
+#include "console/ui/report_window.h"
+#include "console/ui/shell_keys.h"
 #include "console/ui/settings_window.h"
 #include "console/ui/developer_key.h"
 #include "graphs/ui/graph_setup.h"
@@ -49,6 +51,8 @@ int runProgram(int argc, char** argv, const std::string& dir)
 
     // The destination dialog and the formation menu.
     installFormation(world, mainWindow);
+    // The reports' window.
+    mainWindow.shellKeys()->setReportWindow(new TForm_Spravka(&mainWindow));
 
     // The settings file lies beside the executable; the window belongs to the main window, so it
     // neither outlives it nor keeps the program running.
@@ -77,6 +81,10 @@ int runProgram(int argc, char** argv, const std::string& dir)
                              static_cast<QWidget*>(&graphWindows->Form_Speed)})
             mainWindow.consoleControls()->routeFrom(
                 win, [win](const QKeyEvent& k) { return graphs::GraphWindows::takesKey(*win, k.key()); });
+        ShellKeys* keys = mainWindow.shellKeys();
+        keys->setGraphWindow(ShellKeys::Graph::GID, &graphWindows->Form_GID);
+        keys->setGraphWindow(ShellKeys::Graph::GDP, &graphWindows->Form_GDP);
+        keys->setGraphWindow(ShellKeys::Graph::Speed, &graphWindows->Form_Speed);
     }
 
     // The layout constructor, reached by K only in a developer build.

@@ -10,6 +10,8 @@
 #include "console/task_dialog.h"
 #include "console/ui/formation_menu.h"
 #include "fixtures/state_hash.h"
+#include "fixtures/test_port.h"
+#include "graphs/graph_fixture.h"
 #include "graphs/graph_plotting.h"
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
@@ -22,10 +24,10 @@
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cctype>
 #include <cstdio>
@@ -42,10 +44,10 @@ class DemoLineDay : public ::testing::Test {
 protected:
     // The windows the trainee works: the task dialog (its state, opened by the station keys with
     // Shift and closed by every message) and the destination dialog's choice.
-    class Windows : public Port {
+    // The other windows are the test port's (the train graphs when a test connects them).
+    class Windows : public TestPort {
     public:
-        explicit Windows(DemoLineDay& t) : t_(t) { t.w.setPort(this); }
-        ~Windows() override { t_.w.setPort(nullptr); }
+        explicit Windows(DemoLineDay& t) : TestPort(t.w, TestPort::Boxes::LeaveToTest), t_(t) {}
         void openTaskDialog(int s) override
         {
             vorn::openTaskDialog(t_.w, t_.dialog, s);
@@ -53,25 +55,6 @@ protected:
         }
         void closeTaskDialog() override { t_.dialogOpen = false; }
         int askDestination() override { return t_.nazn; }
-        // The train graphs, when a test draws them.
-        GraphPort* graphs = nullptr;
-        void timeLines(int x) override { if (graphs) graphs->timeLines(x); }
-        void ClearPGD() override { if (graphs) graphs->ClearPGD(); }
-        void midnight() override { if (graphs) graphs->midnight(); }
-        void threeOClock() override { if (graphs) graphs->threeOClock(); }
-        void Sdvig_Graf_Skor() override { if (graphs) graphs->Sdvig_Graf_Skor(); }
-        void speedBandColours(const TRec_Poezd& p, int b) override { if (graphs) graphs->speedBandColours(p, b); }
-        void speedBandStatus(const TRec_Poezd& p, int b) override { if (graphs) graphs->speedBandStatus(p, b); }
-        void addSpeedBand(const TRec_Poezd& p) override { if (graphs) graphs->addSpeedBand(p); }
-        void removeSpeedBand(int b) override { if (graphs) graphs->removeSpeedBand(b); }
-        void speedBandPoints(const TRec_Poezd& p, int b, int64_t l, int sig) override
-        {
-            if (graphs) graphs->speedBandPoints(p, b, l, sig);
-        }
-        void Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int sig) override
-        {
-            if (graphs) graphs->Ris_Nit_GID(p, put, stanz, sig);
-        }
 
     private:
         DemoLineDay& t_;
@@ -326,7 +309,10 @@ protected:
         // Nor towards a duty officer who is to send a train the other way onto it.
         for (const TRec_Zadan_DSP& z : w.model.Zadan_DSP.items())
             if (z.pereg == h && z.put != 0 && z.napr_poezd == z.napr_gorl && z.napr_gorl != p.napr) return false;
-        if (w.model.Pereg.GetItem(h).napr == p.napr && w.model.Pereg.GetItem(h).napr_zad == 2) return true;
+        const TRec_Pereg& haul = w.model.Pereg.GetItem(h);
+        // Nor onto one being turned the other way for a route set at the far end.
+        if (haul.napr_zad != 2 && haul.napr_zad != p.napr) return false;
+        if (haul.napr == p.napr && haul.napr_zad == 2) return true;
         BlockView b(w.data, Block::Graph_Peregon);
         const uint32_t r = b.begin() + 12u * uint32_t(h - 1);
         const int first = b.at(r + 11), last = first + b.at(r + 10) - b.at(r + 9);
@@ -524,16 +510,14 @@ TEST_F(DemoLineDay, TheTraineeWorksADayOfTrainsFromTheThreeFormationStations)
     }
 }
 
-
 // The same kind of day drawn on the train graphs: every train on the line draws its thread, the sheet
-// is archived at midnight, and the speed graph has one band per train on the line all day. With
-// VORN_GRAPH_PICTURES set to a folder, the three pictures are left there to look at.
-TEST_F(DemoLineDay, ADayOnTheTrainGraphs)
+// is archived at midnight, and the speed graph has one band per train on the line all day. The
+// passenger train from beyond Сургут joins its approach queue as the traffic plan would put it there
+// (the plan itself is still to come). With VORN_GRAPH_PICTURES set to a folder, the three pictures
+// are left there to look at.
+TEST_F(DemoLineDay, ADayOnTheTrainGraphsWithAPassengerTrainQueuedInPlaceOfThePlan)
 {
-    int argc = 1;
-    char name[] = "vorn_ui_tests";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);  // the sheets measure and draw text
+    ensureGuiApplication();
     QTemporaryDir tmp;
     graphs::GraphSheets sheets(w);
     sheets.dir = tmp.path().toStdString();
@@ -554,14 +538,18 @@ TEST_F(DemoLineDay, ADayOnTheTrainGraphs)
                              if (p.gid_x != 0) drawn.insert(p.nom);
                          }
                          bandMismatches += sheets.Image_speed.height() != w.model.Poezd.Kol_Poezd() * 110 + 30;
-                     }, false});
+                     }});
     w.scheduler.setRoutines(order);
     const char* pictures = std::getenv("VORN_GRAPH_PICTURES");
 
+    TRec_Poezd* pass = Formir_Sostav(w, 12, 2, 0, 12, 19, 1, 602, 0, nullptr);
+    ASSERT_NE(pass, nullptr);
+    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, pass, nullptr);
+    // Menu items: 17 "груженый налив" at Сургут, 10 at Ингуягун, 3 at Нижневартовск-I, 15 and 18.
     struct Wave {
         int item, dest;
     };
-    const Wave waves[3][2] = {{{15, 1}, {8, 0}}, {{1, 0}, {16, 15}}, {{17, 1}, {9, 0}}};
+    const Wave waves[3][2] = {{{17, 1}, {10, 0}}, {{3, 0}, {15, 15}}, {{18, 1}, {1, 0}}};
     for (const auto& wave : waves) {
         for (const Wave& t : wave)
             for (int k = 0; k < 12 && !form(t.item, t.dest); ++k) run(600);
@@ -570,21 +558,24 @@ TEST_F(DemoLineDay, ADayOnTheTrainGraphs)
         if (!run(3 * 3600)) break;
     }
     run(5 * 3600);  // past midnight
-    windows.graphs = nullptr;
     for (const std::string& m : dataMessages()) ADD_FAILURE() << m;
-    EXPECT_GE(onLine.size(), 5u);
+    EXPECT_GE(onLine.size(), 6u);
     for (int nom : onLine) EXPECT_TRUE(drawn.count(nom)) << "train " << nom << " drew no thread";
     EXPECT_EQ(bandMismatches, 0);
-    // Midnight came: the finished day is in the archive, with the threads of the consists that ran.
+    // Midnight came: the finished day is in the archive, with the threads in the colours of the
+    // consists that ran: tank trains green, the passenger train red.
     QImage day;
     ASSERT_TRUE(graphs::loadPicture((tmp.path() + "/GID_01.bmp").toStdString(), 2832, sheets.Image_GID.height(), 4, day));
-    int threads = 0;
+    int green = 0, red = 0;
     for (int y = 0; y < day.height(); ++y)
         for (int x = 120; x < 2712; ++x) {
             const QRgb c = day.pixel(x, y);
-            for (int tip : {0, 1, 4, 7, 9}) threads += c == graphs::Cvet_Poezd(tip) && tip != 0 ? 1 : 0;
+            green += c == graphs::Cvet_Poezd(4);
+            red += c == graphs::Cvet_Poezd(2);
         }
-    EXPECT_GT(threads, 1000);
+    EXPECT_GT(green, 500);
+    EXPECT_GT(red, 500);
+    windows.graphs = nullptr;
     if (pictures) {
         sheets.writeExecutedSheet(std::string(pictures) + "/GID.bmp");
         sheets.writeNormativeSheet(std::string(pictures) + "/GDP.bmp");

@@ -148,6 +148,28 @@ TEST_F(SimulatedOfficers, ReadyToDepartAskedAndSentOnYesLeftStandingOnNo)
     }
 }
 
+TEST_F(SimulatedOfficers, AShortStandIsReportedReadyAtOnce)
+{
+    // Two minutes of stand: "more than tr_st - 300 seconds" holds from the first second.
+    TRec_Poezd& p = d().train(2001, 1, 77, 12);
+    p.tr_st = 120;
+    seconds(1);
+    EXPECT_EQ(p.dokl_vid, 3);
+}
+
+TEST_F(SimulatedOfficers, TheSecondParksPutOutNamesTheTrain)
+{
+    TRec_Poezd& p = d().train(2801, 1, 19, 19);
+    p.tip_sost = 1;
+    seconds(12);
+    const auto s = d().said();
+    ASSERT_EQ(s.size(), 1u);
+    const int put = d().zadan(6).put;
+    EXPECT_GT(put, 100);
+    EXPECT_EQ(s[0], "Селектор: Диспетчер, по Нижневартовску-I выставляю \r" + ConvertTipSostav(1) + " №2801 " +
+                        Put_Str(put, "на *-й"));
+}
+
 TEST_F(SimulatedOfficers, EndsOfStand)
 {
     struct Case {

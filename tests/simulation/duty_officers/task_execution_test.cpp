@@ -116,6 +116,17 @@ TEST_F(TaskExecution, DepartureOfATrainAtItsEndIsStoppedWithAWord)
     EXPECT_EQ(d().zadan(9).put, 3);
 }
 
+TEST_F(TaskExecution, ADepartureBehindNoHaulIsStoppedAndReportedOnce)
+{
+    // Сургут's far throat has no haul: a departure stored there is a data error, not a silent stall.
+    task(5, 101, 1, 5);
+    d().train(2001, 1, 301, 19);
+    for (int i = 0; i < 3; ++i) Otpr_Zadan(d().w, 5);
+    EXPECT_EQ(d().said(), std::vector<std::string>{"Ошибка данных: Data_Gorl_Stanz нет указан номер перегона "});
+    EXPECT_EQ(d().zadan(5).taimer_vypoln, 255);
+    EXPECT_FALSE(d().w.clock.Timer1) << "the simulation is paused for it";
+}
+
 TEST_F(TaskExecution, UltYagunFromHaul7RefusesATrackThatCannotLeadNorth)
 {
     d().w.model.Pereg.GetItem(7).napr = 0;
