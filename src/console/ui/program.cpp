@@ -62,7 +62,7 @@ int runProgram(int argc, char** argv, const std::string& dir)
     mainWindow.setSettingsWindow(settingsWindow);
     mainWindow.connectSettingsEffects(settingsWindow->effects);
     // The snapshot header: all zero on a fresh start.
-    const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
+    const std::array<uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr{};
     platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
     // The duty-officer task dialog and the driver-command dialog.
     installDutyDialogs(world, mainWindow);
