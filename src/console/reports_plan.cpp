@@ -110,7 +110,7 @@ Report reportApproaches(World& w, int monitorHeight)
             count += 5;
             for (const TRec_Poezd* p : q.items) {
                 if (p->min_do_vhoda > kDueWithinMinutes) continue;  // also a train being placed
-                std::string row = " " + padLeft(p->nom, 4) + "   " + reportWeight(*p) + "      " + padLeft(reportWagons(*p), 2) + "   ";
+                std::string row = joined({" ", padLeft(p->nom, 4), "   ", reportWeight(*p), "      ", padLeft(reportWagons(*p), 2), "   "});
                 if (kind == 1) row += padRight(reportStationName(w, p->stanz_form), 18) + " ";
                 row += padRight(reportStationName(w, p->stanz_nazn), 18) + expected(*p);
                 const int v = Vich_Otkl_Graf(w, *p);
@@ -176,7 +176,7 @@ CalendarReport reportCalendars(World& w, int monitorHeight)
             FirstBoxOnly once;
             int date = 101;
             for (int month = 1; month <= 12; ++month) {
-                std::string line = padRight(" " + ConvertMes(month), 9);
+                std::string line = padRight(joined({" ", ConvertMes(month)}), 9);
                 while (date % 100 == month) {
                     const bool runs = Kursir_V_Den(w, pos, date);
                     row.runs.push_back(runs);
