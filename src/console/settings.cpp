@@ -125,7 +125,7 @@ const std::array<SettingKey, 17>& settingKeys() { return kKeys; }
 
 IntRange rangeOf(const Settings& s, int Settings::*number)
 {
-    if (number == &Settings::Vid) return {1, std::max(1, s.kolVidov)};
+    if (number == &Settings::Vid) return {1, std::max(1, s.viewCount)};
     for (const auto& k : kKeys)
         if (k.number == number) return {k.min, k.max};
     for (const auto& b : kScenario)
@@ -237,10 +237,10 @@ void scenarioToHeader(const Settings& s, std::span<uint8_t, kSnapshotHeaderSize>
     for (const auto& b : kScenario) h[b.byte] = static_cast<uint8_t>(std::clamp(s.*b.number, b.min, b.max));
 }
 
-void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kSnapshotHeaderSize> header,
+void initSettings(Settings& s, int viewCount, std::span<const uint8_t, kSnapshotHeaderSize> header,
                   const std::string& iniPath)
 {
-    s.kolVidov = std::max(1, kolVidov);
+    s.viewCount = std::max(1, viewCount);
     s.Vid = clampSetting(s, &Settings::Vid, s.Vid);
     scenarioFromHeader(s, header);
     readSettingsFile(s, iniPath);

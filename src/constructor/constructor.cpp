@@ -158,12 +158,12 @@ bool hits(const KoordLamp& k, int px, int py)
     return false;
 }
 
-void ustanVsehSekz(World& w, int kod)
+void setAllSections(World& w, int kod)
 {
     for (int s = 1; s < w.model.Kol_Sekz; ++s) Ustan_Sekz(w, s, kod);
 }
 
-void zajechVsehLamp(World& w, uint8_t state)
+void lightAllLamps(World& w, uint8_t state)
 {
     for (int l = 0; l < w.model.Kol_Lamp; ++l) Zajech_Lamp(w, l, state);
 }
@@ -304,7 +304,7 @@ EditRanges editRanges(const World& w)
     EditRanges r;
     r.lampMax = std::max(0, w.model.Kol_Lamp - 1);
     r.sekzMax = std::max(0, w.model.Kol_Sekz - 1);
-    r.stanzMax = w.data.Kol_Znach > 1 ? int(headerNSt(w.data)) : 0;
+    r.stanzMax = w.data.valueCount > 1 ? int(headerNSt(w.data)) : 0;
     r.xMax = w.diagram.scheme.width();
     return r;
 }
@@ -388,13 +388,13 @@ void setTestBox(World& w, TestBoxes& boxes, TestBox b, bool on)
         if (boxes.allLamps == on) return;
         boxes.allLamps = on;
         setTestBox(w, boxes, TestBox::AllSections, false);
-        zajechVsehLamp(w, boxes.allLamps ? 2 : 0);
+        lightAllLamps(w, boxes.allLamps ? 2 : 0);
         return;
     case TestBox::AllSections:
         if (boxes.allSections == on) return;
         boxes.allSections = on;
         setTestBox(w, boxes, TestBox::AllLamps, false);
-        ustanVsehSekz(w, boxes.allSections ? 4 : 0);
+        setAllSections(w, boxes.allSections ? 4 : 0);
         return;
     case TestBox::AllSwitches:
         if (boxes.allSwitches == on) return;
@@ -468,14 +468,14 @@ bool rebuildFromDataFile(World& w, const std::string& dir)
     if (!readDataFile(dir + "/Data.dat", data, flag)) return false;
     if (!checkBlocksPresent(data, flag)) return false;
     Model model;
-    model.Kons_Otkryt = w.model.Kons_Otkryt;
+    model.constructorOpen = w.model.constructorOpen;
     if (!buildModel(data, model, flag)) return false;
-    if (!Prov_Dannyh_Formir(data, model, flag)) return false;
+    if (!checkFormationData(data, model, flag)) return false;
     if (!checkLineData(data, model, flag)) return false;
     std::swap(w.data, data);
     std::swap(w.model, model);
     const uint8_t savedFlag = w.Flag_Oshibki_Dannyh;
-    if (!Prov_Dannyh_Marsh(w)) {
+    if (!checkRouteTables(w)) {
         std::swap(w.data, data);
         std::swap(w.model, model);
         w.Flag_Oshibki_Dannyh = savedFlag;

@@ -5,7 +5,7 @@
 
 namespace vorn {
 
-int dneyVMesyace(int mes)
+int daysInMonth(int mes)
 {
     switch (mes) {
     case 2: return 28;
@@ -16,7 +16,7 @@ int dneyVMesyace(int mes)
 
 int Sled_Den(int den, int mes)
 {
-    if (den + 1 <= dneyVMesyace(mes)) return (den + 1) * 100 + mes;
+    if (den + 1 <= daysInMonth(mes)) return (den + 1) * 100 + mes;
     return 100 + (mes >= 12 ? 1 : mes + 1);
 }
 
@@ -50,7 +50,7 @@ void ActionPlusExecute(World& w)
 {
     Clock& c = w.clock;
     if (!c.Timer1) return;
-    if (c.Uskor_Vrem < kMaxUskorVrem) ++c.Uskor_Vrem;
+    if (c.Uskor_Vrem < kMaxSpeedUp) ++c.Uskor_Vrem;
     c.Label_pause = "x " + std::to_string(c.Uskor_Vrem + 1);
     changed(w);
 }

@@ -38,7 +38,7 @@ TEST(StartDate, ChecksOfDayAndMonth)
         SCOPED_TRACE("\"" + c.day + "\" month " + std::to_string(c.month));
         platform::RecordingMessageBoxes boxes;
         platform::ScopedMessageBoxes guard(boxes);
-        const StartDate d = Proverka_Daty(c.day, c.month);
+        const StartDate d = checkStartDate(c.day, c.month);
         EXPECT_EQ(boxes.texts(), c.warnings);
         for (const auto& b : boxes.shown) {
             EXPECT_EQ(b.caption, "Предупреждение");
@@ -55,7 +55,7 @@ TEST(StartDate, ClosingStartsTheSimulationAtMidnightOfThatDate)
 {
     platform::setTickSource([] { return 123456u; });
     World w;
-    applyStartDate(w, Proverka_Daty("15", 9));
+    applyStartDate(w, checkStartDate("15", 9));
     platform::setTickSource(nullptr);
     EXPECT_EQ(w.clock.Den, 15);
     EXPECT_EQ(w.clock.Mes, 10);

@@ -486,7 +486,7 @@ TEST_F(RebuildTest, RedrawBuildsAFreshModelTouchesNoFileAndKeepsSavingOff)
     const auto before = files();
     w.Rejim_Razrab = 1;
     ASSERT_EQ(ActionKExecute(w, false), DeveloperKey::Show);
-    w.model.Kons_Otkryt = true;
+    w.model.constructorOpen = true;
     // What a visual test leaves in the model.
     TestBoxes b;
     setTestBox(w, b, TestBox::AllSwitches, true);
@@ -496,7 +496,7 @@ TEST_F(RebuildTest, RedrawBuildsAFreshModelTouchesNoFileAndKeepsSavingOff)
 
     ASSERT_TRUE(rebuildFromDataFile(w, dir.string()));
     EXPECT_EQ(w.Sohr_Vkl, 0);
-    EXPECT_TRUE(w.model.Kons_Otkryt);
+    EXPECT_TRUE(w.model.constructorOpen);
     EXPECT_EQ(w.model.Strel.GetItem(1).polog, 0);
     EXPECT_EQ(w.model.Lamp.GetItem(40).sost, 0);
     EXPECT_EQ(w.model.Gorl_Put[2], 0);
@@ -509,12 +509,12 @@ TEST_F(RebuildTest, RedrawBuildsAFreshModelTouchesNoFileAndKeepsSavingOff)
 TEST_F(RebuildTest, ABrokenDataFileKeepsThePreviousModel)
 {
     ASSERT_TRUE(loadLine(w, dir.string()));
-    const int kolSekz = w.model.Kol_Sekz;
+    const int sectionCount = w.model.Kol_Sekz;
     w.model.Lamp.GetItem(40).sost = 3;
     platform::writeFileAtomically((dir / "Data.dat").string(), "1,2,x\n");
     EXPECT_FALSE(rebuildFromDataFile(w, dir.string()));
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(w.model.Kol_Sekz, kolSekz);
+    EXPECT_EQ(w.model.Kol_Sekz, sectionCount);
     EXPECT_EQ(w.model.Lamp.GetItem(40).sost, 3);
     EXPECT_EQ(w.Flag_Oshibki_Dannyh, 0);
 }

@@ -37,7 +37,7 @@ struct ComposeFixture {
     std::vector<KoordLamp> koord = std::vector<KoordLamp>(kKolLamp);
 
     // The pieces a test must tell apart by their pixels get colours of their own.
-    static constexpr uint8_t kStationMark = kPalFonBlack, kUpperMark = kPalGreenFon, kLowerMark = kPalRedFon;
+    static constexpr uint8_t kStationMark = kPalBackgroundBlack, kUpperMark = kPalGreenBackground, kLowerMark = kPalRedBackground;
     static uint8_t digitColour(int d) { return uint8_t(4 + d); }  // 4 .. 13
 
     static platform::IndexedImage sprites()
@@ -46,7 +46,7 @@ struct ComposeFixture {
         // Digit d at (5d, 0)-(5d + 3, 5); the 1 is only two pixels wide, the two after it are painted
         // as well so that a 1 copied four wide would show.
         for (int d = 0; d < 10; ++d) s.fillRect(5 * d, 0, 4, 6, digitColour(d));
-        s.setPixel(4, 0, kPalFon);
+        s.setPixel(4, 0, kPalBackground);
         s.fillRect(40, 37, 3, 5, kPalAqua);  // the joint, told apart from the pieces beside it
         s.fillRect(1, 46, 15, 10, kStationMark);
         s.fillRect(28, 28, 15, 5, kUpperMark);
@@ -220,7 +220,7 @@ TEST(Compose, StationMarkNumberAndLine)
                 }
             }
         for (int x = 190; x < 212; ++x) {
-            EXPECT_EQ(f.scheme.pixel(x, 191), kPalFon) << x;  // nothing above the digits' rows
+            EXPECT_EQ(f.scheme.pixel(x, 191), kPalBackground) << x;  // nothing above the digits' rows
             EXPECT_EQ(f.scheme.pixel(x, 198), kPalBlack) << x;  // the plate's top row below them
         }
     }
@@ -233,9 +233,9 @@ TEST(Compose, StationMarkNumberAndLine)
     f.compose();
     for (int x : {0, 1, 500, kW - 1}) {
         EXPECT_EQ(f.scheme.pixel(x, 185), kPalGrey) << x;
-        EXPECT_EQ(f.scheme.pixel(x, 184), kPalFon) << x;
-        EXPECT_EQ(f.scheme.pixel(x, 186), kPalFon) << x;
-        EXPECT_EQ(f.scheme.pixel(x, 285), kPalFon) << x;  // station 2's row Y - 17 has none
+        EXPECT_EQ(f.scheme.pixel(x, 184), kPalBackground) << x;
+        EXPECT_EQ(f.scheme.pixel(x, 186), kPalBackground) << x;
+        EXPECT_EQ(f.scheme.pixel(x, 285), kPalBackground) << x;  // station 2's row Y - 17 has none
     }
 }
 
@@ -452,7 +452,7 @@ TEST(Compose, ArrowsWithAndWithoutExitPermissionLamps)
     for (int l : {100, 101, 150, 152}) EXPECT_FALSE(f.at(l));
     EXPECT_EQ(f.scheme.pixel(300, 298), kPalBlack);
     EXPECT_EQ(f.scheme.pixel(300, 302), kPalBlack);
-    EXPECT_EQ(f.scheme.pixel(300, 303), kPalFon);
+    EXPECT_EQ(f.scheme.pixel(300, 303), kPalBackground);
 }
 
 TEST(Compose, FailedPlacementDrawsARedLineOnly)

@@ -128,9 +128,9 @@ TEST_F(ModelBuild, ARebuildStartsAfresh)
     w.model.Poezd.add().vid_dvij = 1;
     w.model.Gorl_Put[3] = 5;
     w.model.Lamp.GetItem(4).sost = 3;
-    w.model.Kons_Otkryt = true;  // the constructor rebuilds while its window is open
+    w.model.constructorOpen = true;  // the constructor rebuilds while its window is open
     load(fullLine());
-    EXPECT_TRUE(w.model.Kons_Otkryt);
+    EXPECT_TRUE(w.model.constructorOpen);
     EXPECT_EQ(w.model.Poezd.Count(), 0);
     EXPECT_EQ(w.model.Gorl_Put[3], 0);
     EXPECT_EQ(w.model.Lamp.GetItem(4).sost, 0);
@@ -214,8 +214,8 @@ TEST_F(ModelBuild, NumbersOutsideTheirListsAreReportedAtLoad)
 TEST_F(ModelBuild, LimitsThemselvesAreAccepted)
 {
     LineFixture f = test::smallLine();
-    f.sl[1].dlina = kMaxDlinaSekz;
-    f.sl[2].dlina_bok = kMaxDlinaSekz;
+    f.sl[1].dlina = kMaxSectionLength;
+    f.sl[2].dlina_bok = kMaxSectionLength;
     f.sl[4].strel0 = 115;  // group 15, the last of Gorl_Put
     f.sl[3].lamp1 = 19;
     f.put.push_back({.sekz = 9, .lamp = 17, .kol = 3, .stanz = 2, .kod = 2});

@@ -61,14 +61,14 @@ TEST_F(Topology, AGroupSetForATrackTheStationLacksIsReported)
 
 TEST_F(Topology, TheConstructorTakesTrackOneThroughEveryGroup)
 {
-    w.model.Kons_Otkryt = true;
+    w.model.constructorOpen = true;
     w.model.Gorl_Put[1] = 2;
     EXPECT_EQ(Sled_Sekz(w, 5, 0), 3);
     // A group whose station has no track 1 leads nowhere, silently.
     test::LineFixture f = test::smallLine();
     f.put[1].kod = 5;
     load(f);
-    w.model.Kons_Otkryt = true;
+    w.model.constructorOpen = true;
     EXPECT_EQ(Sled_Sekz(w, 5, 0), 0);
     EXPECT_EQ(takeBox(), "");
 }

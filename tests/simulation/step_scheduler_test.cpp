@@ -25,7 +25,7 @@ protected:
 
 TEST_F(Pacing, TableOfCallsGivesTheSteps)
 {
-    struct Call { uint32_t tick; int uskor; int steps; };
+    struct Call { uint32_t tick; int speedUp; int steps; };
     struct Series { const char* what; uint32_t start; std::vector<Call> calls; };
     const Series series[] = {
         {"real time and speed-up", 1000,
@@ -47,7 +47,7 @@ TEST_F(Pacing, TableOfCallsGivesTheSteps)
         startSimulation(w);
         for (const Call& c : s.calls) {
             SCOPED_TRACE(c.tick);
-            w.clock.Uskor_Vrem = c.uskor;
+            w.clock.Uskor_Vrem = c.speedUp;
             steps = 0;
             EXPECT_EQ(callAt(c.tick), c.steps);
             EXPECT_EQ(steps, c.steps);

@@ -25,7 +25,7 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t ot, int64_t do_);
 
 // The in/out values of the supervisor for one train step: the number of the last rule that fired,
 // the brake flag (1 free, 0 hold, −1 brake) and the limit the last firing rule adopted.
-struct TormozSost {
+struct BrakeState {
     int reshenie = 0;
     int tormoz = 1;
     int64_t cel = 0;
@@ -33,6 +33,6 @@ struct TormozSost {
 
 // `Kontrol_Tormoz`: judges the target "limit L from G dm ahead" for a train at speed v with
 // reaction value R. Each call may overwrite what an earlier call of the step decided.
-void Kontrol_Tormoz(const TRec_Poezd& p, int64_t v, int64_t L, int64_t G, int64_t R, TormozSost& s);
+void Kontrol_Tormoz(const TRec_Poezd& p, int64_t v, int64_t L, int64_t G, int64_t R, BrakeState& s);
 
 }  // namespace vorn

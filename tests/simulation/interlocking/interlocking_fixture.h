@@ -147,17 +147,17 @@ protected:
     }
 
     // Station selection and a route key pair.
-    void vybor(int s) { Vibor_Stanz(w, s); }
+    void choose(int s) { Vibor_Stanz(w, s); }
     void para(int nach, int kon)
     {
         Nabor_Marsh(w, nach);
         Nabor_Marsh(w, kon);
     }
     // The selected station 2 and a pair in a mode (0 none, else the flag to set).
-    void paraV(int nach, int kon, uint8_t Interlocking::*rejim = nullptr)
+    void paraV(int nach, int kon, uint8_t Interlocking::*mode = nullptr)
     {
-        vybor(2);
-        if (rejim) w.interlocking.*rejim = 1;
+        choose(2);
+        if (mode) w.interlocking.*mode = 1;
         para(nach, kon);
     }
 
@@ -165,7 +165,7 @@ protected:
     uint8_t sekz(int n) const { return w.model.Sekzii.GetItem(n).sost; }
     TRec_Strel& strel(int n) { return w.model.Strel.GetItem(n); }
     TRec_Pereg& pereg(int n) { return w.model.Pereg.GetItem(n); }
-    bool migaet(int entry) const { return (w.model.Mig_Sost[size_t(entry)] & 0x0F) != 0; }
+    bool blinks(int entry) const { return (w.model.Mig_Sost[size_t(entry)] & 0x0F) != 0; }
     std::vector<std::string> texts() const { return boxes.texts(); }
 
     platform::RecordingMessageBoxes boxes;

@@ -24,7 +24,7 @@
 
 namespace vorn::test {
 
-inline LineFixture pryamayaLiniya()
+inline LineFixture straightLine()
 {
     LineFixture f(2, 2, 0, 15, 60);
     using Sl = LineFixture::Sl;
@@ -50,9 +50,9 @@ inline LineFixture pryamayaLiniya()
 }
 
 // Draws answered from a script (0 once the script is empty); every bound asked is kept.
-class Zhrebiy {
+class ScriptedDraws {
 public:
-    Zhrebiy()
+    ScriptedDraws()
     {
         platform::setRandomSource([this](int n) {
             asked.push_back(n);
@@ -62,9 +62,9 @@ public:
             return v;
         });
     }
-    ~Zhrebiy() { platform::setRandomSource(nullptr); }
-    Zhrebiy(const Zhrebiy&) = delete;
-    Zhrebiy& operator=(const Zhrebiy&) = delete;
+    ~ScriptedDraws() { platform::setRandomSource(nullptr); }
+    ScriptedDraws(const ScriptedDraws&) = delete;
+    ScriptedDraws& operator=(const ScriptedDraws&) = delete;
     void operator()(std::initializer_list<int> v) { script.insert(script.end(), v.begin(), v.end()); }
     std::deque<int> script;
     std::vector<int> asked;
