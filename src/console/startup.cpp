@@ -4,6 +4,8 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
+#include "diagram/indication.h"
+#include "simulation/snapshot.h"
 #include "simulation/trains/formation.h"
 #include "simulation/interlocking/route_tables.h"
 
@@ -35,7 +37,17 @@ bool loadLine(World& w, const std::string& dir)
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
+    w.snapshot.dir = dir;
+    if (loadSnapshot(w) == SnapshotLoad::Rejected) return false;
+    applyZagolovok(w);
     return true;
+}
+
+void FormClose(World& w)
+{
+    if (w.diagram.Podsvet_Vkl == 1) Podsvet(w, 0, 1);
+    if (w.Flag_Oshibki_Dannyh == 1 || w.Sohr_Vkl == 0) return;
+    Sohr_Modeli(w, true);
 }
 
 }  // namespace vorn

@@ -19,6 +19,7 @@
 #include "simulation/clock.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -333,6 +334,12 @@ void MainWindow::connectSettingsEffects(SettingsEffects& e)
     e.menuOption = [this](bool on) { menuOption(on); };
     e.schemeMouseMove = [this](int x, int y) { Image_mnemMouseMove(x, y); };
     e.layOutScheme = [this] { layOutScheme(); };
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    platform::guardedCall([&] { FormClose(world_); });
+    QMainWindow::closeEvent(e);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e)

@@ -90,6 +90,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // `TForm1.FormClose`: the run saved unless a data error or the developer key forbids it.
+    void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 

@@ -51,9 +51,8 @@ int runProgram(int argc, char** argv, const std::string& dir)
     settingsWindow->effects.mainActionsEnabled = [&](bool on) { mainWindow.setActionsEnabled(on); };
     mainWindow.setSettingsWindow(settingsWindow);
     mainWindow.connectSettingsEffects(settingsWindow->effects);
-    // The snapshot header: all zero on a fresh start.
-    const std::array<uint8_t, kZagolovokSize> Zagolovok_Sohr{};
-    platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
+    // The scenario settings from the snapshot header (all zero on a fresh start).
+    platform::guardedCall([&] { settingsWindow->formCreate(world.model.Zagolovok_Sohr); });
 
     // The layout constructor, reached by K only in a developer build.
 #ifdef VORN_DEVELOPER_BUILD
@@ -61,9 +60,14 @@ int runProgram(int argc, char** argv, const std::string& dir)
 #endif
     installConstructor(world, mainWindow, dir);
 
-    // Without a snapshot the start date is asked; closing the dialog starts the simulation.
-    DateDialog dateDialog(world);
-    platform::execModal(dateDialog);
+    // A resumed run goes on at once; without a snapshot the start date is asked, and closing the
+    // dialog starts the simulation.
+    if (world.snapshot.loaded) {
+        startSimulation(world);
+    } else {
+        DateDialog dateDialog(world);
+        platform::execModal(dateDialog);
+    }
     mainWindow.show();
     return app.exec();
 }

@@ -40,6 +40,7 @@ public:
     {
         w_ = std::make_unique<ConsoleState>();
         ok_ = loadLine(*w_, std::string(VORN_SOURCE_DIR) + "/data");
+        w_->snapshot.dir.clear();  // the shipped folder gets no snapshot
         ConsoleState& w = *w_;
         // The interlocking's routines alone, in their order: the trains and the duty officers stay out.
         std::vector<StepRoutine> own;
