@@ -3,6 +3,7 @@
 // that they keep moving. Reports model steps per real second with the whole step order (x500 needs
 // 5,000) and the cost of one train step alone.
 #include "diagram/indication.h"
+#include "graphs/graph_plotting.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
 #include "simulation/world.h"
@@ -10,8 +11,10 @@
 #include "platform/ticks.h"
 #include "simulation/trains/movement.h"
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,10 +95,35 @@ struct DemoTrains {
     }
 };
 
-// The whole step order, as the timer runs it at x500.
+// The same trains drawn on the train graphs: the sheets made as at start-up, every call of the
+// movement reaching them.
+struct Graphs {
+    explicit Graphs(World& w) : sheets(w)
+    {
+        static int argc = 1;
+        static char name[] = "vorn_bench";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) static QGuiApplication app(argc, argv);
+        sheets.dir = "/nonexistent-bench-dir";
+        sheets.createExecutedSheet();
+        sheets.createNormativeSheet();
+        sheets.createSpeedSheet();
+        plotting = std::make_unique<graphs::GraphPlotting>(sheets);
+        w.setPort(plotting.get());
+    }
+    ~Graphs() { sheets.world().setPort(nullptr); }
+    graphs::GraphSheets sheets;
+    std::unique_ptr<graphs::GraphPlotting> plotting;
+};
+
+// The whole step order, as the timer runs it at x500; with the argument 1 the trains are also
+// plotted on the graphs.
 void BM_DemoLine30TrainsX500(benchmark::State& state)
 {
     DemoTrains d;
+    std::unique_ptr<Graphs> g;
+    if (state.range(0) == 1) g = std::make_unique<Graphs>(d.w);
+    d.w.clock.Vrem_Chas = 10;  // a working hour, away from the day roll-over of the graphs
     uint32_t now = 0;
     platform::setTickSource([&] { return now; });
     startSimulation(d.w);
@@ -120,12 +148,16 @@ void BM_DemoLine30TrainsX500(benchmark::State& state)
     state.counters["moving_at_reset"] = samples ? double(movingSum) / double(samples) : 0.0;
     state.counters["boxes"] = double(d.boxes.shown.size());
 }
-BENCHMARK(BM_DemoLine30TrainsX500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLine30TrainsX500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The movement routine alone: ten calls are one simulated second, one step of every train.
+// The movement routine alone: ten calls are one simulated second, one step of every train; with the
+// argument 1 plotted on the graphs.
 void BM_TrainStep(benchmark::State& state)
 {
     DemoTrains d;
+    std::unique_ptr<Graphs> g;
+    if (state.range(0) == 1) g = std::make_unique<Graphs>(d.w);
+    d.w.clock.Vrem_Chas = 10;
     d.w.clock.Timer1 = true;
     int64_t calls = 0, trainSteps = 0;
     for (auto _ : state) {
@@ -145,6 +177,6 @@ void BM_TrainStep(benchmark::State& state)
                            benchmark::Counter::OneK::kIs1000);
     state.counters["boxes"] = double(d.boxes.shown.size());
 }
-BENCHMARK(BM_TrainStep);
+BENCHMARK(BM_TrainStep)->Arg(0)->Arg(1);
 
 }  // namespace

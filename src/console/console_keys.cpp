@@ -83,6 +83,10 @@ Klavisha fizicheskayaKlavisha(KodyKlavish kody, uint32_t scanCode, int qtKey)
         // The extended keys: Linux input codes 111 and 104, scan codes E0 53 and E0 49.
         if (scanCode == (x11 ? 111u + 8 : 0x153u)) return Klavisha::Delete;
         if (scanCode == (x11 ? 104u + 8 : 0x149u)) return Klavisha::PageUp;
+        // The keypad's Del and PgUp (its point and 9 while NumLock is on, which are no console keys):
+        // Linux input codes 83 and 73, scan codes 53 and 49.
+        if (scanCode == (x11 ? 83u + 8 : 0x53u) && qtKey == Qt::Key_Delete) return Klavisha::Delete;
+        if (scanCode == (x11 ? 73u + 8 : 0x49u) && qtKey == Qt::Key_PageUp) return Klavisha::PageUp;
         const uint32_t kod = x11 ? scanCode - 8 : scanCode;
         for (const KodKlavishi& k : kKody)
             if (k.kod != 0 && k.kod == kod) return k.k;

@@ -27,6 +27,14 @@ TEST(ConsoleKeyMap, PhysicalKeysWhateverTheLayout)
         {KodyKlavish::X11, 119, Qt::Key_Delete, Klavisha::Delete},
         {KodyKlavish::X11, 112, Qt::Key_PageUp, Klavisha::PageUp},
         {KodyKlavish::X11, 14, Qt::Key_5, Klavisha::D5},
+        // The keypad with NumLock off gives Del and PgUp; with it on, its point and 9 are no keys.
+        {KodyKlavish::X11, 91, Qt::Key_Delete, Klavisha::Delete},
+        {KodyKlavish::X11, 81, Qt::Key_PageUp, Klavisha::PageUp},
+        {KodyKlavish::X11, 91, Qt::Key_Period, Klavisha::Net},
+        {KodyKlavish::X11, 81, Qt::Key_9, Klavisha::Net},
+        {KodyKlavish::Windows, 0x53, Qt::Key_Delete, Klavisha::Delete},
+        {KodyKlavish::Windows, 0x49, Qt::Key_PageUp, Klavisha::PageUp},
+        {KodyKlavish::Windows, 0x49, Qt::Key_9, Klavisha::Net},
         // PC scan codes, the extended ones with 0x100.
         {KodyKlavish::Windows, 0x3B, Qt::Key_F1, Klavisha::F1},
         {KodyKlavish::Windows, 0x153, Qt::Key_Delete, Klavisha::Delete},

@@ -42,6 +42,11 @@ void DateDialog::done(int)
         const StartDate d = Proverka_Daty(Edit_Den_->text().toStdString(), ComboBox_Mes_->currentIndex());
         Edit_Den_->setText(QString::fromStdString(d.dayText));
         ComboBox_Mes_->setCurrentIndex(d.monthIndex);
+        if (beforeStart) {
+            world_.clock.Den = d.Den;
+            world_.clock.Mes = d.Mes;
+            beforeStart();
+        }
         applyStartDate(world_, d);
     }
     QDialog::done(QDialog::Accepted);

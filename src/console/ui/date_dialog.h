@@ -5,6 +5,7 @@
 #include "simulation/world.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -16,6 +17,8 @@ class DateDialog : public QDialog {
 public:
     explicit DateDialog(World& world, QWidget* parent = nullptr);
     void done(int result) override;
+    // Run as the dialog closes, after the date is set and before the simulation starts.
+    std::function<void()> beforeStart;
 
 private:
     World& world_;

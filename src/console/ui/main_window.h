@@ -76,6 +76,8 @@ public:
     void setDestinationDialog(TForm_Stanz_Nazn* dialog);
     // The layout constructor's window, which takes the clicks on the scheme while it is visible.
     void setConstructorWindow(TForm_Kons* window);
+    // The train graphs, which take the port's graph calls (none: they go nowhere).
+    void setGraphs(GraphPort* graphs) { graphs_ = graphs; }
 
     // The port, as far as this window and the windows it knows answer it.
     void schemeChanged(const QRect& area) override;
@@ -87,6 +89,21 @@ public:
     void hideMenu(int y) override { Image_mnemMouseMove(100, y); }
     int askDestination() override;
     void constructorClick(int x, int y) override;
+    void timeLines(int x) override { graphs().timeLines(x); }
+    void ClearPGD() override { graphs().ClearPGD(); }
+    void midnight() override { graphs().midnight(); }
+    void threeOClock() override { graphs().threeOClock(); }
+    void Sdvig_Graf_Skor() override { graphs().Sdvig_Graf_Skor(); }
+    void speedBandColours(const TRec_Poezd& p, int band) override { graphs().speedBandColours(p, band); }
+    void speedBandStatus(const TRec_Poezd& p, int band) override { graphs().speedBandStatus(p, band); }
+    void addSpeedBand(const TRec_Poezd& p) override { graphs().addSpeedBand(p); }
+    void removeSpeedBand(int band) override { graphs().removeSpeedBand(band); }
+    void speedBandPoints(const TRec_Poezd& p, int band, int64_t limit, int signal) override
+    {
+        graphs().speedBandPoints(p, band, limit, signal);
+    }
+    void Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal) override { graphs().Ris_Nit_GID(p, put, stanz, signal); }
+    void writeGidPicture(const std::string& path) override { graphs().writeGidPicture(path); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -100,6 +117,8 @@ private:
     std::string workDir_;
     QPointer<TForm_Stanz_Nazn> destinationDialog_;  // null again once the dialog is gone
     QPointer<TForm_Kons> constructorWindow_;
+    GraphPort* graphs_ = nullptr;
+    GraphPort& graphs() { return graphs_ ? *graphs_ : silentPort(); }
 
     // The pause and speed keys P, "=" and "-".
     void addClockActions();

@@ -3,9 +3,11 @@
 #include "console/startup.h"
 #include "console/ui/date_dialog.h"
 #include "console/ui/formation_menu.h"
+#include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
 #include "console/ui/settings_window.h"
 #include "console/ui/developer_key.h"
+#include "graphs/ui/graph_setup.h"
 #include "platform/qt/application.h"
 #include "platform/qt/hint_style.h"
 #include "platform/qt/modal.h"
@@ -54,6 +56,18 @@ int runProgram(int argc, char** argv, const std::string& dir)
     // The scenario settings from the snapshot header (all zero on a fresh start).
     platform::guardedCall([&] { settingsWindow->formCreate(world.model.Zagolovok_Sohr); });
 
+    // The graph windows: executed movement, normative, speeds.
+    std::unique_ptr<graphs::GraphWindows> graphWindows;
+    platform::guardedCall([&] {
+        graphWindows = graphs::installGraphs(world, dir, mainWindow, mainWindow.mainMenu()->item(1),
+                                             mainWindow.mainMenu()->item(2));
+    });
+    if (graphWindows) {
+        mainWindow.setGraphs(&graphWindows->plotting);
+        // A key let go in a graph window releases the console's press latch.
+        graphWindows->onKeyReleased([&world] { world.console.Knopka_Najata = 0; });
+    }
+
     // The layout constructor, reached by K only in a developer build.
 #ifdef VORN_DEVELOPER_BUILD
     world.Rejim_Razrab = 1;
@@ -61,15 +75,19 @@ int runProgram(int argc, char** argv, const std::string& dir)
     installConstructor(world, mainWindow, dir);
 
     // A resumed run goes on at once; without a snapshot the start date is asked, and closing the
-    // dialog starts the simulation.
+    // dialog draws a blank executed-movement sheet and starts the simulation.
     if (world.snapshot.loaded) {
         startSimulation(world);
     } else {
         DateDialog dateDialog(world);
+        if (graphWindows) dateDialog.beforeStart = [&] { graphWindows->newStartSheet(); };
         platform::execModal(dateDialog);
     }
     mainWindow.show();
-    return app.exec();
+    const int result = app.exec();
+    mainWindow.setGraphs(nullptr);
+    if (graphWindows) graphWindows->shutDown();
+    return result;
 }
 
 }  // namespace vorn

@@ -139,12 +139,23 @@ Itog otmenaIliRazdelka(World& w, size_t i)
     }
     const bool p = w.diagram.Podsvet_Vkl == 1 && m.stanz == w.diagram.Tek_Stanz;
     if (p) Podsvet(w, 0, 0);
-    if (z)
-        for (int s : sekziiMarsh(w, *z).sekz)
+    // A movement that has passed the signal keeps its way: the sections from the rearmost occupied
+    // one onward stay locked and the route stays set, to be released behind the movement as a route
+    // is when its signal closed for the train. A route with nothing in it is freed whole.
+    bool movementInside = false;
+    if (z) {
+        const SekzMarsh put = sekziiMarsh(w, *z);
+        for (int s : put.sekz) {
+            if (sostSekz(w, s) == 1) {
+                movementInside = true;
+                break;
+            }
             if (sostSekz(w, s) == 2 && !zanyataPozdnee(w, size_t(im), s)) Ustan_Sekz(w, s, 0);
+        }
+    }
     if (p) Podsvet(w, 2, 0);
     const int im2 = najtiMarshSpis(w, kk);
-    if (im2 >= 0) w.model.Spis_Marsh.erase(w.model.Spis_Marsh.begin() + im2);
+    if (im2 >= 0 && !movementInside) w.model.Spis_Marsh.erase(w.model.Spis_Marsh.begin() + im2);
     return Itog::Udalit;
 }
 
@@ -231,13 +242,24 @@ void razmikMarsh(World& w)
         TRec_Marsh m;
         std::optional<MarshZap> z;
         SekzMarsh put;
+        int signal = 0;
     };
     std::vector<Ustanovlen> set;
     for (const TRec_Marsh& m : w.model.Spis_Marsh) {
         Ustanovlen u{m, zapKomand(w, m.stanz, m.nach, m.kon, m.vid), {}};
-        if (u.z) u.put = sekziiMarsh(w, *u.z);
+        if (u.z) {
+            u.put = sekziiMarsh(w, *u.z);
+            u.signal = signalMarsh(w, *u.z);
+        }
         set.push_back(std::move(u));
     }
+    // A lit signal is judged by the latest set route that starts at it: an older route from the same
+    // signal, which the train has entered, has had its own signal closed already.
+    const auto signalOfLaterRoute = [&](size_t k) {
+        for (size_t j = k + 1; j < set.size(); ++j)
+            if (set[j].signal == set[k].signal) return true;
+        return false;
+    };
     const auto pozdnee = [&](size_t k, int s) {
         for (size_t j = k + 1; j < set.size(); ++j)
             if (std::find(set[j].put.sekz.begin(), set[j].put.sekz.end(), s) != set[j].put.sekz.end()) return true;
@@ -260,8 +282,8 @@ void razmikMarsh(World& w)
             ++i;
             continue;
         }
-        const int lamp = signalMarsh(w, *u.z);
-        if (lampaGorit(w, lamp)) {
+        const int lamp = u.signal;
+        if (lampaGorit(w, lamp) && !signalOfLaterRoute(i)) {
             if (u.m.vid == 2) {
                 for (int s : u.put.sekz)
                     if (sostSekz(w, s) != 2) {
@@ -270,7 +292,11 @@ void razmikMarsh(World& w)
                     }
             } else {
                 const int za = Sled_Sekz(w, u.z->sekz_perv, naprMarsh(u.z->nach));
-                if (sostSekz(w, za) == 1 && sostSekz(w, u.z->sekz_perv) == 0) Zajech_Lamp_Mig(w, lamp, 0);
+                // The movement has passed the signal; or a section of the route, behind the movement
+                // or left by it, is neither locked nor occupied any more.
+                const bool passed = sostSekz(w, za) == 1 && sostSekz(w, u.z->sekz_perv) == 0;
+                const bool freed = std::any_of(u.put.sekz.begin(), u.put.sekz.end(), [&](int s) { return sostSekz(w, s) == 0; });
+                if (passed || freed) Zajech_Lamp_Mig(w, lamp, 0);
             }
             ++i;
             continue;

@@ -5,6 +5,8 @@
 // closed signal or enters an occupied section, passenger trains stop at their stops within their
 // margin, and not one message is shown all day.
 #include "diagram/indication.h"
+#include "graphs/graph_fixture.h"
+#include "graphs/graph_plotting.h"
 #include "fixtures/state_hash.h"
 #include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
@@ -16,6 +18,9 @@
 #include "simulation/trains/movement.h"
 #include "simulation/trains/train_record.h"
 #include "simulation/trains/train_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -544,6 +549,81 @@ TEST_F(DemoLineRun, ADayOfTrainsFromTheThreeFormationStations)
     RecordProperty("state_hash", text);
     if (const char* expected = std::getenv("VORN_EXPECTED_DAY_HASH")) {
         EXPECT_EQ(std::string(text), expected);
+    }
+}
+
+// The same kind of day drawn on the train graphs: every train on the line draws its thread, the sheet
+// is archived at midnight, and the speed graph has one band per train on the line all day. With
+// VORN_GRAPH_PICTURES set to a folder, the three pictures are left there to look at.
+TEST_F(DemoLineRun, ADayOnTheTrainGraphs)
+{
+    ensureGuiApplication();
+    QTemporaryDir tmp;
+    graphs::GraphSheets sheets(w);
+    sheets.dir = tmp.path().toStdString();
+    sheets.createExecutedSheet();
+    sheets.createNormativeSheet();
+    sheets.createSpeedSheet();
+    graphs::GraphPlotting plotting(sheets);
+    port.graphs = &plotting;
+    std::set<int> onLine, drawn;
+    int bandMismatches = 0;
+    std::vector<StepRoutine> order = w.scheduler.routines();
+    order.push_back({"graph watch", [&](World&) {
+                         if (w.clock.Vrem_Des != 9) return;
+                         for (int i = 0; i < w.model.Poezd.Count(); ++i) {
+                             const TRec_Poezd& p = w.model.Poezd.GetItem(i);
+                             if (p.vid_dvij == 0) continue;
+                             onLine.insert(p.nom);
+                             if (p.gid_x != 0) drawn.insert(p.nom);
+                         }
+                         bandMismatches += sheets.Image_speed.height() != w.model.Poezd.Kol_Poezd() * 110 + 30;
+                     }});
+    w.scheduler.setRoutines(order);
+    const char* pictures = std::getenv("VORN_GRAPH_PICTURES");
+
+    TRec_Poezd* pass = Formir_Sostav(w, 12, 2, 0, 12, 19, 1, 602, 0, nullptr);
+    ASSERT_NE(pass, nullptr);
+    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, pass, nullptr);
+    struct Volna {
+        int stanz, napr, tip, form, nazn;
+    };
+    const Volna volny[3][2] = {
+        {{12, 0, 0, 19, 1}, {13, 1, 4, 14, 19}},
+        {{1, 1, 1, 1, 19}, {12, 0, 7, 19, 15}},
+        {{12, 0, 4, 19, 1}, {1, 1, 9, 1, 19}},
+    };
+    for (const auto& v : volny) {
+        for (const Volna& t : v)
+            for (int k = 0; k < 12 && !formirovat(t.stanz, 1, t.napr, t.tip, t.form, t.nazn); ++k) run(600);
+        if (!run(2 * 3600)) break;
+        if (pictures && w.model.Poezd.Kol_Poezd() > 1)
+            sheets.writeSpeedSheet(std::string(pictures) + "/Speed.bmp");
+        if (!run(3 * 3600)) break;
+    }
+    run(5 * 3600);  // past midnight
+    for (const std::string& m : dataMessages()) ADD_FAILURE() << m;
+    EXPECT_GE(onLine.size(), 6u);
+    for (int nom : onLine) EXPECT_TRUE(drawn.count(nom)) << "train " << nom << " drew no thread";
+    EXPECT_EQ(bandMismatches, 0);
+    // Midnight came: the finished day is in the archive, with the threads in the colours of the
+    // consists that ran: tank trains green, the passenger train red.
+    QImage day;
+    ASSERT_TRUE(graphs::loadPicture((tmp.path() + "/GID_01.bmp").toStdString(), 2832, sheets.Image_GID.height(), 4, day));
+    int green = 0, red = 0;
+    for (int y = 0; y < day.height(); ++y)
+        for (int x = 120; x < 2712; ++x) {
+            const QRgb c = day.pixel(x, y);
+            green += c == graphs::Cvet_Poezd(4);
+            red += c == graphs::Cvet_Poezd(2);
+        }
+    EXPECT_GT(green, 500);
+    EXPECT_GT(red, 500);
+    port.graphs = nullptr;
+    if (pictures) {
+        sheets.writeExecutedSheet(std::string(pictures) + "/GID.bmp");
+        sheets.writeNormativeSheet(std::string(pictures) + "/GDP.bmp");
+        QFile::copy(tmp.path() + "/GID_01.bmp", QString(pictures) + "/GID_01.bmp");
     }
 }
 

@@ -1,0 +1,158 @@
+#include "graphs/canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vorn::graphs {
+namespace {
+
+QFont qtFont(const FontSpec& f)
+{
+    QFont q(f.face == Face::Serif ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
+    q.setPixelSize(f.pixelSize > 0 ? f.pixelSize : 1);
+    q.setBold(f.bold);
+    q.setStyleStrategy(QFont::NoAntialias);
+    q.setHintingPreference(QFont::PreferFullHinting);
+    return q;
+}
+
+QColor qc(platform::Rgb c) { return QColor::fromRgb(c); }
+
+void setupAliased(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+}  // namespace
+
+int pointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+
+void Canvas::lineTo(int x, int y)
+{
+    const QPoint from = penPos;
+    penPos = {x, y};
+    if (!image_) return;
+    if (penWidth <= 1) {
+        int n = 0;
+        forEachLinePoint(from.x(), from.y(), x, y, [&](int px, int py) {
+            if (penStyle == PenStyle::Solid || n % 2 == 0) setPixel(px, py, penColour);
+            ++n;
+        });
+        return;
+    }
+    QPainter p(image_);
+    setupAliased(p);
+    QPen pen(qc(penColour), penWidth, penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap,
+             Qt::RoundJoin);
+    p.setPen(pen);
+    if (from == penPos)
+        p.drawPoint(from);
+    else
+        p.drawLine(from, penPos);
+}
+
+void Canvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    if (!image_ || x2 <= x1 || y2 <= y1) return;
+    if (!brushClear) fillRect(x1, y1, x2, y2);
+    const QPoint keep = penPos;
+    const int w = penWidth;
+    penWidth = 1;
+    moveTo(x1, y1);
+    lineTo(x2 - 1, y1);
+    lineTo(x2 - 1, y2 - 1);
+    lineTo(x1, y2 - 1);
+    lineTo(x1, y1);
+    penWidth = w;
+    penPos = keep;
+}
+
+void Canvas::ellipse(int x1, int y1, int x2, int y2)
+{
+    if (!image_ || x2 <= x1 || y2 <= y1) return;
+    QPainter p(image_);
+    setupAliased(p);
+    p.setPen(QPen(qc(penColour), penWidth));
+    if (brushClear)
+        p.setBrush(Qt::NoBrush);
+    else
+        p.setBrush(qc(brushColour));
+    p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+void Canvas::fillRect(int x1, int y1, int x2, int y2) { fillRect(x1, y1, x2, y2, brushColour); }
+
+void Canvas::fillRect(int x1, int y1, int x2, int y2, platform::Rgb colour)
+{
+    if (!image_ || x2 <= x1 || y2 <= y1) return;
+    const QRect r = QRect(x1, y1, x2 - x1, y2 - y1).intersected(image_->rect());
+    if (r.isEmpty()) return;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) line[x] = colour;
+    }
+}
+
+const Canvas::QtFont& Canvas::qtFont() const
+{
+    FontSpec upright = font;
+    upright.escapement = 0;
+    if (!cache_ || !(cache_->spec == upright)) {
+        const QFont f = vorn::graphs::qtFont(upright);
+        cache_ = std::make_unique<QtFont>(QtFont{upright, f, QFontMetrics(f)});
+    }
+    return *cache_;
+}
+
+void Canvas::textOut(int x, int y, const std::string& text)
+{
+    if (!image_ || text.empty()) return;
+    QPainter p(image_);
+    setupAliased(p);
+    const QtFont& q = qtFont();
+    p.setFont(q.font);
+    const QFontMetrics& fm = q.metrics;
+    const QString s = QString::fromStdString(text);
+    p.translate(x, y);
+    if (font.escapement != 0) p.rotate(-font.escapement / 10.0);
+    if (!brushClear) p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), qc(brushColour));
+    p.setPen(qc(fontColour));
+    p.drawText(0, fm.ascent(), s);
+}
+
+int Canvas::textWidth(const std::string& text) const { return qtFont().metrics.horizontalAdvance(QString::fromStdString(text)); }
+
+int Canvas::textHeight(const std::string&) const { return qtFont().metrics.height(); }
+
+platform::Rgb Canvas::pixel(int x, int y) const
+{
+    if (!image_ || !image_->valid(x, y)) return 0;
+    return image_->pixel(x, y);
+}
+
+void Canvas::setPixel(int x, int y, platform::Rgb colour)
+{
+    if (!image_ || !image_->valid(x, y)) return;
+    reinterpret_cast<QRgb*>(image_->scanLine(y))[x] = colour;
+}
+
+const QList<QRgb>& sixteenColours()
+{
+    using platform::rgb;
+    static const QList<QRgb> table = {
+        rgb(0, 0, 0),     rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0), rgb(0, 0, 128),   rgb(128, 0, 128),
+        rgb(0, 128, 128), rgb(192, 192, 192), rgb(128, 128, 128), rgb(255, 0, 0), rgb(0, 255, 0), rgb(255, 255, 0),
+        rgb(0, 0, 255),   rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255)};
+    return table;
+}
+
+QImage toSixteenColours(const QImage& rgbImage)
+{
+    return rgbImage.convertToFormat(QImage::Format_Indexed8, sixteenColours(), Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+}  // namespace vorn::graphs

@@ -1,0 +1,108 @@
+#pragma once
+// A drawing surface with the old library's canvas behaviour over an RGB image: a pen position that
+// lines start from, lines that leave out their end point, text placed by its top-left corner with or
+// without a filled background, rectangles whose outline stays inside the given corners. Everything is
+// painted without smoothing, so the sheet holds only the colours it was given and converts to the
+// 16-colour table exactly when it is written.
+#include "platform/tcolor.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPoint>
+#include <memory>
+#include <string>
+
+namespace vorn::graphs {
+
+enum class PenStyle { Solid, Dot };
+
+// The faces the sheets name do not exist here; each maps to an installed face at the same pixel size.
+enum class Face { SansSerif, Serif };
+
+struct FontSpec {
+    Face face = Face::SansSerif;
+    int pixelSize = 11;  // 8 pt at 96 pixels per inch
+    bool bold = false;
+    int escapement = 0;  // tenths of a degree, counter-clockwise
+    bool operator==(const FontSpec&) const = default;
+};
+// Pixel height of a point size at 96 pixels per inch.
+int pointsToPixels(int points);
+
+class Canvas {
+public:
+    explicit Canvas(QImage* image = nullptr) : image_(image) {}
+    void setImage(QImage* image) { image_ = image; }
+    QImage* image() const { return image_; }
+    int width() const { return image_ ? image_->width() : 0; }
+    int height() const { return image_ ? image_->height() : 0; }
+
+    platform::Rgb penColour = platform::tcolor::kBlack;
+    int penWidth = 1;
+    PenStyle penStyle = PenStyle::Solid;
+    platform::Rgb brushColour = platform::rgb(255, 255, 255);
+    bool brushClear = false;  // text and shapes leave what is under them
+    platform::Rgb fontColour = platform::tcolor::kBlack;
+    FontSpec font;
+    QPoint penPos;
+
+    void moveTo(int x, int y) { penPos = {x, y}; }
+    // A line from the pen position to (x, y), the end point left out; the pen moves there.
+    void lineTo(int x, int y);
+    // The outline in the pen, the inside in the brush, covering x1..x2-1 and y1..y2-1.
+    void rectangle(int x1, int y1, int x2, int y2);
+    // An ellipse inside the same box.
+    void ellipse(int x1, int y1, int x2, int y2);
+    // The brush over x1..x2-1, y1..y2-1, no outline.
+    void fillRect(int x1, int y1, int x2, int y2);
+    void fillRect(int x1, int y1, int x2, int y2, platform::Rgb colour);
+    // Text with its top-left corner at (x, y) (turned by the font's escapement around that corner);
+    // on the brush colour unless the brush is clear.
+    void textOut(int x, int y, const std::string& text);
+    int textWidth(const std::string& text) const;
+    int textHeight(const std::string& text) const;
+
+    platform::Rgb pixel(int x, int y) const;  // 0 outside the image
+    void setPixel(int x, int y, platform::Rgb colour);
+
+private:
+    // The Qt font of `font` (turning aside), made again only when the description changes.
+    struct QtFont {
+        FontSpec spec;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const QtFont& qtFont() const;
+    QImage* image_;
+    mutable std::unique_ptr<QtFont> cache_;
+};
+
+// The 16 colours a sheet is written with (the standard 16-colour table).
+const QList<QRgb>& sixteenColours();
+// An image in the 16 colours (each pixel the nearest entry), as the picture files hold it.
+QImage toSixteenColours(const QImage& rgb);
+
+// Every point of the line from (x0, y0) to (x1, y1), the end point left out, in order.
+template <typename F>
+void forEachLinePoint(int x0, int y0, int x1, int y1, F&& point)
+{
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx - dy;
+    int x = x0, y = y0;
+    while (x != x1 || y != y1) {
+        point(x, y);
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+}  // namespace vorn::graphs

@@ -1,0 +1,192 @@
+// The graph windows on the demo line: the main window's keys and menu items, scrolling in step, the
+// pencil and the eraser on the overlay, and the hints.
+#include "graphs/ui/graph_setup.h"
+
+#include "line_model/model_build.h"
+#include "line_model/texts.h"
+#include "line_model/track_codes.h"
+#include "console/console_state.h"
+#include "platform/message_box.h"
+#include "platform/qt/application.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vorn::graphs {
+namespace {
+
+constexpr platform::Rgb kGrey = platform::rgb(128, 128, 128);
+constexpr platform::Rgb kWhite = platform::rgb(255, 255, 255);
+
+class GraphWindowsUi : public ::testing::Test {
+protected:
+    GraphWindowsUi() : app(argc, argv), guard(boxes)
+    {
+        uint8_t flag = 0;
+        EXPECT_TRUE(readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag));
+        EXPECT_TRUE(buildModel(w.data, w.model, flag));
+        w.clock.Vrem_Chas = 7;
+        w.clock.Den = 3;
+        w.clock.Mes = 4;
+        itemGid = new QAction(&main);
+        itemGdp = new QAction(&main);
+        g = installGraphs(w, dir.path().toStdString(), main, itemGid, itemGdp);
+        main.show();
+    }
+    QAction* action(const char* name) { return main.findChild<QAction*>(name); }
+    int overlayGrey() const
+    {
+        int n = 0;
+        const QImage& o = g->sheets.Image_PGD;
+        for (int y = 0; y < o.height(); ++y)
+            for (int x = 0; x < o.width(); ++x) n += o.pixel(x, y) == kGrey;
+        return n;
+    }
+    void activate(QWidget& win)
+    {
+        win.show();
+        QApplication::setActiveWindow(&win);
+        QApplication::processEvents();
+    }
+
+    int argc = 1;
+    char arg0[8] = "vorn";
+    char* argv[2] = {arg0, nullptr};
+    platform::Application app;
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard;
+    QTemporaryDir dir;
+    ConsoleState w;
+    QMainWindow main;
+    QAction* itemGid = nullptr;
+    QAction* itemGdp = nullptr;
+    std::unique_ptr<GraphWindows> g;
+};
+
+TEST_F(GraphWindowsUi, KeysAndMenuItemsShowAndHideTheirWindows)
+{
+    EXPECT_TRUE(boxes.shown.empty());
+    struct Case { const char* action; int key; QWidget* window; QAction* item; } cases[] = {
+        {"ActionTab", Qt::Key_Tab, &g->Form_GID, itemGid},
+        {"ActionTilda", Qt::Key_QuoteLeft, &g->Form_GDP, itemGdp},
+        {"ActionSlash", Qt::Key_Backslash, &g->Form_Speed, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction* a = action(c.action);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->shortcut(), QKeySequence(c.key));
+        EXPECT_FALSE(c.window->isVisible());
+        a->trigger();
+        EXPECT_TRUE(c.window->isVisible());
+        a->trigger();
+        EXPECT_FALSE(c.window->isVisible());
+        if (c.item) {
+            c.item->trigger();
+            EXPECT_TRUE(c.window->isVisible());
+            c.item->trigger();
+            EXPECT_FALSE(c.window->isVisible());
+        }
+    }
+    EXPECT_EQ(g->Form_GID.windowTitle(), "График исполненного движения");
+    EXPECT_EQ(g->Form_GDP.windowTitle(), "Нормативный график движения поездов");
+    EXPECT_EQ(g->Form_Speed.windowTitle(), "Графики скоростей составов");
+}
+
+TEST_F(GraphWindowsUi, SheetsScrollInStep)
+{
+    TForm_GID& gid = g->Form_GID;
+    TForm_GDP& gdp = g->Form_GDP;
+    gid.resize(900, 300);
+    gdp.resize(900, 200);
+    gid.show();
+    gdp.show();
+    QApplication::processEvents();
+    ASSERT_GT(gid.scrollableHeight(), 0);
+    ASSERT_GT(gdp.scrollableHeight(), 0);
+    // PgDn twice from the top reaches the bottom.
+    for (int i = 0; i < 2; ++i) gid.Scrolling(static_cast<int>(std::lround(gid.scrollableHeight() / 2.0)), true);
+    EXPECT_EQ(gid.verticalScrollBar()->value(), gid.verticalScrollBar()->maximum());
+    gid.verticalScrollBar()->setValue(0);
+    gdp.verticalScrollBar()->setValue(0);
+    // 50 px down here moves the normative sheet by 50 times the ratio of the scrollable heights.
+    gid.Scrolling(50, true);
+    EXPECT_EQ(gdp.verticalScrollBar()->value(),
+              static_cast<int>(std::lround(double(gdp.scrollableHeight()) * 50 / gid.scrollableHeight())));
+    gid.Scrolling(300, false);
+    EXPECT_EQ(gdp.horizontalScrollBar()->value(), gid.horizontalScrollBar()->value());
+    EXPECT_EQ(gid.horizontalScrollBar()->value(), 300);
+    // A normative window with nothing to scroll gets no step.
+    gdp.resize(900, g->sheets.Image_GDP.height() + 100);
+    QApplication::processEvents();
+    ASSERT_LE(gdp.scrollableHeight(), 0);
+    const int before = gid.verticalScrollBar()->value(), gdpBefore = gdp.verticalScrollBar()->value();
+    gid.Scrolling(50, true);
+    EXPECT_EQ(gdp.verticalScrollBar()->value(), gdpBefore);
+    gdp.Scrolling(50, true);
+    EXPECT_EQ(gid.verticalScrollBar()->value(), before + 50);
+}
+
+TEST_F(GraphWindowsUi, PencilDrawsAndTheEraserLeavesTheOverlayAsItWas)
+{
+    TForm_GID& gid = g->Form_GID;
+    activate(gid);
+    const QImage clean = g->sheets.Image_PGD.copy();
+    ASSERT_EQ(overlayGrey(), 0);
+    // Ctrl and the left button: a straight line from the press point (snapped) to the release point.
+    const QPoint a(600, 400), b(700, 420);
+    gid.sheetMouseDown(a, Qt::LeftButton, Qt::ControlModifier);
+    gid.sheetMouseMove(QPoint(650, 500), Qt::ControlModifier);
+    gid.sheetMouseMove(b, Qt::ControlModifier);
+    gid.sheetMouseUp(b);
+    const QPoint from = g->sheets.Prilip(a.x(), a.y()), to = g->sheets.Prilip(b.x(), b.y());
+    int points = 0;
+    forEachLinePoint(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
+        EXPECT_EQ(g->sheets.Image_PGD.pixel(x, y), kGrey) << x << "," << y;
+        ++points;
+    });
+    EXPECT_EQ(overlayGrey(), points);
+    // The right button wipes a 17 x 17 square along its path; nothing of the outline remains.
+    gid.sheetMouseDown(QPoint(from.x() + 4, from.y()), Qt::RightButton, Qt::NoModifier);
+    for (int x = from.x() + 4; x <= to.x(); x += 4) gid.sheetMouseMove(QPoint(x, from.y() + (x - from.x()) / 5), Qt::NoModifier);
+    gid.sheetMouseUp(QPoint(to.x(), to.y()));
+    EXPECT_EQ(overlayGrey(), 0);
+    EXPECT_EQ(g->sheets.Image_PGD, clean);
+    // A press and release on one point away from rows and trains draws nothing.
+    int y = 100;
+    while (g->sheets.Prilip(900, y) != QPoint(900, y)) ++y;
+    gid.sheetMouseDown(QPoint(900, y), Qt::LeftButton, Qt::ControlModifier);
+    gid.sheetMouseUp(QPoint(900, y));
+    EXPECT_EQ(overlayGrey(), 0);
+}
+
+TEST_F(GraphWindowsUi, HintsNameTimeStationTrackAndTrain)
+{
+    const SheetRow& r = g->sheets.layout.rows.front();
+    const int x = 120 + 108 * 7 + 27;
+    std::string name = Imya_Stanz(w.data, r.stanz, 3);
+    if (const size_t amp = name.find('&'); amp != std::string::npos) name.erase(amp, 1);
+    EXPECT_EQ(g->Form_GID.hintFor({x, r.line}), "7:15  " + name + "  " + Put_Str(r.put, "*-й"));
+    EXPECT_EQ(g->Form_GID.hintFor({x, r.line - 11}), "7:15  " + name);
+    EXPECT_EQ(g->Form_GID.hintFor({100, r.line}), "");
+    TRec_Poezd& p = w.model.Poezd.add();
+    p.vid_dvij = 1;
+    p.nom = 2345;
+    p.gid_sost = 2;
+    p.gid_x = static_cast<uint16_t>(x + 3);
+    p.gid_y = static_cast<uint16_t>(r.line);
+    EXPECT_EQ(g->Form_GID.hintFor({x, r.line}), "7:15  " + name + "  " + Put_Str(r.put, "*-й") + "\rпоезд № 2345");
+    p.gid_sost = 1;  // on a station track: not found
+    EXPECT_EQ(g->Form_GID.hintFor({x, r.line}), "7:15  " + name + "  " + Put_Str(r.put, "*-й"));
+    // The normative window names the station in form 0, within 10 px of its line.
+    const SheetBand& b = g->sheets.layout.bands.front();
+    EXPECT_EQ(g->Form_GDP.hintFor({x, b.normativeLine + 9}), "7:15  " + Imya_Stanz(w.data, b.number, 0));
+    EXPECT_EQ(g->Form_GDP.hintFor({x, b.normativeLine + 10}).rfind("7:15", 0), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::graphs
