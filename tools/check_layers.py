@@ -21,6 +21,7 @@ INSIDE = {
     "simulation/port": set(),
     "simulation/interlocking": {"simulation", "simulation/port"},
     "simulation/trains": {"simulation", "simulation/port", "simulation/interlocking"},
+    "simulation/duty_officers": {"simulation", "simulation/port", "simulation/interlocking", "simulation/trains"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

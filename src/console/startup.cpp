@@ -6,6 +6,7 @@
 #include "platform/ticks.h"
 #include "diagram/indication.h"
 #include "simulation/snapshot.h"
+#include "simulation/duty_officers/duty_line_checks.h"
 #include "simulation/trains/formation.h"
 #include "simulation/interlocking/route_tables.h"
 
@@ -36,6 +37,7 @@ bool loadLine(World& w, const std::string& dir)
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
+    if (!checkDutyOfficerData(w)) return false;
     w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
     w.snapshot.dir = dir;
     if (loadSnapshot(w) == SnapshotLoad::Rejected) return false;

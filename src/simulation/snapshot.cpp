@@ -50,6 +50,7 @@ void fillZagolovok(World& w)
     z[header::kSchetMig] = static_cast<uint8_t>(c.Schet_Mig);
     z[header::kXGrafSkor] = static_cast<uint8_t>(w.trains.X_Graf_Skor >> 8);
     z[header::kXGrafSkor + 1] = static_cast<uint8_t>(w.trains.X_Graf_Skor);
+    z[header::kNomPrikaz] = w.Nom_Prikaz;
     scenarioToHeader(w.settings, z);
 }
 
@@ -151,6 +152,7 @@ void applyZagolovok(World& w)
     w.diagram.Faza_Mig = z[header::kFazaMig];
     c.Schet_Mig = z[header::kSchetMig];
     w.trains.X_Graf_Skor = (z[header::kXGrafSkor] << 8) | z[header::kXGrafSkor + 1];
+    w.Nom_Prikaz = z[header::kNomPrikaz];
     c.Uskor_Vrem = 0;
     if (!platform::fileExists(inDir(w, "Speed.bmp")) || w.model.Poezd.Count() == 0) w.trains.X_Graf_Skor = c.Vrem_Sek + 29;
     // Without the executed-movement picture every thread starts afresh on the blank sheet.

@@ -14,5 +14,7 @@ void Zvonok_Podhod(World& w);     // approach bells (interlocking/field_timers)
 void Razmik_Marsh(World& w);      // route release (interlocking/route_commands)
 void Taimer_Stanz(World& w);      // permission lamps (interlocking/field_timers)
 void Dvij_Poezd(World& w);        // the trains (trains/movement)
+void Zadan_DSP_Takt(World& w);    // the duty officers' throat tasks (duty_officers/task_execution)
+void Avtom_DSP(World& w);         // the simulated duty officers (duty_officers/simulated_officers)
 
 }  // namespace vorn

@@ -61,8 +61,8 @@ std::vector<StepRoutine> stepRoutines()
         {"route release", Razmik_Marsh},
         {"permission lamps", Taimer_Stanz},
         {"trains", Dvij_Poezd},
-        // Zadan_DSP_Takt (duty-officer tasks), built-in line only
-        // Avtom_DSP (simulated duty officers), built-in line only
+        {"duty-officer tasks", Zadan_DSP_Takt, true},
+        {"simulated duty officers", Avtom_DSP, true},
         // Obrab_Plan_Form (formation plan)
         // Avtom_Formir (unscheduled trains)
         // TOchered_Form.Dvij_Ochered for every approach queue, in array order

@@ -26,6 +26,8 @@ struct World : PaintedLine {
     Interlocking interlocking;  // station selection and route entry
     TrainSide trains;         // the train side beside the train records
     SnapshotStore snapshot;   // the snapshot of the last whole second and its folder
+    // `Nom_Prikaz`: the number of the last order given to a driver (0 after 255).
+    uint8_t Nom_Prikaz = 0;
     // The data errors of the running model already shown (`reportDataErrorOnce`).
     std::set<std::string> reportedDataErrors;
 

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <map>
 
+#include <unistd.h>
+
 namespace vorn {
 namespace {
 
@@ -450,8 +452,9 @@ class RebuildTest : public ::testing::Test {
 protected:
     RebuildTest() : guard(boxes)
     {
-        dir = fs::temp_directory_path() / ("vorn-constructor-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("vorn-constructor-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", dir / "Data.dat");

@@ -11,7 +11,9 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QPushButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -34,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool childMode = false;
+bool fast = false;  // the speed-up has been pressed up to x500
 std::string childLog;
 
 void note(const std::string& line)
@@ -48,11 +51,15 @@ void installDriver()
     note("start");
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
-        static bool fast = false;
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            note("box " + box->text().toStdString());
-            std::_Exit(3);
+            // A duty officer's call is answered; it dropped the speed to real time.
+            note("box " + box->windowTitle().toStdString() + ": " + box->text().toStdString());
+            QAbstractButton* answer = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            if (answer) answer->click();
+            else box->accept();
+            fast = false;
+            return;
         }
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             note(std::string("dialog ") + dialog->metaObject()->className());
@@ -131,8 +138,8 @@ int parent(const std::string& data, int kills, unsigned seed)
             std::fprintf(stderr, "run %d: a dialog on a restart with a snapshot:\n%s", k, said.c_str());
             ++failures;
         }
-        if (said.find("box ") != std::string::npos) {
-            std::fprintf(stderr, "run %d: a box:\n%s", k, said.c_str());
+        if (said.find("box Ошибка") != std::string::npos || said.find("box Программная") != std::string::npos) {
+            std::fprintf(stderr, "run %d: an error box:\n%s", k, said.c_str());
             ++failures;
         }
         if (WIFEXITED(status)) {

@@ -276,9 +276,21 @@ class Line:
 ROW_OF_TRACK = {1: 0, 2: -1, 3: 1, 5: 2}
 
 
-def strip(items, lamps, x0, x1, y, line, code_station):
-    """Track strip from x0 to x1 (inclusive) on row y: a bar and len(lamps) lamps."""
+def track_name(code):
+    """The track code as the scheme writes it beside the track: I, 2, .., IA, 2A, .."""
+    if code == 1:
+        return "I"
+    if code == 101:
+        return "IA"
+    return f"{code - 100}A" if code > 100 else str(code)
+
+
+def strip(items, lamps, x0, x1, y, line, code_station, track=None):
+    """Track strip from x0 to x1 (inclusive) on row y: a bar and len(lamps) lamps, and the track's
+    number in small grey digits above the middle of the bar."""
     items.append(("bar", x0, x1, y))
+    if track is not None:
+        items.append(("label", track_name(track), (x0 + x1) // 2, y))
     n = len(lamps)
     inner = x1 - x0 + 1 - 4
     w = (inner - 2 * (n - 1)) // n
@@ -471,7 +483,7 @@ def small_station(line, code, tracks, first_sec, first_sw, prev_block, next_bloc
         r = ROW_OF_TRACK[t]
         xa, xb = track_start[t], width - 1 - track_start[t]
         f = [tr for tr in line.tracks if tr.sec == T[t]][0].lamps
-        strip(items, f, xa, xb, y(r), line, code)
+        strip(items, f, xa, xb, y(r), line, code, track=t)
         up = r <= 0
         items.append(("sig", exit0[t], xa + 1, y(r), up))
         items.append(("sig", exit1[t], xb - 5, y(r), up))
@@ -494,6 +506,8 @@ def mirror(it, width):
         return ("sig", it[1], width - 5 - it[2], it[3], it[4])
     if k == "stop":
         return ("stop", width - 2 - it[1], it[2])
+    if k == "label":
+        return ("label", it[1], width - 1 - it[2], it[3])
     raise ValueError(k)
 
 
@@ -542,7 +556,7 @@ def group_station(line, code, bL, aL, track_secs, aR, bR, slotL, slotR, entryL, 
                  kind="track")
         line.zakr += [(e0, aL), (e1, aR)]
         xa, xb = 36, width - 37
-        strip(items, (f, f + 1, f + 2), xa, xb, r * sp, line, code)
+        strip(items, (f, f + 1, f + 2), xa, xb, r * sp, line, code, track=t)
         items.append(("sig", e0, xa + 1, r * sp, r <= 0))
         items.append(("sig", e1, xb - 5, r * sp, r <= 0))
     st.left_exit = {"main": (0, 0)}
@@ -613,14 +627,14 @@ def build_station1(line):
            ("v", l14, 52, y(-3) - 1, y(0) + 1)]
     for t, s, r in park2:
         f = [tr for tr in line.tracks if tr.sec == s][0].lamps
-        strip(it, f, 56, 134, y(r), line, 1)
+        strip(it, f, 56, 134, y(r), line, 1, track=t)
         it.append(("sig", exits1[t], 128, y(r), True))
     it.append(("sig", 606, 58, y(0), False))
     it += [("bar", 0, 138, y(2)), ("h", l15, 2, 44, y(2)), ("sig", 607, 130, y(2), True),
            ("v", l16, 139, y(-3) - 1, y(3) + 1)]
     for t, s, r, use in park1:
         f = [tr for tr in line.tracks if tr.sec == s][0].lamps
-        strip(it, f, 143, 264, y(r), line, 1)
+        strip(it, f, 143, 264, y(r), line, 1, track=t)
         it.append(("sig", exits1[t], 258, y(r), r <= 0))
     it.append(("sig", 608, 145, y(-3), True))
     it += [("v", l9, 266, y(-3) - 1, y(3) + 1), ("bar", 270, 300, 0), ("h", l8, 273, 26, 0),
@@ -688,7 +702,7 @@ def build_station12(line):
            ("v", l309, 32, y(-7) - 1, y(2) + 1)]
     for t, s, r in tracks:
         f = [tr for tr in line.tracks if tr.sec == s][0].lamps
-        strip(it, f, 36, 156, y(r), line, 12)
+        strip(it, f, 36, 156, y(r), line, 12, track=t)
         e0 = line.sec[s].sig0
         it.append(("sig", e0, 38, y(r), r <= 0))
     it += [("sig", 612, 150, y(-7), True), ("sig", 610, 150, y(2), False),
@@ -761,7 +775,7 @@ def build_station7(line):
     for t, s, r, use in order:
         f = [tr for tr in line.tracks if tr.sec == s][0].lamps
         xa, xb = 36, width - 37
-        strip(it, f, xa, xb, y(r), line, 7)
+        strip(it, f, xa, xb, y(r), line, 7, track=t)
         it.append(("sig", line.sec[s].sig1, xb - 5, y(r), r <= 0))
     st.width = width
     st.rows = (-4, 3)
@@ -796,8 +810,8 @@ def build_station13(line):
              note="entry section from the branch")
     line.zakr.append((609, 323))
     it = st.items
-    strip(it, (f1, f1 + 1, f1 + 2), 0, 117, 0, line, 13)
-    strip(it, (f2, f2 + 1, f2 + 2), 22, 117, -14, line, 13)
+    strip(it, (f1, f1 + 1, f1 + 2), 0, 117, 0, line, 13, track=1)
+    strip(it, (f2, f2 + 1, f2 + 2), 22, 117, -14, line, 13, track=2)
     it.append(("stop", 19, -14))
     it.append(("sig", 609, 111, -14, True))
     xs = 118

@@ -91,6 +91,13 @@ DIGITS = {
     "8": "####|#..#|####|#..#|#..#|####", "9": "####|#..#|####|...#|...#|####",
 }
 
+# The small glyphs of the track numbers beside the tracks (6 rows): the digits, "I" and "A".
+TRACK_GLYPHS = dict(DIGITS, I="###|.#.|.#.|.#.|.#.|###", A=".##.|#..#|#..#|####|#..#|#..#")
+
+
+def label_width(text):
+    return sum(len(TRACK_GLYPHS[ch].split("|")[0]) for ch in text) + len(text) - 1
+
 
 def name_strip(text):
     """The strip of a station name: 9 rows, grey letters on black, 1 pixel margins."""
@@ -127,6 +134,10 @@ def item_extent(it):
         return x - 1, y0, x + 5, y0 + 4
     if k == "stop":
         return it[1] - 1, it[2] - 4, it[1] + 1, it[2] + 4
+    if k == "label":
+        # Six rows ending one row above the bar over track y, centred on x.
+        x0 = it[2] - label_width(it[1]) // 2
+        return x0, it[3] - 8, x0 + label_width(it[1]) - 1, it[3] - 3
     raise ValueError(k)
 
 
@@ -163,6 +174,16 @@ def draw_fragment(st):
                 c.rect(mx, Y(it[3] + 3), mx, Y(it[3] + 5), BLACK)
         elif k == "stop":
             c.rect(it[1] - 1, Y(it[2] - 4), it[1] + 1, Y(it[2] + 4), BLACK)
+        elif k == "label":
+            # In the unlit grey, outside every lamp's box: nothing ever lights it.
+            x0, y0 = item_extent(it)[0], item_extent(it)[1]
+            for ch in it[1]:
+                rows = TRACK_GLYPHS[ch].split("|")
+                for r, row in enumerate(rows):
+                    for i, px in enumerate(row):
+                        if px == "#":
+                            c.set(x0 + i, Y(y0 + r), GREY)
+                x0 += len(rows[0]) + 1
     for it in st.items:
         k = it[0]
         if k == "h":

@@ -2,12 +2,14 @@
 
 #include "console/console_keys.h"
 #include "diagram/ui/scheme_area.h"
+#include "platform/hint_delay.h"
 #include "console/console_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace vorn {
 namespace {
@@ -82,6 +84,14 @@ bool ConsoleControls::eventFilter(QObject* obj, QEvent* e)
         if (obj == area_->scheme()) return schemeEvent(e);
         if (const auto it = places_.find(obj); it != places_.end())
             return buttonEvent(it->second, static_cast<QPushButton*>(obj), e);
+        return false;
+    case QEvent::MouseMove:
+        // `Button1MouseMove`: a console button gets its hint back at the standard delay after a graph
+        // window raised it.
+        if (places_.count(obj) && platform::hintDelay() > platform::kDefaultHintDelay) {
+            platform::setHintDelay(platform::kDefaultHintDelay);
+            QToolTip::hideText();
+        }
         return false;
     default: return false;
     }

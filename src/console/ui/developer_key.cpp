@@ -16,7 +16,12 @@ TForm_Kons* installConstructor(World& w, MainWindow& mainWindow, const std::stri
 {
     ConstructorHooks hooks;
     hooks.layOutScheme = [&mainWindow] { mainWindow.layOutScheme(); };
-    hooks.mainActionsEnabled = [&mainWindow](bool on) { mainWindow.setActionsEnabled(on); };
+    // While the constructor is active every action of the main window is off but "ActionEsc".
+    hooks.mainActionsEnabled = [&mainWindow](bool on) {
+        mainWindow.setActionsEnabled(on);
+        for (QAction* a : mainWindow.actions())
+            if (a->objectName() == QLatin1String("ActionEsc")) a->setEnabled(true);
+    };
     auto* kons = new TForm_Kons(w, dir, std::move(hooks), &mainWindow);
     // The clicks on the scheme reach the constructor while its window is visible.
     mainWindow.setConstructorWindow(kons);

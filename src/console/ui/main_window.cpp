@@ -1,5 +1,8 @@
 #include "console/ui/main_window.h"
 
+#include "console/ui/driver_dialog_window.h"
+#include "console/ui/task_dialog_window.h"
+
 #include "console/app_error.h"
 #include "console/startup.h"
 #include "console/ui/console_controls.h"
@@ -7,6 +10,7 @@
 #include "constructor/ui/constructor_window.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/settings_window.h"
+#include "console/ui/shell_keys.h"
 #include "diagram/clock_digits.h"
 #include "diagram/compose.h"
 #include "diagram/indication.h"
@@ -75,6 +79,33 @@ void MainWindow::constructorClick(int x, int y)
 }
 int MainWindow::askDestination() { return destinationDialog_ ? destinationDialog_->sprosit() : 0; }
 
+void MainWindow::setDutyDialogs(TaskDialogWindow* task, DriverDialogWindow* driver)
+{
+    taskDialog_ = task;
+    driverDialog_ = driver;
+}
+void MainWindow::openTaskDialog(int stanz)
+{
+    if (driverDialog_) driverDialog_->close();
+    if (taskDialog_) taskDialog_->openFor(stanz);
+}
+void MainWindow::focusTaskDialog()
+{
+    if (taskDialog_ && taskDialog_->isVisible()) taskDialog_->activateWindow();
+}
+void MainWindow::closeTaskDialog()
+{
+    if (taskDialog_) taskDialog_->close();
+}
+void MainWindow::taskListChanged()
+{
+    if (taskDialog_) taskDialog_->refreshTaskList();
+}
+void MainWindow::openDriverDialog(int stanz)
+{
+    if (driverDialog_) driverDialog_->openFor(stanz);
+}
+
 void MainWindow::addClockActions()
 {
     struct Key { const char* name; Qt::Key key; void (*run)(World&); };
@@ -120,6 +151,7 @@ void MainWindow::createScheme()
     connect(menu_, &MainMenu::minimiseRequested, this, [this] { N9Click(); });
     connect(menu_, &MainMenu::closeRequested, this, [this] { N10Click(); });
     connect(schemeArea_->scheme(), &IndexedView::mouseMoved, this, [this](int x, int y) { Image_mnemMouseMove(x, y); });
+    shell_ = new ShellKeys(world_, *this);
 
     Diagram& g = world_.diagram;
     loadBuiltInImages(g);
@@ -275,9 +307,17 @@ void MainWindow::Image_mnemMouseMove(int, int y)
     else menu_->hideItems();
 }
 
+void MainWindow::hideMenu()
+{
+    if (Visota_Menu_ == 0 || !menu_->shown()) return;
+    const MenuHiding m = menuHiding();
+    if (m.Ne_skrivat_menu && m.border) return;  // the menu is part of the window
+    menu_->hideItems();
+}
+
 void MainWindow::N9Click()
 {
-    Image_mnemMouseMove(0, 20);
+    hideMenu();
     showMinimized();
 }
 
@@ -332,7 +372,7 @@ void MainWindow::connectSettingsEffects(SettingsEffects& e)
     e.buttonHints = [this](bool on) { consoleButtonHints(on); };
     e.applyBackground = [this] { Primen_Fon_Yarkost(); };
     e.menuOption = [this](bool on) { menuOption(on); };
-    e.schemeMouseMove = [this](int x, int y) { Image_mnemMouseMove(x, y); };
+    e.hideMenu = [this] { hideMenu(); };
     e.layOutScheme = [this] { layOutScheme(); };
 }
 

@@ -17,8 +17,11 @@ namespace vorn {
 class ConsoleControls;
 class MainMenu;
 class SchemeArea;
+class ShellKeys;
 class TForm_Kons;
 class TForm_Stanz_Nazn;
+class TaskDialogWindow;
+class DriverDialogWindow;
 struct SettingsEffects;
 struct ViewSize;
 }  // namespace vorn
@@ -65,6 +68,8 @@ public:
     // The console keys, buttons and scheme clicks.
     ConsoleControls* consoleControls() const { return console_; }
     MainMenu* mainMenu() const { return menu_; }
+    // The window's own hot keys, their switching between the windows, the reports and the about box.
+    ShellKeys* shellKeys() const { return shell_; }
     const WindowPlacement& placement() const { return placement_; }
     // The frame width and caption height measured from the shown window: when they differ from those
     // the window was placed with, it is placed again with them.
@@ -86,8 +91,17 @@ public:
     void Ris_Cifra(int position, int digit) override;
     void clockColon(bool lit) override;
     void Mig_Faza(int phase) override;
-    void hideMenu(int y) override { Image_mnemMouseMove(100, y); }
+    // Puts a shown menu away whatever its height (minimising, the settings window, the formation and
+    // the reports, before what they open).
+    void hideMenu() override;
     int askDestination() override;
+    // The duty-officer task dialog and the driver-command dialog; the two never stand open together.
+    void setDutyDialogs(TaskDialogWindow* task, DriverDialogWindow* driver);
+    void openTaskDialog(int stanz) override;
+    void focusTaskDialog() override;
+    void closeTaskDialog() override;
+    void taskListChanged() override;
+    void openDriverDialog(int stanz) override;
     void constructorClick(int x, int y) override;
     void timeLines(int x) override { graphs().timeLines(x); }
     void ClearPGD() override { graphs().ClearPGD(); }
@@ -119,6 +133,8 @@ private:
     QPointer<TForm_Kons> constructorWindow_;
     GraphPort* graphs_ = nullptr;
     GraphPort& graphs() { return graphs_ ? *graphs_ : silentPort(); }
+    QPointer<TaskDialogWindow> taskDialog_;
+    QPointer<DriverDialogWindow> driverDialog_;
 
     // The pause and speed keys P, "=" and "-".
     void addClockActions();
@@ -141,6 +157,7 @@ private:
     SchemeArea* schemeArea_ = nullptr;
     ConsoleControls* console_ = nullptr;
     MainMenu* menu_ = nullptr;
+    ShellKeys* shell_ = nullptr;
     QWidget* Forma_Zapoln_ = nullptr;
     WindowPlacement placement_;
     int Visota_Menu_ = 0;

@@ -1,10 +1,14 @@
 #include "console/ui/program.h"
 
 #include "console/startup.h"
+#include "console/ui/console_controls.h"
 #include "console/ui/date_dialog.h"
+#include "console/ui/duty_dialogs.h"
 #include "console/ui/formation_menu.h"
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
+#include "console/ui/report_window.h"
+#include "console/ui/shell_keys.h"
 #include "console/ui/settings_window.h"
 #include "console/ui/developer_key.h"
 #include "graphs/ui/graph_setup.h"
@@ -13,6 +17,8 @@
 #include "platform/qt/modal.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_sound.h"
+
+#include <QKeyEvent>
 
 #include <array>
 
@@ -45,6 +51,8 @@ int runProgram(int argc, char** argv, const std::string& dir)
 
     // The destination dialog and the formation menu.
     installFormation(world, mainWindow);
+    // The reports' window.
+    mainWindow.shellKeys()->setReportWindow(new TForm_Spravka(&mainWindow));
 
     // The settings file lies beside the executable; the window belongs to the main window, so it
     // neither outlives it nor keeps the program running.
@@ -55,6 +63,8 @@ int runProgram(int argc, char** argv, const std::string& dir)
     mainWindow.connectSettingsEffects(settingsWindow->effects);
     // The scenario settings from the snapshot header (all zero on a fresh start).
     platform::guardedCall([&] { settingsWindow->formCreate(world.model.Zagolovok_Sohr); });
+    // The duty-officer task dialog and the driver-command dialog.
+    installDutyDialogs(world, mainWindow);
 
     // The graph windows: executed movement, normative, speeds.
     std::unique_ptr<graphs::GraphWindows> graphWindows;
@@ -64,8 +74,16 @@ int runProgram(int argc, char** argv, const std::string& dir)
     });
     if (graphWindows) {
         mainWindow.setGraphs(&graphWindows->plotting);
-        // A key let go in a graph window releases the console's press latch.
-        graphWindows->onKeyReleased([&world] { world.console.Knopka_Najata = 0; });
+        // The console keys pressed in a graph window reach the console, unless the window takes them;
+        // a key let go there releases the console's press latch.
+        for (QWidget* win : {static_cast<QWidget*>(&graphWindows->Form_GID), static_cast<QWidget*>(&graphWindows->Form_GDP),
+                             static_cast<QWidget*>(&graphWindows->Form_Speed)})
+            mainWindow.consoleControls()->routeFrom(
+                win, [win](const QKeyEvent& k) { return graphs::GraphWindows::takesKey(*win, k.key()); });
+        ShellKeys* keys = mainWindow.shellKeys();
+        keys->setGraphWindow(ShellKeys::Graph::GID, &graphWindows->Form_GID);
+        keys->setGraphWindow(ShellKeys::Graph::GDP, &graphWindows->Form_GDP);
+        keys->setGraphWindow(ShellKeys::Graph::Speed, &graphWindows->Form_Speed);
     }
 
     // The layout constructor, reached by K only in a developer build.

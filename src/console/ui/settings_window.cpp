@@ -309,7 +309,7 @@ void SettingsWindow::mouseMoveEvent(QMouseEvent* e)
 {
     // `FormMouseMove`: hides a main menu shown by pointing at the top of the scheme. Only a move over
     // the window itself counts, not one a control passed on.
-    if (!childAt(e->position().toPoint()) && effects.schemeMouseMove) effects.schemeMouseMove(1, 30);
+    if (!childAt(e->position().toPoint()) && effects.hideMenu) effects.hideMenu();
     QWidget::mouseMoveEvent(e);
 }
 

@@ -25,7 +25,7 @@ struct SettingsEffects {
     // The menu option acting at once: called only while the simulation runs; the main window acts
     // only while it has a caption bar.
     std::function<void(bool)> menuOption;
-    std::function<void(int x, int y)> schemeMouseMove;  // `TForm1.Image_mnemMouseMove`, no shift key
+    std::function<void()> hideMenu;  // a shown main menu is put away
     std::function<void(bool)> mainActionsEnabled;      // the main window's action list
     // The rest of the creation: the main window placed and the scheme composed, the background
     // applied and every lit lamp painted again.

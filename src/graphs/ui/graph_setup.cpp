@@ -34,11 +34,21 @@ void GraphWindows::newStartSheet()
     Form_GID.sheetChanged();
 }
 
-void GraphWindows::onKeyReleased(const std::function<void()>& f)
+bool GraphWindows::takesKey(const QWidget& window, int key)
 {
-    Form_GID.keyReleased = f;
-    Form_GDP.keyReleased = f;
-    Form_Speed.keyReleased = f;
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    case Qt::Key_0: return qobject_cast<const TForm_Speed*>(&window) != nullptr;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return qobject_cast<const SheetWindow*>(&window) != nullptr;
+    default: return false;
+    }
 }
 
 void GraphWindows::shutDown()

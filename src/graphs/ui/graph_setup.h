@@ -9,6 +9,7 @@
 #include <string>
 
 class QAction;
+class QWidget;
 class QMainWindow;
 
 namespace vorn {
@@ -34,8 +35,8 @@ struct GraphWindows {
     void newStartSheet();
     // The pictures of the shut-down, unless the data-error flag is set or saving is off.
     void shutDown();
-    // Run when a key is let go in any of the three windows (the console's press latch).
-    void onKeyReleased(const std::function<void()>& f);
+    // Whether a key pressed in the window is one of its own (the others reach the main window).
+    static bool takesKey(const QWidget& window, int key);
 
 private:
     static void toggle(QWidget& window, bool maximised);

@@ -269,12 +269,6 @@ void SheetWindow::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
-void SheetWindow::keyReleaseEvent(QKeyEvent* e)
-{
-    if (keyReleased) keyReleased();
-    QScrollArea::keyReleaseEvent(e);
-}
-
 void SheetWindow::showEvent(QShowEvent* e)
 {
     view_->fit();
@@ -500,10 +494,5 @@ bool TForm_Speed::event(QEvent* e)
     return QScrollArea::event(e);
 }
 
-void TForm_Speed::keyReleaseEvent(QKeyEvent* e)
-{
-    if (keyReleased) keyReleased();
-    QScrollArea::keyReleaseEvent(e);
-}
 
 }  // namespace vorn::graphs

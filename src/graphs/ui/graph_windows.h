@@ -22,9 +22,8 @@ public:
     // The other sheet window, kept in step.
     SheetWindow* partner = nullptr;
     // Called when this window becomes active (the other graph windows are hidden, the main window's
-    // navigation keys switched off), and when a key is let go here (the console's press latch).
+    // navigation keys switched off).
     std::function<void()> activated;
-    std::function<void()> keyReleased;
 
     // `Scrolling`: this window by delta and the other in step (vertical: by the same fraction of its
     // own scrollable height).
@@ -55,7 +54,6 @@ protected:
     // The other window's vertical position after this one moved by delta.
     void followVertical(int delta);
     bool event(QEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     // The wheel runs the up and down keys, so both sheets scroll in step.
     void wheelEvent(QWheelEvent* e) override;
@@ -104,7 +102,6 @@ class TForm_Speed : public QScrollArea {
 public:
     explicit TForm_Speed(GraphSheets& sheets, QWidget* parent = nullptr);
     std::function<void()> activated;
-    std::function<void()> keyReleased;
     void ActionDownExecute();
     void ActionUpExecute();
     void scrollBy(int delta);
@@ -114,7 +111,6 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
 private:

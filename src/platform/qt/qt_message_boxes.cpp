@@ -9,6 +9,15 @@ namespace vorn::platform {
 
 BoxAnswer QtMessageBoxes::show(const BoxRequest& r)
 {
+    if (r.modality == BoxModality::Modeless) {
+        auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(r.caption),
+                                    QString::fromStdString(displayText(r.text)), QMessageBox::Ok);
+        if (r.icon == BoxIcon::Error) box->setIcon(QMessageBox::Critical);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        return BoxAnswer::Ok;
+    }
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(r.caption));
     box.setText(QString::fromStdString(displayText(r.text)));

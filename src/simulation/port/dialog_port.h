@@ -12,6 +12,8 @@ public:
     virtual void focusTaskDialog() {}
     // Closes the task dialog, whether or not it is open.
     virtual void closeTaskDialog() {}
+    // A task changed: the task dialog, while visible, rebuilds its task list (`FormShow`).
+    virtual void taskListChanged() {}
 };
 
 class DriverDialogPort {

@@ -14,8 +14,8 @@ public:
     virtual void clockColon(bool /*lit*/) {}
     // Blink phase of the blinking lamps (`Mig_Faza`).
     virtual void Mig_Faza(int /*phase*/) {}
-    // The auto-hiding menu put away with the pointer at y (`TForm1.Image_mnemMouseMove`).
-    virtual void hideMenu(int /*y*/) {}
+    // A shown auto-hiding menu is put away, before a dialog or a report opens.
+    virtual void hideMenu() {}
     // `Button1` takes the focus before a dialog opens (the buttons shown).
     virtual void focusButton1() {}
 };

@@ -270,7 +270,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
         return nullptr;
     }
     if (mestoFormir && stanz == 12 && nazn == 0) {
-        w.port().hideMenu(100);
+        w.port().hideMenu();
         nazn = w.port().askDestination();
         if (nazn == 0) {
             itog(razm ? FormirIshod::Uderzhan : FormirIshod::Otkaz);

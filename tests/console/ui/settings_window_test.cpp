@@ -53,7 +53,7 @@ protected:
         win->effects.applyBackground = [this] { log.push_back("background"); };
         win->effects.menuOption = [this](bool on) { log.push_back(on ? "menu on" : "menu off"); };
         win->effects.mainActionsEnabled = [this](bool on) { log.push_back(on ? "actions on" : "actions off"); };
-        win->effects.schemeMouseMove = [this](int x, int y) { log.push_back("move " + std::to_string(x) + "," + std::to_string(y)); };
+        win->effects.hideMenu = [this] { log.push_back("hide menu"); };
         win->effects.layOutScheme = [this] { log.push_back("layout"); };
         win->formCreate(header);
         return win;
@@ -216,7 +216,7 @@ TEST_F(SettingsUi, PointerMovesBringTheHintDelayBackAndHideTheMenu)
     QMouseEvent overForm(QEvent::MouseMove, QPointF(1, 1), win->mapToGlobal(QPointF(1, 1)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(win.get(), &overForm);
-    EXPECT_EQ(log, std::vector<std::string>{"move 1,30"});
+    EXPECT_EQ(log, std::vector<std::string>{"hide menu"});
 }
 
 TEST_F(SettingsUi, FailedWriteOnCloseIsTold)

@@ -26,6 +26,8 @@
 #include <fstream>
 #include <map>
 
+#include <unistd.h>
+
 namespace vorn {
 namespace {
 
@@ -33,7 +35,7 @@ namespace fs = std::filesystem;
 
 fs::path workDir(const char* name)
 {
-    const fs::path dir = fs::temp_directory_path() / (std::string("vorn-kons-ui-") + name);
+    const fs::path dir = fs::temp_directory_path() / (std::string("vorn-kons-ui-") + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "Sound");
     for (const char* f : {"Data.dat", "Vorn.bmp"}) fs::copy_file(std::string(VORN_SOURCE_DIR) + "/data/" + f, dir / f);
@@ -160,12 +162,17 @@ TEST_F(ConstructorUi, DeveloperOpensMeasuresRedrawsAndNothingIsWritten)
 TEST_F(ConstructorUi, StepperAndDistanceOnTheDemoLine)
 {
     w.Rejim_Razrab = 1;
+    auto* esc = new QAction(&win);  // the main window's Esc stays on while the constructor is active
+    esc->setObjectName("ActionEsc");
+    win.addAction(esc);
     keyK()->trigger();
     ASSERT_TRUE(kons->isVisible());
     QApplication::setActiveWindow(kons);
     QEvent activate(QEvent::ActivationChange);
     QApplication::sendEvent(kons, &activate);  // `Kons_Aktiven` at the first activation
     ASSERT_EQ(kons->state().Kons_Aktiven, 1);
+    EXPECT_FALSE(keyK()->isEnabled());
+    EXPECT_TRUE(esc->isEnabled());
     auto* section = control<QSpinBox>("Edit3");
     auto* stepper = control<QSpinBox>("Edit6");
     section->setValue(1);
@@ -179,6 +186,8 @@ TEST_F(ConstructorUi, StepperAndDistanceOnTheDemoLine)
     control<QPushButton>("Button6")->click();
     EXPECT_TRUE(control<QLabel>("Label8")->text().endsWith(QStringLiteral(" м"))) << control<QLabel>("Label8")->text().toStdString();
     EXPECT_TRUE(boxes.shown.empty());
+    kons->hide();
+    EXPECT_TRUE(keyK()->isEnabled());
 }
 
 }  // namespace

@@ -97,6 +97,24 @@ TEST_F(GraphWindowsUi, KeysAndMenuItemsShowAndHideTheirWindows)
     EXPECT_EQ(g->Form_Speed.windowTitle(), "Графики скоростей составов");
 }
 
+TEST_F(GraphWindowsUi, WindowsKeepTheirOwnKeysAndPassOnTheRest)
+{
+    struct Case { int key; bool sheet, speed; } cases[] = {
+        {Qt::Key_Escape, true, true},   {Qt::Key_Up, true, true},      {Qt::Key_PageUp, true, true},
+        {Qt::Key_Left, true, false},    {Qt::Key_Home, true, false},   {Qt::Key_0, false, true},
+        {Qt::Key_F2, false, false},     {Qt::Key_Tab, false, false},   {Qt::Key_P, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GraphWindows::takesKey(g->Form_GID, c.key), c.sheet) << c.key;
+        EXPECT_EQ(GraphWindows::takesKey(g->Form_GDP, c.key), c.sheet) << c.key;
+        EXPECT_EQ(GraphWindows::takesKey(g->Form_Speed, c.key), c.speed) << c.key;
+    }
+    // Esc hides the window it is pressed in.
+    action("ActionTab")->trigger();
+    g->Form_GID.findChild<QAction*>("ActionEsc")->trigger();
+    EXPECT_FALSE(g->Form_GID.isVisible());
+}
+
 TEST_F(GraphWindowsUi, SheetsScrollInStep)
 {
     TForm_GID& gid = g->Form_GID;

@@ -1,0 +1,105 @@
+#include "simulation/duty_officers/duty_line_checks.h"
+
+#include "line_model/data_blocks.h"
+#include "line_model/topology.h"
+#include "simulation/world.h"
+
+#include <set>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+struct Throat {
+    int stanz, napr, pereg;
+};
+// Positions 0..11 of Data_Gorl_Stanz as the duty officers address them.
+constexpr Throat kThroats[12] = {{1, 1, 1},  {7, 0, 6},  {7, 0, 12}, {7, 1, 7}, {12, 0, 11}, {12, 1, 0},
+                                 {1, 0, 0},  {1, 0, 0},  {3, 0, 2},  {3, 1, 3}, {5, 0, 4},   {5, 1, 5}};
+
+// The switch group (100 + slot) each throat section carries on the side the tasks set it.
+struct Group {
+    int sekz, word, code;
+};
+constexpr Group kGroups[] = {{9, 3, 100},   {194, 0, 101}, {195, 0, 102}, {204, 3, 103}, {309, 0, 104},
+                             {310, 3, 105}, {313, 3, 106}, {310, 0, 107}, {16, 0, 108},  {16, 3, 109},
+                             {14, 0, 110},  {50, 0, 111},  {51, 3, 112},  {112, 0, 113}, {128, 3, 114}};
+
+// The signals the duty officers light without a route record: the entries and put-outs, the exits
+// of Ульт-Ягун towards haul 6 and the branch, the ends of stand, the passing loop.
+constexpr int kLitSignals[] = {270, 271, 288, 289, 298, 299, 307, 308, 309, 311, 312, 344,
+                               605, 606, 607, 608, 609, 610, 611, 612};
+
+// The staffed stations and the directions their tracks' own exit signals are lit in.
+struct Exits {
+    int stanz;
+    bool dir0, dir1;
+};
+constexpr Exits kExits[] = {{1, false, true}, {3, true, true}, {5, true, true}, {7, false, true}, {12, true, false}};
+
+bool fail(World& w, Block b)
+{
+    reportBlockFormat(b, w.Flag_Oshibki_Dannyh);
+    return false;
+}
+
+}  // namespace
+
+bool checkDutyOfficerData(World& w)
+{
+    if (w.data.Kod_Uchastka != 1) return true;
+    const DataFile& d = w.data;
+    try {
+        const BlockView gorl(d, Block::Gorl_Stanz);
+        const auto recs = gorl.recordsToEnd(3, 0, true);
+        if (recs.size() < std::size(kThroats)) return fail(w, Block::Gorl_Stanz);
+        for (size_t i = 0; i < std::size(kThroats); ++i)
+            if (gorl.at(recs[i]) != kThroats[i].stanz || gorl.at(recs[i] + 1) != kThroats[i].napr ||
+                gorl.at(recs[i] + 2) != kThroats[i].pereg)
+                return fail(w, Block::Gorl_Stanz);
+    } catch (const DataError&) {
+        return fail(w, Block::Gorl_Stanz);
+    }
+    try {
+        const BlockView sl(d, Block::Sl_Sekz);
+        for (const Group& g : kGroups)
+            if (g.sekz >= w.model.Kol_Sekz || sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word)) != g.code)
+                return fail(w, Block::Sl_Sekz);
+    } catch (const DataError&) {
+        return fail(w, Block::Sl_Sekz);
+    }
+    try {
+        const BlockView fr(d, Block::Graph_Fragm);
+        for (const Exits& e : kExits) {
+            const uint32_t o = 12u * uint32_t(e.stanz - 1);
+            if (fr.word(o + 6) != 1) return fail(w, Block::Graph_Fragm);
+            for (int dir : {0, 1}) {
+                if (!(dir == 0 ? e.dir0 : e.dir1)) continue;
+                const int lamp = fr.word(o + 9u + uint32_t(dir));
+                if (lamp == 0 || lamp >= w.model.Kol_Lamp) return fail(w, Block::Graph_Fragm);
+            }
+        }
+    } catch (const DataError&) {
+        return fail(w, Block::Graph_Fragm);
+    }
+    try {
+        std::set<int> closing;
+        const BlockView zs(d, Block::Zakr_Sv);
+        for (uint32_t p = zs.begin(); zs.at(p) != kEnd; p += 2) closing.insert(zs.at(p));
+        std::vector<int> lit(std::begin(kLitSignals), std::end(kLitSignals));
+        const BlockView put(d, Block::Put);
+        for (uint32_t r : put.recordsToEnd(7))
+            for (const Exits& e : kExits) {
+                if (put.at(r + 3) != e.stanz || put.at(r + 5) == 4) continue;
+                if (e.dir0) lit.push_back(Lamp_Svetofor(w, put.at(r), 0));
+                if (e.dir1) lit.push_back(Lamp_Svetofor(w, put.at(r), 1));
+            }
+        for (int lamp : lit)
+            if (lamp == 0 || lamp >= w.model.Kol_Lamp || !closing.count(lamp)) return fail(w, Block::Zakr_Sv);
+    } catch (const DataError&) {
+        return fail(w, Block::Zakr_Sv);
+    }
+    return true;
+}
+
+}  // namespace vorn

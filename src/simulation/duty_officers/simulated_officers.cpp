@@ -1,0 +1,322 @@
+#include "simulation/duty_officers/simulated_officers.h"
+
+#include "diagram/indication.h"
+#include "line_model/free_track.h"
+#include "line_model/texts.h"
+#include "line_model/topology.h"
+#include "line_model/track_codes.h"
+#include "simulation/world.h"
+#include "platform/ticks.h"
+#include "simulation/duty_officers/duty_line.h"
+#include "simulation/duty_officers/task_operations.h"
+#include "simulation/step_guard.h"
+#include "simulation/messages.h"
+#include "simulation/trains/braking.h"
+#include "simulation/trains/movement.h"
+
+#include <string>
+
+namespace vorn {
+namespace {
+
+int R(int n) { return platform::random(n); }
+
+void lock(World& w, int s) { Ustan_Sekz(w, s, 4); }
+
+// The duty officer gives himself a task at throat zi.
+void giveOwnTask(World& w, int zi, int put, int direction)
+{
+    TRec_Zadan_DSP& z = throat(w, zi);
+    z.put = uint8_t(put);
+    z.napr_poezd = uint8_t(direction);
+    z.taimer_vypoln = uint8_t(5 + R(16));
+    z.faza = uint8_t(R(10));
+    z.sost_avtom = 0;
+    w.port().taskListChanged();
+}
+
+std::string lengthAndWeight(const TRec_Poezd& p)
+{
+    return "\r\rДлина - " + std::to_string(conventionalWagons(p.dlina_sost)) + " у.в., вес - " +
+           std::to_string(int(p.ves) * 100) + " т.";
+}
+
+// One of the three put-outs: trains standing on `section` are put out through throat `zi`.
+struct PutOut {
+    int zi;
+    int section;       // where the trains stand
+    int trainDir;      // their direction
+    int clearSection;  // must be free to arm
+    int lamp;          // the signal from `section`, off to arm
+    int station;
+    int park;          // for `Vibor_Put`
+    int taskDir;       // the task's train direction
+};
+
+// Station 12's: a train formed there is put out, any other offered for reception.
+void actStation12(World& w, const PutOut& o, uint32_t ident)
+{
+    const TRec_Poezd* p = w.model.Poezd.findIdent(ident);
+    const int g = Vibor_Put(w, 12, p->vid_dvij, o.park);
+    if (g == 0) {
+        Soobshenie(w, std::to_string(p->nom) + "-й на I-м пути по Сургуту, принимать некуда", 12, 0, 1);
+        if (throat(w, o.zi).sost_avtom == 255) throat(w, o.zi).sost_avtom = 254;
+        return;
+    }
+    const std::string phrase = Put_Str(g, "на *-й");
+    if (p->stanz_form == 12) {
+        std::string text;
+        if (p->vid_dvij == 1)
+            text = "по Сургуту выставляю \r" + ConvertTipSostav(p->tip_sost) + " " + phrase + lengthAndWeight(*p);
+        else if (p->vid_dvij == 2)
+            text = "по Сургуту выставляю " + std::to_string(p->nom) + "-й " + phrase;
+        else
+            text = "по Сургуту выставляю локомотив " + phrase;
+        giveOwnTask(w, o.zi, g, o.taskDir);
+        Soobshenie(w, text, 12, 0, 1);
+        return;
+    }
+    const bool yes = Soobshenie(w, std::to_string(p->nom) + "-й на I-м пути по Сургуту, принимаю " + phrase, 12, 1, 1);
+    // The model ran under the question: the train may have gone, the trainee may have given a task.
+    TRec_Zadan_DSP& z = throat(w, o.zi);
+    if (w.model.Poezd.findIdent(ident) == nullptr || holdsTask(z)) return;
+    if (yes)
+        giveOwnTask(w, o.zi, g, o.taskDir);
+    else if (z.sost_avtom == 255)
+        z.sost_avtom = 253;
+}
+
+// Station 1's: the train is put out onto a track of the stub's park.
+void actStation1(World& w, const PutOut& o, uint32_t ident)
+{
+    const TRec_Poezd* p = w.model.Poezd.findIdent(ident);
+    const int g = Vibor_Put(w, 1, p->vid_dvij, o.park);
+    if (g == 0) {
+        Soobshenie(w, ConvertVidSostav(p->vid_dvij) + " по Нижневартовску-I выставлять некуда", 1, 0, 1);
+        if (throat(w, o.zi).sost_avtom == 255) throat(w, o.zi).sost_avtom = 254;
+        return;
+    }
+    const std::string phrase = Put_Str(g, "на *-й");
+    std::string text = "по Нижневартовску-I выставляю \r" + ConvertTipSostav(p->tip_sost);
+    if (p->vid_dvij == 4)
+        text += " " + phrase;
+    else if (o.zi == 6)
+        text += " №" + std::to_string(p->nom) + " " + phrase;
+    else
+        text += " " + phrase + lengthAndWeight(*p);
+    Soobshenie(w, text, 1, 0, 1);
+    if (w.model.Poezd.findIdent(ident) == nullptr || holdsTask(throat(w, o.zi))) return;
+    giveOwnTask(w, o.zi, g, o.taskDir);
+}
+
+void putOut(World& w, const PutOut& o)
+{
+    const TRec_Sekzii& at = w.model.Sekzii.GetItem(o.section);
+    TRec_Zadan_DSP& z = throat(w, o.zi);
+    // Station 1's first park: not while a passenger train comes in on the haul.
+    const bool haulTest = o.zi != 7 || Pereg_Svoboden(w, 1, 2);
+    if (at.sost == 1 && at.napr == o.trainDir && isFree(w, o.clearSection) && lampState(w, o.lamp) == 0 &&
+        !holdsTask(z) && z.sost_avtom == 0 && haulTest) {
+        z.sost_avtom = uint8_t(5 + R(6));
+        z.faza = uint8_t(R(10));
+    }
+    if (z.faza != w.clock.Vrem_Des || z.sost_avtom < 1 || z.sost_avtom > 254) return;
+    const int i = w.model.Poezd.Find_index_sekz(o.section);
+    if (i < 0) return;
+    const TRec_Poezd& p = w.model.Poezd.GetItem(i);
+    if (z.sost_avtom == 253) {
+        if (Vibor_Put(w, o.station, p.vid_dvij, o.park) == 0) z.sost_avtom = 254;
+        return;
+    }
+    if (z.sost_avtom == 254) {
+        if (Vibor_Put(w, o.station, p.vid_dvij, o.park) != 0) z.sost_avtom = 0;
+        return;
+    }
+    if (--z.sost_avtom != 0) return;
+    // Set before anything is said: the steps under the box must not act again.
+    z.sost_avtom = 255;
+    if (o.station == 12)
+        actStation12(w, o, p.ident);
+    else
+        actStation1(w, o, p.ident);
+}
+
+const char* reportVerb(int vid) { return vid == 0 ? "прибыл" : vid == 1 ? "отправился" : "проследовал"; }
+
+// The duty officer of station t speaks with its busy flag set, so its reports wait meanwhile.
+bool askBusy(World& w, int t, const std::string& text, int box)
+{
+    w.model.Stanz.GetItem(t).dsp_zanyat = 1;
+    const bool answer = Soobshenie(w, text, 100 + t, box, 1);
+    w.model.Stanz.GetItem(t).dsp_zanyat = 0;
+    return answer;
+}
+
+enum class TrainStep { Next, EndOfStep };
+
+// Item 4 for one train: its reports, its readiness and the end of its stand.
+TrainStep officersOnTrain(World& w, uint32_t ident)
+{
+    TRec_Poezd* p = w.model.Poezd.findIdent(ident);
+    const int t = Put_Po_Sekz(w.data, p->sekz_gol, 1);
+    const int tr = Put_Po_Sekz(w.data, p->sekz_gol, 0);
+    const bool busy = t != 0 && w.model.Stanz.GetItem(t).dsp_zanyat != 0;
+    bool spoke = false;  // a question was answered No: this train goes on, the others wait a step
+    if (p->dokl_taimer != 0 && !busy) {
+        if (p->dokl_taimer > 1) {
+            --p->dokl_taimer;
+        } else {
+            p->dokl_taimer = 0;
+            const int vid = p->dokl_vid;
+            if (vid <= 2) {
+                const std::string text = std::to_string(p->nom) + "-й " + reportVerb(vid) + " в " +
+                                         std::to_string(p->dokl_min) + " мин.";
+                p->dokl_min = 0;
+                p->dokl_vid = 0;
+                if (w.settings.Dokl) {
+                    Soobshenie(w, text, 0, 0, 1);
+                    return TrainStep::EndOfStep;
+                }
+            } else if (vid == 3 || vid == 5 || vid == 6) {
+                if (Find_Zadan(w.model, t, p->napr, tr)) {
+                    p->dokl_vid = 4;
+                    return TrainStep::EndOfStep;
+                }
+                const int haul = t == 7 && p->napr == 0 ? (p->stanz_nazn < 7 ? 6 : 12) : 0;
+                const int napr = p->napr, nom = p->nom;
+                // Off a station track there is no duty officer to ask.
+                if (t != 0 && Vsp_Zadan_DSP_otpr(w, t, napr, haul, 1, tr)) {
+                    bool yes = false;
+                    if (vid == 3)
+                        yes = askBusy(w, t, ", " + std::to_string(nom) + "-й к отправлению готов.\n\rОтправить " +
+                                                Put_Str(tr, "с *-го") + "?", 2);
+                    else if (vid == 5)
+                        yes = askBusy(w, t, ". \n\rОтправить " + std::to_string(nom) + "-й " + Put_Str(tr, "с *-го") + "?", 2);
+                    spoke = vid != 6;
+                    p = w.model.Poezd.findIdent(ident);
+                    if (p == nullptr) return TrainStep::EndOfStep;
+                    if (yes) {
+                        // Checked again: the model ran while the question was open.
+                        if (Vsp_Zadan_DSP_otpr(w, t, napr, haul, 1, tr)) {
+                            Vsp_Zadan_DSP_otpr(w, t, napr, haul, 2, tr);
+                            p->dokl_vid = 4;
+                        } else {
+                            p->dokl_vid = 5;
+                            p->dokl_taimer = uint8_t(60 + R(60));
+                        }
+                        return TrainStep::EndOfStep;
+                    }
+                    p->dokl_vid = 6;
+                    p->dokl_taimer = uint8_t(60 + R(60));
+                } else {
+                    if (vid == 3 && t != 0) {
+                        askBusy(w, t, ", " + std::to_string(nom) + "-й к отправлению готов.", 0);
+                        p = w.model.Poezd.findIdent(ident);
+                        if (p == nullptr) return TrainStep::EndOfStep;
+                    }
+                    p->dokl_vid = 5;
+                    p->dokl_taimer = uint8_t(60 + R(60));
+                    return TrainStep::EndOfStep;
+                }
+            }
+        }
+    } else if (p->dokl_vid == 4 && !Find_Zadan(w.model, t, p->napr, tr)) {
+        p->dokl_vid = 6;
+        p->dokl_taimer = uint8_t(60 + R(60));
+    }
+
+    // Readiness: the stand is within five minutes of its end and the exit signal is closed.
+    if (p->dokl_vid < 3 && p->tr_st != 0 && int(p->stoyanka) > int(p->tr_st) - 300 && t != 0 &&
+        w.model.Stanz.GetItem(t).razr_lamp != 0 && t != p->stanz_nazn && Vich_Signal(w, *p, p->sekz_gol) == 0 &&
+        (t != 12 || p->nom % 2 == 0)) {
+        p->dokl_taimer = uint8_t(5 + R(55));
+        p->dokl_vid = 3;
+    }
+
+    const TrainStep after = spoke ? TrainStep::EndOfStep : TrainStep::Next;
+    // The end of the stand.
+    if (p->tr_st == 0 || p->stoyanka <= p->tr_st) return after;
+    const bool odd12 = t == 12 && p->nom % 2 == 1;
+    if (t != p->stanz_nazn && !odd12) {
+        p->tr_st = 0;
+    } else if (t == 12) {
+        if (p->napr == 0) Smena_Napr_Poezd(w, *p);
+        const int slot5 = w.model.gorlPut(5);
+        const bool viaFarThroat = tr == 101 || tr == 103 || tr == 104;
+        if (viaFarThroat) {
+            if (isFree(w, 314) && isFree(w, 310)) {
+                setGroup(w, 5, tr);
+                setGroup(w, 7, 3);
+                lock(w, 314);
+                lock(w, 310);
+                Zajech_Lamp(w, 610, 3);
+                p->tr_st = 0;
+            }
+        } else {
+            const bool slot5Away = slot5 == 101 || slot5 == 103 || slot5 == 104;
+            if (isFree(w, 313) && (slot5Away || isFree(w, 310))) {
+                if (!slot5Away) setGroup(w, 5, 101);
+                setGroup(w, 6, tr);
+                lock(w, 313);
+                Zajech_Lamp(w, 612, 3);
+                p->tr_st = 0;
+            }
+        }
+    } else if (t == 1) {
+        if (tr <= 100) {
+            if (isFree(w, 15) && isFree(w, 16) && Pereg_Svoboden(w, 1, 2)) {
+                setGroup(w, 8, tr);
+                setGroup(w, 9, 104);
+                lock(w, 16);
+                lock(w, 15);
+                Zajech_Lamp(w, 608, 3);
+                p->tr_st = 0;
+            }
+        } else if (isFree(w, 19) && isFree(w, 14)) {
+            setGroup(w, 10, tr);
+            lock(w, 19);
+            lock(w, 14);
+            Zajech_Lamp(w, 606, 3);
+            p->tr_st = 0;
+        }
+    }
+    return after;
+}
+
+void avtomDsp(World& w)
+{
+    static constexpr PutOut kPutOuts[3] = {
+        {5, 311, 0, 310, 611, 12, 0, 0},  // Сургут: trains standing on I-й путь beyond the station
+        {7, 15, 1, 16, 607, 1, 2, 1},     // Нижневартовск-I: the first park's stub
+        {6, 19, 1, 14, 605, 1, 1, 1},     // Нижневартовск-I: the second park's stub
+    };
+    for (const PutOut& o : kPutOuts) guardStep(w, [&] { putOut(w, o); });
+
+    // The trains: the list may change under a box, so each is held by its identity.
+    std::vector<uint32_t> order;
+    for (int i = 0; i < w.model.Poezd.Count(); ++i) {
+        const TRec_Poezd& p = w.model.Poezd.GetItem(i);
+        if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) && p.faza == w.clock.Vrem_Des)
+            order.push_back(p.ident);
+    }
+    for (uint32_t ident : order) {
+        if (w.model.Poezd.findIdent(ident) == nullptr) continue;
+        TrainStep step = TrainStep::Next;
+        guardStep(w, [&] { step = officersOnTrain(w, ident); });
+        if (step == TrainStep::EndOfStep) return;
+    }
+}
+
+}  // namespace
+
+int conventionalWagons(int dlinaDm)
+{
+    int q = dlinaDm / 140;
+    const int r = dlinaDm % 140;
+    if (2 * r > 140 || (2 * r == 140 && q % 2 != 0)) ++q;
+    return q;
+}
+
+void Avtom_DSP(World& w) { avtomDsp(w); }
+
+}  // namespace vorn

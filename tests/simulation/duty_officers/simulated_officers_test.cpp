@@ -1,0 +1,210 @@
+// The simulated duty officers on the demo line: the put-outs at Сургут and Нижневартовск-I with their
+// texts, the reports on and off, the readiness question answered Yes and No, the ends of stand with
+// their exit routes, and a train that leaves while its question is open.
+#include "simulation/duty_officers/simulated_officers.h"
+
+#include "line_model/track_codes.h"
+#include "simulation/duty_officers/demo_world.h"
+
+#include <optional>
+
+namespace vorn::test {
+namespace {
+
+class SimulatedOfficers : public ::testing::Test {
+protected:
+    // Simulated seconds, every tenth of each.
+    void seconds(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            for (int t = 0; t < 10; ++t) {
+                d().w.clock.Vrem_Des = t;
+                Avtom_DSP(d().w);
+            }
+    }
+    DemoWorld& d() { return *fresh; }
+    std::optional<DemoWorld> fresh{std::in_place};
+};
+
+TEST_F(SimulatedOfficers, SurgutPutsOutItsOwnFreightTrain)
+{
+    TRec_Poezd& p = d().train(2802, 0, 311, 1);
+    p.stanz_form = 12;
+    p.tip_sost = 0;
+    p.dlina_sost = 7070;  // 50.5 wagons: 50
+    // Armed for 5 + 2 seconds in tenth 3; then the track drawn, the task's countdown and tenth.
+    d().draws({2, 3, 0, 4, 6});
+    seconds(6);
+    EXPECT_TRUE(d().said().empty());
+    seconds(1);
+    const auto s = d().said();
+    ASSERT_EQ(s.size(), 1u);
+    const int put = d().zadan(5).put;
+    ASSERT_NE(put, 0);
+    EXPECT_EQ(s[0], "Селектор: Диспетчер, по Сургуту выставляю \r" + ConvertTipSostav(0) + " " + Put_Str(put, "на *-й") +
+                        "\r\rДлина - 50 у.в., вес - 3000 т.");
+    EXPECT_EQ(d().zadan(5).napr_poezd, 0);
+    EXPECT_EQ(d().zadan(5).taimer_vypoln, 9);
+    EXPECT_EQ(d().zadan(5).faza, 6);
+    EXPECT_EQ(d().zadan(5).sost_avtom, 0);
+    seconds(20);
+    EXPECT_TRUE(d().said().empty()) << "the throat holds its task: not armed again";
+}
+
+TEST_F(SimulatedOfficers, SurgutOffersAnArrivingTrainAndRemembersARefusal)
+{
+    d().train(602, 0, 311, 1, 2).stanz_form = 19;
+    d().boxes.answerNext(platform::BoxAnswer::Cancel);
+    seconds(11);
+    auto s = d().said();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].rfind("Селектор: Диспетчер, 602-й на I-м пути по Сургуту, принимаю ", 0), 0u) << s[0];
+    EXPECT_EQ(d().zadan(5).put, 0);
+    EXPECT_EQ(d().zadan(5).sost_avtom, 253);
+    seconds(60);
+    EXPECT_TRUE(d().said().empty()) << "no further question while a track is free";
+    // With every track taken the refusal turns into waiting; a freed track arms the question again.
+    for (int sec : {301, 302, 303, 304, 305, 306, 307, 308, 315, 316}) d().occupy(sec, 1);
+    seconds(1);
+    EXPECT_EQ(d().zadan(5).sost_avtom, 254);
+    d().sekz(301).sost = 0;
+    seconds(12);
+    s = d().said();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0], "Селектор: Диспетчер, 602-й на I-м пути по Сургуту, принимаю на IА путь");
+    EXPECT_EQ(d().zadan(5).put, 101);
+}
+
+TEST_F(SimulatedOfficers, NoTrackIsSaidOnceAndWaitedFor)
+{
+    d().train(2001, 1, 15, 19).tip_sost = 2;
+    for (int sec = 1; sec <= 7; ++sec) d().occupy(sec, 0);
+    seconds(30);
+    EXPECT_EQ(d().said(), std::vector<std::string>{"Селектор: Диспетчер, " + ConvertVidSostav(1) +
+                                                  " по Нижневартовску-I выставлять некуда"});
+    EXPECT_EQ(d().zadan(7).sost_avtom, 254);
+    d().sekz(4).sost = 0;
+    seconds(12);
+    const auto s = d().said();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].rfind("Селектор: Диспетчер, по Нижневартовску-I выставляю \r" + ConvertTipSostav(2) + " на 4-й путь", 0), 0u) << s[0];
+    EXPECT_EQ(d().zadan(7).put, 4);
+    EXPECT_EQ(d().zadan(7).napr_poezd, 1);
+}
+
+TEST_F(SimulatedOfficers, TheTrainLeavesWhileItsQuestionIsOpen)
+{
+    d().train(602, 0, 311, 1, 2).stanz_form = 19;
+    d().boxes.whileOpen = [&](const platform::BoxRequest&) {
+        d().w.model.Poezd.clear();
+        d().sekz(311).sost = 0;
+    };
+    seconds(11);
+    EXPECT_EQ(d().said().size(), 1u);
+    EXPECT_EQ(d().zadan(5).put, 0) << "no task for a train that is gone";
+}
+
+TEST_F(SimulatedOfficers, ReportsOnAndOff)
+{
+    for (bool on : {true, false}) {
+        // A fresh line per case: its own boxes, its own draws.
+        fresh.emplace();
+        d().w.settings.Dokl = on;
+        TRec_Poezd& p = d().train(2001, 1, 214, 12);  // on haul 7
+        p.dokl_taimer = 3;
+        p.dokl_min = 7;
+        p.dokl_vid = 2;
+        seconds(3);
+        EXPECT_EQ(d().said(), on ? std::vector<std::string>{"Селектор: 2001-й проследовал в 7 мин."} : std::vector<std::string>{});
+        EXPECT_EQ(p.dokl_vid, 0);
+        EXPECT_EQ(p.dokl_taimer, 0);
+    }
+}
+
+TEST_F(SimulatedOfficers, ReadyToDepartAskedAndSentOnYesLeftStandingOnNo)
+{
+    for (bool yes : {true, false}) {
+        // A fresh line per case: its own boxes, its own draws.
+        fresh.emplace();
+        TRec_Poezd& p = d().train(2001, 1, 77, 12);  // Мегион, track 3
+        p.tr_st = 600;
+        p.stoyanka = 301;
+        d().draws({0});  // the report due in 5 seconds
+        if (!yes) d().boxes.answerNext(platform::BoxAnswer::No);
+        seconds(1);
+        EXPECT_EQ(p.dokl_vid, 3);
+        seconds(5);
+        const auto s = d().said();
+        ASSERT_EQ(s.size(), 1u);
+        // Мегион's duty officer is a man, named with his station.
+        EXPECT_EQ(s[0], "Селектор: Диспетчер, дежурный " + Imya_Stanz(d().w.data, 3, 0) +
+                            ", 2001-й к отправлению готов.\n\rОтправить с 3-го пути?");
+        EXPECT_EQ(d().w.model.Stanz.GetItem(3).dsp_zanyat, 0);
+        EXPECT_EQ(d().zadan(9).put, yes ? 3 : 0);
+        EXPECT_EQ(p.dokl_vid, yes ? 4 : 6);
+        if (!yes) {
+            EXPECT_GE(p.dokl_taimer, 60);
+        }
+    }
+}
+
+TEST_F(SimulatedOfficers, AShortStandIsReportedReadyAtOnce)
+{
+    // Two minutes of stand: "more than tr_st - 300 seconds" holds from the first second.
+    TRec_Poezd& p = d().train(2001, 1, 77, 12);
+    p.tr_st = 120;
+    seconds(1);
+    EXPECT_EQ(p.dokl_vid, 3);
+}
+
+TEST_F(SimulatedOfficers, TheSecondParksPutOutNamesTheTrain)
+{
+    TRec_Poezd& p = d().train(2801, 1, 19, 19);
+    p.tip_sost = 1;
+    seconds(12);
+    const auto s = d().said();
+    ASSERT_EQ(s.size(), 1u);
+    const int put = d().zadan(6).put;
+    EXPECT_GT(put, 100);
+    EXPECT_EQ(s[0], "Селектор: Диспетчер, по Нижневартовску-I выставляю \r" + ConvertTipSostav(1) + " №2801 " +
+                        Put_Str(put, "на *-й"));
+}
+
+TEST_F(SimulatedOfficers, EndsOfStand)
+{
+    struct Case {
+        const char* name;
+        int nom, napr, head, nazn;
+        std::vector<int> locked;
+        int lamp;
+    };
+    const Case cases[] = {
+        {"an odd train at Сургут on IА leaves through 314", 2001, 1, 301, 19, {310, 314}, 610},
+        {"an odd train at Сургут on 2А leaves through 313", 2001, 1, 304, 19, {313}, 612},
+        {"an even train ending at Сургут is turned first", 2002, 0, 304, 12, {313}, 612},
+        {"at Нижневартовск-I's first park through 15", 2002, 0, 3, 1, {15, 16}, 608},
+        {"at Нижневартовск-I's second park through 19", 2002, 0, 12, 1, {14, 19}, 606},
+        {"anywhere else the stand just ends", 2002, 0, 77, 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        // A fresh line per case: its own boxes, its own draws.
+        fresh.emplace();
+        TRec_Poezd& p = d().train(c.nom, c.napr, c.head, c.nazn);
+        p.tr_st = 10;
+        p.stoyanka = 11;
+        p.dokl_vid = 3;  // keeps the readiness report out of the way
+        seconds(1);
+        EXPECT_EQ(p.tr_st, 0) << c.name;
+        EXPECT_EQ(p.napr, c.napr == 0 && c.head >= 300 ? 1 : c.napr) << c.name;
+        for (int s : c.locked) EXPECT_EQ(d().sekz(s).sost, 2) << c.name << " " << s;
+        if (c.lamp) {
+            EXPECT_EQ(d().lamp(c.lamp), 3) << c.name;
+        }
+    }
+    EXPECT_EQ(conventionalWagons(7070), 50);
+    EXPECT_EQ(conventionalWagons(7210), 52);  // 51.5 to the even 52
+    EXPECT_EQ(conventionalWagons(7071), 51);
+}
+
+}  // namespace
+}  // namespace vorn::test
