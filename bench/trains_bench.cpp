@@ -42,6 +42,7 @@ struct DemoTrains {
         if (!readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag) ||
             !buildModel(w.data, w.model, flag))
             throw std::runtime_error("the demo line does not load");
+        w.tracks.rebuild(w.data, w.model);
         w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
         // Every fourth block section of every haul, a haul's trains all in one direction.
         const BlockView b(w.data, Block::Graph_Peregon);

@@ -5,7 +5,7 @@
 #include "line_model/texts.h"
 #include "simulation/world.h"
 #include "platform/errors.h"
-#include "simulation/trains/arith.h"
+#include "platform/arith.h"
 #include "simulation/trains/formation.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ std::string twoDigits(int number) { return Dopoln_Sleva(std::to_string(number), 
 std::string reportStationName(World& w, int code) { return code == 0 ? std::string() : Imya_Stanz(w.data, code, 0); }
 
 std::string reportWeight(const TRec_Poezd& p) { return padLeft(static_cast<long long>(p.ves) * 100, 4); }
-long long reportWagons(const TRec_Poezd& p) { return trains::delOkrugl(p.dlina_sost, 140); }
+long long reportWagons(const TRec_Poezd& p) { return divRoundHalfEven(p.dlina_sost, 140); }
 
 
 Report reportTrains(World& w)

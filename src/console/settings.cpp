@@ -214,7 +214,7 @@ bool writeSettingsFile(const Settings& s, const std::string& path)
     return false;
 }
 
-void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kZagolovokSize> header,
+void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kSnapshotHeaderSize> header,
                   const std::string& iniPath)
 {
     s.kolVidov = std::max(1, kolVidov);

@@ -2,6 +2,7 @@
 // The settings of the settings window `TForm_Nastr` (the values themselves in
 // `simulation/setting_values.h`): the keys of "Vorn.ini" (section "Setting"), their ranges, the
 // file's reading and writing, and the seven scenario settings in the snapshot header.
+#include "line_model/snapshot_format.h"
 #include "simulation/setting_values.h"
 
 #include <array>
@@ -41,7 +42,7 @@ bool writeSettingsFile(const Settings& s, const std::string& path);
 
 // The headless part of the settings window's creation: the view bound S, the scenario settings from
 // the header, then the file.
-void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kZagolovokSize> Zagolovok_Sohr,
+void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr,
                   const std::string& iniPath);
 
 }  // namespace vorn

@@ -30,11 +30,12 @@ bool checkRequiredFiles(const std::string& dir)
 bool loadLine(World& w, const std::string& dir)
 {
     w.Sohr_Vkl = 1;
-    w.Versiya_Formata = kVersiyaFormata;
+    w.Versiya_Formata = kSnapshotFormatWord;
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    w.tracks.rebuild(w.data, w.model);
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     if (!checkDutyOfficerData(w)) return false;

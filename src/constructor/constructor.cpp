@@ -484,8 +484,8 @@ bool rebuildFromDataFile(World& w, const std::string& dir)
     w.diagram.Podsvet_Vkl = 0;
     w.interlocking = Interlocking{};
     w.reportedDataErrors.clear();
-    // The topology table answers for the data it was read from.
-    w.tracks = TrackCache{};
+    // The track table is read again with the data.
+    w.tracks.rebuild(w.data, w.model);
     return true;
 }
 

@@ -101,7 +101,7 @@ struct PeregRecord {
 PeregRecord peregRecord(PaintedLine& w, int n)
 {
     BlockView b(w.data, Block::Graph_Peregon);
-    const uint32_t kol = w.tracks.kolZapisej(w, Block::Graph_Peregon);
+    const uint32_t kol = w.tracks.recordCount(w, Block::Graph_Peregon);
     if (n < 1 || uint32_t(n) > kol) outOfList("Нет перегона № ", n);
     const uint32_t pos = b.begin() + 12u * uint32_t(n - 1);
     PeregRecord r;
@@ -331,7 +331,7 @@ void ustanSekz(PaintedLine& w, int s, int k)
         // Station track.
         {
             BlockView b(w.data, Block::Put);
-            const uint32_t konec = b.begin() + 7 * w.tracks.kolZapisej(w, Block::Put);
+            const uint32_t konec = b.begin() + 7 * w.tracks.recordCount(w, Block::Put);
             for (uint32_t pos = b.begin(); pos < konec; pos += 7)
                 if (b.at(pos) == s) {
                     trackLamps(w, b.at(pos + 1), b.at(pos + 2), k);
@@ -341,7 +341,7 @@ void ustanSekz(PaintedLine& w, int s, int k)
         // Block section of a haul: haul n is the n-th record of Data_Graph_Peregon.
         {
             BlockView b(w.data, Block::Graph_Peregon);
-            const uint32_t kol = w.tracks.kolZapisej(w, Block::Graph_Peregon);
+            const uint32_t kol = w.tracks.recordCount(w, Block::Graph_Peregon);
             for (uint32_t i = 0; i < kol; ++i) {
                 PeregRecord r;
                 for (uint32_t j = 0; j < 12; ++j) r.P[j] = b.at(b.begin() + 12 * i + j);

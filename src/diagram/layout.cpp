@@ -1,16 +1,11 @@
 #include "diagram/layout.h"
 
 #include "diagram/clock_digits.h"
+#include "platform/arith.h"
 
 namespace vorn {
 
-int halfToEven(int p)
-{
-    // p / 2 rounded, halves to even: floor division, then up when the remainder is a half of an odd.
-    int q = p >= 0 ? p / 2 : -((-p + 1) / 2);
-    if (p - 2 * q == 1 && (q % 2 != 0)) ++q;
-    return q;
-}
+int halfToEven(int p) { return static_cast<int>(divRoundHalfEven(p, 2)); }
 
 std::optional<FrameMetrics> measuredFrame(const QRect& outer, const QRect& client, int menu)
 {

@@ -1,5 +1,7 @@
 #include "diagram/palette.h"
 
+#include "platform/arith.h"
+
 #include <algorithm>
 
 namespace vorn {
@@ -24,14 +26,6 @@ Rgb lampColour(uint8_t state)
     case 2: return platform::tcolor::kLightYellow;
     default: return platform::tcolor::kGreen;
     }
-}
-
-int64_t divRoundHalfEven(int64_t n, int64_t d)
-{
-    int64_t q = n / d;
-    const int64_t r2 = 2 * (n % d);
-    if (r2 > d || (r2 == d && (q % 2) != 0)) ++q;
-    return q;
 }
 
 Rgb Sred_Cvet(Rgb a, Rgb b)

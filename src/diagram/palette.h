@@ -38,8 +38,6 @@ platform::Rgb lampColour(uint8_t state);
 // `Sred_Cvet`: the per-channel average of two colours, halves rounded to even.
 platform::Rgb Sred_Cvet(platform::Rgb a, platform::Rgb b);
 
-// Rounds n / d to the nearest integer, halves to even (n >= 0, d > 0).
-int64_t divRoundHalfEven(int64_t n, int64_t d);
 
 // `Cvet_Fon`: each background component times `Yarkost` / 100, rounded half to even, at most 255.
 platform::Rgb Cvet_Fon(int fonRed, int fonGreen, int fonBlue, int yarkost);

@@ -118,14 +118,14 @@ void GraphSheets::crossing(TRec_Poezd& p, int s, int X, bool passedThrough)
     const int digit = w_.clock.Vrem_Min % 10;
     if (digit != 0) c.textOut(X - 9, odd ? E : E - 12, std::to_string(digit));
     if (leaves) {
-        p.gid_x = trains::sat16(X);
-        p.gid_y = trains::sat16(E);
+        p.gid_x = saturate16(X);
+        p.gid_y = saturate16(E);
         return;
     }
     c.moveTo(X, E);
     LineTo_Nit(X + 3, odd ? E + 12 : E - 12, p.tip_sost);
-    p.gid_x = trains::sat16(X + 3);
-    p.gid_y = trains::sat16(odd ? E + 12 : E - 12);
+    p.gid_x = saturate16(X + 3);
+    p.gid_y = saturate16(odd ? E + 12 : E - 12);
 }
 
 void GraphSheets::stopEntry(TRec_Poezd& p, int s, QPoint at)
@@ -138,8 +138,8 @@ void GraphSheets::stopEntry(TRec_Poezd& p, int s, QPoint at)
     c.moveTo(at.x(), at.y());
     LineTo_Nit(at.x(), row, p.tip_sost);
     if (!odd) c.setPixel(at.x(), row - 1, c.penColour);
-    p.gid_x = trains::sat16(at.x());
-    p.gid_y = trains::sat16(row);
+    p.gid_x = saturate16(at.x());
+    p.gid_y = saturate16(row);
 }
 
 // The standing line up to the present minute; past midnight the old line ends at 24:00 and a new piece
@@ -157,7 +157,7 @@ void GraphSheets::standingLine(TRec_Poezd& p, const std::string& N, int X)
     } else {
         LineTo_Nit(X, p.gid_y, p.tip_sost);
     }
-    p.gid_x = trains::sat16(X);
+    p.gid_x = saturate16(X);
 }
 
 void GraphSheets::Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal)
@@ -181,8 +181,8 @@ void GraphSheets::Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal)
     auto stationOf = [&](int s) { return ma::putPoSekz(w_, s, 1); };
     auto evenStation = [&](int s) { return stationOf(s) % 2 == 0; };
     auto store = [&](int x, int y) {
-        p.gid_x = trains::sat16(x);
-        p.gid_y = trains::sat16(y);
+        p.gid_x = saturate16(x);
+        p.gid_y = saturate16(y);
     };
     auto stub = [&](int Y) {
         c.moveTo(X - 30, Y);

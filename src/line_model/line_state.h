@@ -5,13 +5,12 @@
 // a routine takes the narrowest state it needs and a test builds any of them fresh.
 #include "line_model/data_file.h"
 #include "line_model/model.h"
-#include "line_model/track_cache.h"
+#include "line_model/snapshot_format.h"
+#include "line_model/track_table.h"
 
 #include <cstdint>
 
 namespace vorn {
-
-constexpr int32_t kVersiyaFormata = 2103;  // the snapshot format word
 
 struct LineState {
     LineState() = default;
@@ -28,10 +27,10 @@ struct LineState {
     // The developer mode: the key K reaches the layout constructor. Only a developer build or a test
     // sets it.
     uint8_t Rejim_Razrab = 0;
-    int32_t Versiya_Formata = kVersiyaFormata;  // snapshot format word
+    int32_t Versiya_Formata = kSnapshotFormatWord;  // snapshot format word
     Model model;  // the lists of lamps, switches, sections, hauls, stations, throats, trains
-    // The unchanging topology answers, built from `data` and `model`.
-    TrackCache tracks;
+    // The unchanging topology answers, rebuilt from `data` and `model` whenever the data is read.
+    TrackTable tracks;
 
     // Stops a running simulation before a data or interlocking error box. The line alone has
     // nothing running; the simulation's state overrides this.

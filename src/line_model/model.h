@@ -3,6 +3,7 @@
 // station throats, trains), the tables derived from the data file (switch sections, switch groups,
 // approach queues) and the auxiliary arrays. The static description stays in the data file; the
 // records hold what changes during a run, plus a few values copied from the data.
+#include "line_model/snapshot_format.h"
 #include "platform/errors.h"
 
 #include <array>
@@ -235,7 +236,6 @@ struct TOchered_Form {
     TRec_Poezd& GetItem(int i) const;
 };
 
-constexpr size_t kZagolovokSohr = 26;  // bytes of the snapshot header
 constexpr size_t kGorlPut = 16;        // entries of the switch-group track memory
 
 struct Model {
@@ -254,7 +254,7 @@ struct Model {
     int32_t Kol_Sekz = 0;
     int32_t Kol_Mig_Lamp = 0;
 
-    std::array<uint8_t, kZagolovokSohr> Zagolovok_Sohr{};
+    std::array<uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr{};
     std::vector<uint8_t> Mig_Sost;  // one byte per blinkable lamp
     std::vector<TRec_Komand> Spis_Komand;
     std::vector<TRec_Marsh> Spis_Marsh;

@@ -4,6 +4,7 @@
 #include "line_model/model_build.h"
 #include "line_model/track_codes.h"
 #include "line_model/line_state.h"
+#include "platform/arith.h"
 #include "platform/message_box.h"
 
 #include <array>
@@ -48,8 +49,8 @@ bool reversed(const LineState& w, int strel) { return w.model.Strel.GetItem(stre
 uint16_t vstroenSled(const LineState& w, int s, int napr)
 {
     const Model& m = w.model;
+    if (!junctionDecidesNext(w.data, s, napr)) return 0;
     if (napr == 0) {
-        if (s < 185 || s > 192) return 0;
         static constexpr uint8_t kPut[8] = {8, 6, 4, 2, 1, 5, 3, 7};
         const uint8_t t = kPut[s - 185];
         const uint8_t g1 = m.Gorl_Put[1], g2 = m.Gorl_Put[2];
@@ -65,8 +66,7 @@ uint16_t vstroenSled(const LineState& w, int s, int napr)
         if (m.Gorl_Put[7] == 3) return 314;
         return 0;
     }
-    if ((s >= 304 && s <= 308) || s == 315 || s == 316) return m.Gorl_Put[6] == 0 ? 310 : 0;
-    return 0;
+    return m.Gorl_Put[6] == 0 ? 310 : 0;
 }
 
 void sekzError(LineState& w, int s, const char* what)
@@ -77,12 +77,20 @@ void sekzError(LineState& w, int s, const char* what)
 
 }  // namespace
 
+bool junctionDecidesNext(const DataFile& d, int s, int napr)
+{
+    if (d.Kod_Uchastka != 1) return false;
+    if (napr == 0) return s >= 185 && s <= 192;
+    return s == 310 || (s >= 304 && s <= 308) || s == 315 || s == 316;
+}
+
 uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
 {
+    if (const auto* z = w.tracks.section(w, sekz); z && (napr == 0 || napr == 1) && z->next[size_t(napr)] != TrackTable::kVaries)
+        return z->next[size_t(napr)];
     const auto r = slSekz(w, sekz);
     if (!r) return 0;
-    if (w.data.Kod_Uchastka == 1)
-        if (uint16_t s = vstroenSled(w, sekz, napr); s != 0) return s;
+    if (uint16_t s = vstroenSled(w, sekz, napr); s != 0) return s;
 
     const uint16_t sw = r->strel(napr);
     if (sw == 0) return r->pryamo(napr);
@@ -103,6 +111,7 @@ uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
 int Dlina_Sekz(LineState& w, int sekz)
 {
     if (sekz == 0) return 0;
+    if (const auto* z = w.tracks.section(w, sekz); z && z->length >= 0) return z->length;
     const SlSekz r = slSekzOrFail(w, sekz);
     uint16_t len = r.w[6];
     if (r.w[7] != 0) {
@@ -122,6 +131,7 @@ int Dlina_Sekz(LineState& w, int sekz)
 
 int Lamp_Svetofor(const LineState& w, int sekz, int napr)
 {
+    if (const auto* z = w.tracks.section(w, sekz)) return z->signal[napr == 1 ? 1 : 0];
     const auto r = slSekz(w, sekz);
     if (!r) return 0;
     return napr == 1 ? r->w[8] : r->w[9];
@@ -130,8 +140,8 @@ int Lamp_Svetofor(const LineState& w, int sekz, int napr)
 bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
 {
     const Model& m = w.model;
-    if (napr == 0 && Put_Po_Sekz(w.data, sekz, 1) == 7) {
-        const int t = Put_Po_Sekz(w.data, sekz, 2);
+    if (napr == 0 && Put_Po_Sekz(w, sekz, 1) == 7) {
+        const int t = Put_Po_Sekz(w, sekz, 2);
         return (m.lampGreen(307) && t == m.Gorl_Put[1]) || (m.lampGreen(311) && t == m.Gorl_Put[2]);
     }
     const int lamp = Lamp_Svetofor(w, sekz, napr);
@@ -140,15 +150,12 @@ bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
     return next != 0 && Sled_Sekz(w, next, napr == 0 ? 1 : 0) == sekz;
 }
 
-int kmhVDmS(int kmh)
-{
-    // round(v · 25 / 9); v · 25 / 9 is never exactly half way, so rounding up from .5 equals the
-    // rounding half to even.
-    return (50 * kmh + 9) / 18;
-}
-
 int Ogr_Skor(LineState& w, int sekz, int napr)
 {
+    if (const auto* z = w.tracks.section(w, sekz)) {
+        const int32_t v = z->limit[(napr == 1 || napr == 3) ? 1 : 0];
+        if (v >= 0) return v;
+    }
     const SlSekz r = slSekzOrFail(w, sekz);
     const uint16_t w0 = r.w[0], w3 = r.w[3];
     const uint16_t poNapr = (napr == 1 || napr == 3) ? r.w[11] : r.w[10];
@@ -164,7 +171,13 @@ int Ogr_Skor(LineState& w, int sekz, int napr)
         };
         v = (vBok(w0, 1, r.w[1]) || vBok(w3, 0, r.w[4])) ? naBok : poNapr;
     }
-    return kmhVDmS(v);
+    return static_cast<int>(kmhToDmPerS(v));
+}
+
+int Put_Po_Sekz(const LineState& w, int sekz, int what)
+{
+    if (const auto* z = w.tracks.section(w, sekz); z && z->stationKnown) return what == 1 ? z->station : z->track;
+    return Put_Po_Sekz(w.data, sekz, what);
 }
 
 int Put_Po_Sekz(const DataFile& d, int sekz, int what)

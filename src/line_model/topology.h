@@ -2,7 +2,8 @@
 // The track topology: the next section, a section's length, the signal at its end and whether it is
 // open, the speed limit over it and the station track it belongs to. Answers come from Data_Sl_Sekz
 // (13 words per section, section 1 first) and Data_Put, through the switches' positions and the
-// switch-group memory `Gorl_Put`. Directions are 0 (towards station 1) and 1.
+// switch-group memory `Gorl_Put`; the answers that cannot change come from the track table
+// (`LineState::tracks`) when it was built for the data. Directions are 0 (towards station 1) and 1.
 #include "line_model/data_file.h"
 
 #include <cstdint>
@@ -30,11 +31,15 @@ bool Svetofor_Otkrit(LineState& w, int sekz, int napr);
 // `Ogr_Skor`: the speed limit over the section in decimetres per second.
 int Ogr_Skor(LineState& w, int sekz, int napr);
 
-// km/h into dm/s: v / 3.6 x 10, rounded to the nearest integer.
-int kmhVDmS(int kmh);
-
 // `Put_Po_Sekz`: from the first Data_Put record of the section that is a running track (use not 4),
 // its station (what = 1) or its track code (otherwise); 0 when the section is no station track.
 int Put_Po_Sekz(const DataFile& d, int sekz, int what);
+// The same through the track table.
+int Put_Po_Sekz(const LineState& w, int sekz, int what);
+
+// The junction rules of the built-in line (line variant 1) decide the next section of `sekz` in
+// `napr`, whatever its switch words say: the eight tracks of station 7's second park towards the
+// branch throat in direction 0, the throat sections around 310 in direction 1.
+bool junctionDecidesNext(const DataFile& d, int sekz, int napr);
 
 }  // namespace vorn

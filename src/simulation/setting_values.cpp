@@ -15,13 +15,13 @@ constexpr ScenarioByte kScenario[] = {
 
 std::span<const ScenarioByte> scenarioBytes() { return kScenario; }
 
-void scenarioFromHeader(Settings& s, std::span<const uint8_t, kZagolovokSize> h)
+void scenarioFromHeader(Settings& s, std::span<const uint8_t, kSnapshotHeaderSize> h)
 {
     s.Avtom_Formir = h[19] != 0;
     for (const auto& b : kScenario) s.*b.number = std::clamp<int>(h[b.byte], b.min, b.max);
 }
 
-void scenarioToHeader(const Settings& s, std::span<uint8_t, kZagolovokSize> h)
+void scenarioToHeader(const Settings& s, std::span<uint8_t, kSnapshotHeaderSize> h)
 {
     h[19] = s.Avtom_Formir ? 1 : 0;
     for (const auto& b : kScenario) h[b.byte] = static_cast<uint8_t>(std::clamp(s.*b.number, b.min, b.max));

@@ -1,6 +1,6 @@
 #include "simulation/snapshot.h"
 
-#include "line_model/snapshot_format.h"
+#include "line_model/snapshot_file.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 
@@ -8,8 +8,6 @@
 
 namespace vorn {
 namespace {
-
-static_assert(kZagolovokSize == kZagolovokSohr);
 
 std::string inDir(const World& w, const std::string& name) { return w.snapshot.dir + "/" + name; }
 

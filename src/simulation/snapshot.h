@@ -1,7 +1,7 @@
 #pragma once
 // The simulation snapshot: rebuilt in memory once every simulated second, written to disk at the
 // autosave interval and at shut-down with its rotated copies, loaded at start-up. The file format is
-// the line model's (`line_model/snapshot_format.h`); this adds the header from the clock, the
+// the line model's (`line_model/snapshot_file.h`); this adds the header from the clock, the
 // console state and the settings, and the files.
 #include "simulation/world.h"
 

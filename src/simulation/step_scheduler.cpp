@@ -1,6 +1,7 @@
 #include "simulation/step_scheduler.h"
 
 #include "simulation/world.h"
+#include "platform/arith.h"
 #include "platform/ticks.h"
 #include "simulation/snapshot.h"
 #include "simulation/step_guard.h"
@@ -109,11 +110,7 @@ void stepClock(World& w)
 
 int timeLineX(int chas, int min)
 {
-    const int t = (chas * 60 + min) * 18;
-    int q = t / 10;
-    const int r = t % 10;
-    if (r > 5 || (r == 5 && q % 2 != 0)) ++q;
-    return q + 120;
+    return static_cast<int>(divRoundHalfEven((chas * 60 + min) * 18, 10)) + 120;
 }
 
 void modelStep(World& w)
@@ -123,6 +120,17 @@ void modelStep(World& w)
     const auto& list = w.scheduler.routines();
     for (size_t i = 0; i < list.size(); ++i)
         if (!list[i].builtInLineOnly || builtIn) guardStep(w, [&] { list[i].run(w); });
+}
+
+uint32_t msToNextSeries(const Clock& c, uint32_t now)
+{
+    if (!c.Timer1) return kStepMs;
+    const uint32_t lag = now - c.Tik_Baza;
+    if (lag > kLagLimitMs) {
+        const uint32_t since = now - c.Tik_Posl;
+        return since >= kCatchUpMs ? 0 : kCatchUpMs - since;
+    }
+    return lag >= kStepMs ? 0 : kStepMs - lag;
 }
 
 int Timer1Timer(World& w)

@@ -9,6 +9,7 @@
 namespace vorn {
 
 struct World;
+struct Clock;
 
 // One entry of the step's fixed order.
 struct StepRoutine {
@@ -35,6 +36,11 @@ std::vector<StepRoutine> stepRoutines();
 // when a series is due. Returns the number of steps run. Re-entrant: a message box opened inside a
 // step lets further calls run their own series before that step goes on.
 int Timer1Timer(World& w);
+// The milliseconds from tick `now` until a call of `Timer1Timer` can run its next series, by the same
+// pacing rules: 0 when one may run at once (a series due, or behind and the catch-up limiter open),
+// else the wait for the series to fall due or for the limiter to open. A stopped simulation runs
+// nothing; its answer is one series' time. The timer sleeps this long instead of polling.
+uint32_t msToNextSeries(const Clock& c, uint32_t now);
 // One model step: every routine of the order.
 void modelStep(World& w);
 

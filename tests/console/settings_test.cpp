@@ -156,7 +156,7 @@ TEST_F(SettingsFile, FailedWriteIsTold)
 TEST(ScenarioBytes, FromAndToTheHeader)
 {
     // A fresh start: the header is all zero.
-    std::array<uint8_t, kZagolovokSize> header{};
+    std::array<uint8_t, kSnapshotHeaderSize> header{};
     Settings s;
     scenarioFromHeader(s, header);
     EXPECT_FALSE(s.Avtom_Formir);
@@ -180,7 +180,7 @@ TEST(ScenarioBytes, FromAndToTheHeader)
     EXPECT_EQ(s.Avt_Form_Nij, 0);
     EXPECT_EQ(s.Avt_Form_Sever, 10);
 
-    std::array<uint8_t, kZagolovokSize> out{};
+    std::array<uint8_t, kSnapshotHeaderSize> out{};
     out.fill(0x55);
     scenarioToHeader(s, out);
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + 19, out.end()), (std::vector<uint8_t>{1, 3, 12, 4, 9, 0, 10}));
@@ -190,7 +190,7 @@ TEST(ScenarioBytes, FromAndToTheHeader)
 TEST_F(SettingsFile, CreationTakesTheHeaderThenTheFile)
 {
     ASSERT_TRUE(platform::writeFileAtomically(path, "[Setting]\nVid=9\nDokl=0\n"));
-    std::array<uint8_t, kZagolovokSize> header{};
+    std::array<uint8_t, kSnapshotHeaderSize> header{};
     header[19] = 1;
     header[24] = 6;
     Settings s;

@@ -83,6 +83,7 @@ protected:
         w.data = f.build();
         uint8_t flag = 0;
         ASSERT_TRUE(buildModel(w.data, w.model, flag)) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+        w.tracks.rebuild(w.data, w.model);
         ASSERT_TRUE(boxes.shown.empty());
     }
     void setStrel(int n, int polog) { w.model.Strel.GetItem(n).polog = static_cast<uint8_t>(polog); }

@@ -1,6 +1,7 @@
 // The topology queries over the small line and over the built-in junction of station 7.
 #include "line_model/model_fixture.h"
 #include "line_model/topology.h"
+#include "platform/arith.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST_F(Topology, SpeedLimit)
     for (const Case& c : cases) {
         setStrel(1, c.strel1);
         w.model.Gorl_Put[1] = static_cast<uint8_t>(c.gorl1);
-        EXPECT_EQ(Ogr_Skor(w, c.sekz, c.napr), kmhVDmS(c.kmh)) << c.what;
+        EXPECT_EQ(Ogr_Skor(w, c.sekz, c.napr), kmhToDmPerS(c.kmh)) << c.what;
     }
     EXPECT_THROW(Ogr_Skor(w, 10, 0), DataError);
 }
@@ -153,18 +154,18 @@ TEST_F(Topology, SpeedLimitBesideAGroupTakesTheBranchForAPlainSwitch)
     f.sl[9] = {.strel1 = 103, .sled1 = 3, .strel0 = 1, .sled0 = 8, .bok0 = 7, .dlina = 30, .ogr0 = 60, .ogr1 = 60, .ogr_bok = 25};
     load(f);
     w.model.Gorl_Put[3] = 1;  // the group leads straight, switch 1 lies normal
-    EXPECT_EQ(Ogr_Skor(w, 9, 1), kmhVDmS(25));
+    EXPECT_EQ(Ogr_Skor(w, 9, 1), kmhToDmPerS(25));
 }
 
 TEST(SpeedConversion, KilometresPerHourIntoDecimetresPerSecond)
 {
-    EXPECT_EQ(kmhVDmS(60), 167);
-    EXPECT_EQ(kmhVDmS(80), 222);
-    EXPECT_EQ(kmhVDmS(25), 69);
-    EXPECT_EQ(kmhVDmS(0), 0);
+    EXPECT_EQ(kmhToDmPerS(60), 167);
+    EXPECT_EQ(kmhToDmPerS(80), 222);
+    EXPECT_EQ(kmhToDmPerS(25), 69);
+    EXPECT_EQ(kmhToDmPerS(0), 0);
     // Every value the data can hold, against v / 3.6 x 10 rounded half to even.
     for (int v = 0; v <= 65535; ++v)
-        ASSERT_EQ(kmhVDmS(v), static_cast<int>(std::nearbyint(v / 3.6 * 10))) << v;
+        ASSERT_EQ(kmhToDmPerS(v), static_cast<int>(std::nearbyint(v / 3.6 * 10))) << v;
 }
 
 TEST_F(Topology, StationTrackOfASection)

@@ -7,7 +7,7 @@
 #include "console/startup.h"
 #include "fixtures/state_hash.h"
 #include "fixtures/test_port.h"
-#include "line_model/snapshot_format.h"
+#include "line_model/snapshot_file.h"
 #include "platform/atomic_file.h"
 #include "platform/ticks.h"
 #include "simulation/interlocking/route_entry.h"

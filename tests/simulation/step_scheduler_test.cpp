@@ -57,6 +57,67 @@ TEST_F(Pacing, TableOfCallsGivesTheSteps)
     }
 }
 
+// The timer that sleeps until the next series is due runs the same series at the same ticks as one
+// called every millisecond, through real time, speed-up, stalls of the event loop and a pause.
+TEST_F(Pacing, WakingWhenTheNextSeriesIsDueRunsWhatPollingRuns)
+{
+    // Stretches of the timeline in which no call reaches the timer (the event loop is busy).
+    struct Stall { uint32_t from, to; };
+    const Stall stalls[] = {{1230, 1290}, {1500, 2600}, {3000, 3170}, {3400, 3455}, {4000, 4400}};
+    const auto stalled = [&](uint32_t t) {
+        for (const Stall& s : stalls)
+            if (t >= s.from && t < s.to) return true;
+        return false;
+    };
+    // Every series as (tick, steps); the speed-up and a pause follow the tick.
+    const auto drive = [&](bool polling) {
+        World fresh;
+        int series = 0;
+        fresh.scheduler.setRoutines({{"count", [&](World&) { ++series; }}});
+        now = 1000;
+        startSimulation(fresh);
+        std::vector<std::pair<uint32_t, int>> ran;
+        uint32_t next = 1000;
+        for (uint32_t t = 1000; t < 6000; ++t) {
+            now = t;
+            fresh.clock.Uskor_Vrem = t < 2000 ? 0 : t < 3500 ? 9 : 0;
+            if (t == 4700) ActionPExecute(fresh);  // paused: nothing runs until resumed
+            if (t == 5100) ActionPExecute(fresh);
+            if (stalled(t) || (!polling && t < next)) continue;
+            series = 0;
+            if (Timer1Timer(fresh) > 0) ran.push_back({t, series});
+            next = t + msToNextSeries(fresh.clock, t);
+        }
+        return ran;
+    };
+    const auto polled = drive(true);
+    EXPECT_EQ(drive(false), polled);
+    EXPECT_GT(polled.size(), 30u);
+}
+
+// The wait the timer sleeps, by the same rules as the table above.
+TEST_F(Pacing, WaitUntilTheNextSeries)
+{
+    struct Case { const char* what; uint32_t base, last, now; bool running; uint32_t wait; };
+    const Case cases[] = {
+        {"just after a series", 1000, 1000, 1001, true, 99},
+        {"due", 1000, 1000, 1100, true, 0},
+        {"behind, within 150 ms", 1000, 1100, 1150, true, 0},
+        {"behind by more, limiter closed", 1000, 1140, 1160, true, 50},
+        {"behind by more, limiter open", 1000, 1080, 1160, true, 0},
+        {"tick count wraps", 0xFFFFFFF0u, 0xFFFFFFF0u, 0x00000010u, true, 68},
+        {"paused", 1000, 1000, 1500, false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clock clock;
+        clock.Timer1 = c.running;
+        clock.Tik_Baza = c.base;
+        clock.Tik_Posl = c.last;
+        EXPECT_EQ(msToNextSeries(clock, c.now), c.wait);
+    }
+}
+
 TEST_F(Pacing, StallIsMadeUpGraduallyThenRealTimeResumes)
 {
     startSimulation(w);                // base 1000

@@ -214,7 +214,7 @@ QSpinBox* SettingsWindow::spinEdit(const char* name, int Settings::*number)
     return spin;
 }
 
-void SettingsWindow::formCreate(std::span<const uint8_t, kZagolovokSize> header)
+void SettingsWindow::formCreate(std::span<const uint8_t, kSnapshotHeaderSize> header)
 {
     const int S = world_.data.ind(Block::Graph_Vid) != 0 ? graphVidCount(world_.data) : 1;
     // The settings are read into a copy and then put into the controls one by one, so each control

@@ -37,7 +37,7 @@ class SettingsWindow : public QWidget {
 public:
     SettingsWindow(World& world, std::string iniPath, QWidget* parent = nullptr);
     // `TForm_Nastr.FormCreate`: scenario settings from the header, the file, the scheme.
-    void formCreate(std::span<const uint8_t, kZagolovokSize> Zagolovok_Sohr);
+    void formCreate(std::span<const uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr);
     SettingsEffects effects;
 
     // `Button_SbrosClick`: the standard background.

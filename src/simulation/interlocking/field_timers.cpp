@@ -7,7 +7,6 @@
 #include "simulation/world.h"
 #include "platform/sound.h"
 #include "simulation/interlocking/route_tables.h"
-#include "line_model/track_queries.h"
 
 #include <algorithm>
 #include <vector>
@@ -121,17 +120,16 @@ void zvonokPodhod(World& w)
     if (pereg.Count() <= pereg.first()) return;
     // The records are counted first, so a block without its end mark is reported before any change.
     const BlockView pg(w.data, Block::Graph_Peregon);
-    const int kolZap = int(w.tracks.kolZapisej(w, Block::Graph_Peregon));
+    const int kolZap = int(w.tracks.recordCount(w, Block::Graph_Peregon));
     for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= kolZap; ++n) {
         const BlokUchastki bu = blokUchastki(pg, pg.begin() + 12u * uint32_t(n - 1));
         if (bu.perv == 0) continue;
         const int d = pereg.GetItem(n).napr;
         const int b = d == 0 ? bu.perv : bu.posl;
-        // The topology answers that never change come from the track table.
         bool uslovie = sostSekz(w, b) == 1;
         if (uslovie) {
-            const uint8_t dalee = sostSekz(w, ma::sled(w, b, d));
-            uslovie = (dalee == 0 || dalee == 2) && ma::lampSvetofor(w, b, d) > 0 && !ma::svetoforOtkrit(w, b, d);
+            const uint8_t dalee = sostSekz(w, Sled_Sekz(w, b, d));
+            uslovie = (dalee == 0 || dalee == 2) && Lamp_Svetofor(w, b, d) > 0 && !Svetofor_Otkrit(w, b, d);
         }
         TRec_Pereg& p = pereg.GetItem(n);
         if (!uslovie) {

@@ -311,13 +311,13 @@ void razmikMarsh(World& w)
     if (w.data.ind(Block::Zakr_Sv) == 0) return;
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
-    if (const auto* pary = w.tracks.zakrSv(w)) {
+    if (const auto* pary = w.tracks.closingPairs(w)) {
         for (const auto& [lamp, s] : *pary)
             if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
         return;
     }
     const BlockView b(w.data, Block::Zakr_Sv);
-    const uint32_t konec = b.begin() + 2 * w.tracks.kolZapisej(w, Block::Zakr_Sv);
+    const uint32_t konec = b.begin() + 2 * w.tracks.recordCount(w, Block::Zakr_Sv);
     for (uint32_t p = b.begin(); p < konec; p += 2) {
         const int lamp = b.at(p), s = b.at(p + 1);
         if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);

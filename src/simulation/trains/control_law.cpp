@@ -109,7 +109,7 @@ void Shag_Usiliya(TRec_Poezd& p, int64_t E, int64_t L2)
         }
     }
     p.usk_sost = static_cast<uint8_t>(usk);
-    p.skorost = trains::sat16(v);
+    p.skorost = saturate16(v);
 }
 
 void Shag_Skorosti(TRec_Poezd& p)
@@ -119,7 +119,7 @@ void Shag_Skorosti(TRec_Poezd& p)
     const int64_t sz = p.skor_zad;
     if (usk > 128) {
         const int64_t n = usk - 128;
-        if (v <= trains::delOkrugl(n, 10)) {
+        if (v <= divRoundHalfEven(n, 10)) {
             p.skorost = 0;
             p.usk_sost = 0;
             return;
@@ -138,7 +138,7 @@ void Shag_Skorosti(TRec_Poezd& p)
             p.usk_sost = 0;
         }
     }
-    p.skorost = trains::sat16(v);
+    p.skorost = saturate16(v);
 }
 
 ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal)
@@ -181,8 +181,8 @@ ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal)
 
     // 2. The reaction value.
     int64_t R = 0;
-    if (p.rej == 1) R = trains::Okrugl(p.skorost * 900 / 166.6667 + 0.001);
-    if (p.rej == 2) R = trains::Okrugl(p.skorost * 300 / 166.6667 + 0.001);
+    if (p.rej == 1) R = roundHalfEven(p.skorost * 900 / 166.6667 + 0.001);
+    if (p.rej == 2) R = roundHalfEven(p.skorost * 300 / 166.6667 + 0.001);
     TormozSost ts;
     int64_t L2 = L;
 

@@ -16,7 +16,6 @@
 namespace vorn {
 namespace {
 
-using trains::delOkrugl;
 using trains::R;
 
 constexpr const char* kZanyatPodhod = "Формирование невозможно, т.к. занят подход";
@@ -54,12 +53,12 @@ void sostav(int vid, int& tip, int64_t& dlina, int64_t& ves)
         dlina = 140 * W;
         switch (tip) {
         case 1: ves = 15 + R(11); break;
-        case 4: ves = delOkrugl((79 + R(6)) * W, 100); break;
-        case 5: ves = delOkrugl((56 + R(6)) * W, 100); break;
-        case 6: ves = delOkrugl((57 + R(6)) * W, 100); break;
-        case 7: ves = delOkrugl(24 * W, 100); break;
-        case 8: ves = delOkrugl(21 * W, 100); break;
-        case 9: ves = delOkrugl(22 * W, 100); break;
+        case 4: ves = divRoundHalfEven((79 + R(6)) * W, 100); break;
+        case 5: ves = divRoundHalfEven((56 + R(6)) * W, 100); break;
+        case 6: ves = divRoundHalfEven((57 + R(6)) * W, 100); break;
+        case 7: ves = divRoundHalfEven(24 * W, 100); break;
+        case 8: ves = divRoundHalfEven(21 * W, 100); break;
+        case 9: ves = divRoundHalfEven(22 * W, 100); break;
         default: ves = 30 + R(34); break;
         }
         break;
@@ -68,7 +67,7 @@ void sostav(int vid, int& tip, int64_t& dlina, int64_t& ves)
         int64_t C = std::max(tip, 0);
         if (C > 10) C += R(5) - 2;
         dlina = 250 * C + 180;
-        ves = delOkrugl(50 * C + 140, 100);
+        ves = divRoundHalfEven(50 * C + 140, 100);
         tip = 2;
         break;
     }
@@ -174,7 +173,7 @@ void obyavit(World& w, const TRec_Poezd& p, int stanz, const Start& st)
     switch (p.vid_dvij) {
     case 1:
         Soobshenie(w,
-                   na + "грузовой состав №" + nom + "\r\rДлина " + std::to_string(delOkrugl(p.dlina_sost, 140)) +
+                   na + "грузовой состав №" + nom + "\r\rДлина " + std::to_string(divRoundHalfEven(p.dlina_sost, 140)) +
                        " у.в., вес " + std::to_string(100 * int(p.ves)) + " т.",
                    0, 0, 1);
         break;
@@ -251,7 +250,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
 
     if (rej == 0 && !razm) {
         TRec_Poezd& p = spisok.add();
-        p.dlina_sost = trains::sat16(dlina);
+        p.dlina_sost = saturate16(dlina);
         p.ves = static_cast<uint8_t>(std::clamp<int64_t>(ves, 0, 255));
         p.nom = static_cast<uint16_t>(nom);
         p.tip_sost = static_cast<uint8_t>(tip);
@@ -261,7 +260,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
         return &p;
     }
 
-    const int64_t O = dlina < 9000 ? 10 * (R(95) + 5) : 10 * (R(1000 - delOkrugl(dlina, 10) - 2) + 2);
+    const int64_t O = dlina < 9000 ? 10 * (R(95) + 5) : 10 * (R(1000 - divRoundHalfEven(dlina, 10) - 2) + 2);
 
     Start st;
     const bool mestoFormir = ma::vstroennaya(w) && (stanz == 12 || stanz == 1 || stanz == 13);
@@ -306,17 +305,17 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
     }
     p->vid_dvij = static_cast<uint8_t>(vid);
     p->napr = static_cast<uint8_t>(napr);
-    p->skorost = static_cast<uint16_t>(trains::kmhVDms(st.skorKmh));
+    p->skorost = static_cast<uint16_t>(kmhToDmPerS(st.skorKmh));
     p->usk_sost = 0;
-    p->dlina_sost = trains::sat16(dlina);
+    p->dlina_sost = saturate16(dlina);
     p->sekz_gol = static_cast<uint16_t>(st.sekz);
     p->sekz_hv = static_cast<uint16_t>(st.sekz);
-    p->rasst_gol = trains::sat16(O);
-    p->rasst_hv = trains::sat16(O + dlina);
+    p->rasst_gol = saturate16(O);
+    p->rasst_hv = saturate16(O + dlina);
     p->konstr_skor = (vid == 1 || vid == 2 || vid == 4) ? 222 : vid == 3 ? 167 : 0;
     p->faza = 5;
     p->skor_zad = 0;
-    p->nedoezd = static_cast<uint8_t>(delOkrugl(O, 10));
+    p->nedoezd = static_cast<uint8_t>(divRoundHalfEven(O, 10));
     p->rej = 2;
     p->ves = static_cast<uint8_t>(std::clamp<int64_t>(ves, 0, 255));
     p->nom = static_cast<uint16_t>(nom);

@@ -1,12 +1,11 @@
 #pragma once
 // The few model queries the train side uses, in one place: sections, stations, lamps, throats, queues
-// and the train list of `World::model`, and the topology queries through the track table
-// (`line_model/track_cache.h`).
+// and the train list of `World::model`, and the topology queries (which answer from the track table
+// where it knows).
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model.h"
 #include "line_model/topology.h"
-#include "line_model/track_queries.h"
 #include "simulation/world.h"
 
 namespace vorn::ma {
@@ -14,6 +13,15 @@ namespace vorn::ma {
 inline int kolSekz(const World& w) { return w.model.Kol_Sekz; }
 inline int nSt(const World& w) { return headerNSt(w.data); }
 inline bool vstroennaya(const World& w) { return w.data.Kod_Uchastka == 1; }
+
+inline int sled(World& w, int s, int napr) { return Sled_Sekz(w, s, napr); }
+inline int64_t dlina(World& w, int s) { return Dlina_Sekz(w, s); }
+inline int lampSvetofor(World& w, int s, int napr) { return Lamp_Svetofor(w, s, napr); }
+inline int putPoSekz(World& w, int s, int what) { return Put_Po_Sekz(w, s, what); }
+inline bool svetoforOtkrit(World& w, int s, int napr) { return Svetofor_Otkrit(w, s, napr); }
+// `Ogr_Skor` with its second argument as the control law gives it (a kind or a direction: 1 and 3
+// take the limit of direction 1).
+inline int64_t ogrSkor(World& w, int s, int napr) { return Ogr_Skor(w, s, napr); }
 
 inline TRec_Sekzii& sekz(World& w, int s) { return w.model.Sekzii.GetItem(s); }
 inline int sost(World& w, int s) { return w.model.Sekzii.GetItem(s).sost; }

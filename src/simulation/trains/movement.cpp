@@ -71,7 +71,7 @@ bool oborot(World& w, TRec_Poezd& p, int stanz)
         p.gid_schet = 240;
         return false;
     }
-    p.tr_st = trains::sat16(60 * int64_t(dd - 20) + p.stoyanka);
+    p.tr_st = saturate16(60 * int64_t(dd - 20) + p.stoyanka);
     return true;
 }
 
@@ -190,7 +190,7 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
             stanz = ma::putPoSekz(w, next, 1);
             put = ma::putPoSekz(w, next, 0);
         }
-        p.rasst_gol = trains::sat16(d);
+        p.rasst_gol = saturate16(d);
 
         // The tail frees the sections it leaves, unless another train still stands on them.
         d = int64_t(p.rasst_hv) - v;
@@ -205,7 +205,7 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
             p.sekz_hv = static_cast<uint16_t>(next);
             d += ma::dlina(w, next);
         }
-        p.rasst_hv = trains::sat16(d);
+        p.rasst_hv = saturate16(d);
 
         p.do_ost = static_cast<uint16_t>(std::max<int64_t>(0, int64_t(p.do_ost) - v));
         p.koord = static_cast<int32_t>(p.napr == 0 ? p.koord + v : p.koord - v);
@@ -218,9 +218,9 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
                 p.do_ost = 0;
                 if (p.stanz_perenos == stanz) {
                     p.stanz_perenos = 0;
-                    p.tr_st = trains::sat16(60 * int64_t(Vrem_Stoyanki(w, stanz, p.vid_dvij, p.nom, 2, &p)));
+                    p.tr_st = saturate16(60 * int64_t(Vrem_Stoyanki(w, stanz, p.vid_dvij, p.nom, 2, &p)));
                 } else {
-                    p.tr_st = trains::sat16(60 * int64_t(Vrem_Stoyanki(w, stanz, p.vid_dvij, p.nom, 0, &p)));
+                    p.tr_st = saturate16(60 * int64_t(Vrem_Stoyanki(w, stanz, p.vid_dvij, p.nom, 0, &p)));
                 }
                 if (p.vid_dvij == 2 && stanz == p.stanz_nazn) p.tr_st = static_cast<uint16_t>(R(300) + 1200);
             }
@@ -251,7 +251,7 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
     // 9. The stop-short margin.
     if (p.skorost > 0 && p.usk_sost == 0 && L != p.ogr_posl) {
         const int64_t n = (p.dlina_sost > 9499 && p.skorost < 16.67)
-                              ? R(1000 - trains::delOkrugl(p.dlina_sost, 10) - 4) + 2
+                              ? R(1000 - divRoundHalfEven(p.dlina_sost, 10) - 4) + 2
                               : R(44) + 5;
         p.nedoezd = static_cast<uint8_t>(std::clamp<int64_t>(n, 0, 255));
     }
@@ -278,8 +278,8 @@ void Smena_Napr_Poezd(World& w, TRec_Poezd& p)
     const int gol = p.sekz_gol, hv = p.sekz_hv;
     const int64_t rg = p.rasst_gol, rh = p.rasst_hv;
     p.napr = p.napr == 0 ? 1 : 0;
-    p.rasst_gol = trains::sat16(ma::dlina(w, hv) - rh);
-    p.rasst_hv = trains::sat16(ma::dlina(w, gol) - rg);
+    p.rasst_gol = saturate16(ma::dlina(w, hv) - rh);
+    p.rasst_hv = saturate16(ma::dlina(w, gol) - rg);
     p.sekz_gol = static_cast<uint16_t>(hv);
     p.sekz_hv = static_cast<uint16_t>(gol);
     p.koord = static_cast<int32_t>(p.napr == 0 ? int64_t(p.koord) + p.dlina_sost : int64_t(p.koord) - p.dlina_sost);

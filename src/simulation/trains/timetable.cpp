@@ -61,7 +61,7 @@ int pravilaStoyanki(World& w, int stanz, int kind, int nom, int n, const TRec_Po
     }
     case 2:
         if (stoyPass == 0) return n < 1 ? (nom > 900 ? 1 : 0) : n;
-        return stoyPass > n ? static_cast<int>(stoyPass + R(trains::delOkrugl(stoyPass, 3))) : n;
+        return stoyPass > n ? static_cast<int>(stoyPass + R(divRoundHalfEven(stoyPass, 3))) : n;
     case 4: return stoyGruz > 0 ? static_cast<int>(5 + R(6)) : 0;
     default: return 0;
     }

@@ -44,7 +44,7 @@ protected:
     ~SettingsUi() override { fs::remove_all(dir); }
 
     // A run's settings window, created as at start-up; effects recorded.
-    std::unique_ptr<SettingsWindow> create(World& w, std::array<uint8_t, kZagolovokSize> header = {})
+    std::unique_ptr<SettingsWindow> create(World& w, std::array<uint8_t, kSnapshotHeaderSize> header = {})
     {
         w.data = data;
         auto win = std::make_unique<SettingsWindow>(w, ini);
@@ -137,7 +137,7 @@ TEST_F(SettingsUi, ChangesSurviveARestart)
 TEST_F(SettingsUi, StoredValuesRunTheirHandlersAtCreation)
 {
     ASSERT_TRUE(platform::writeFileAtomically(ini, "[Setting]\nPokaz_Knopki=0\nPodskazki=0\nVid=5\nYarkost=300\n"));
-    std::array<uint8_t, kZagolovokSize> header{};
+    std::array<uint8_t, kSnapshotHeaderSize> header{};
     header[19] = 1;
     header[20] = 30;
     World w;

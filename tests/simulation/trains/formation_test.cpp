@@ -436,6 +436,7 @@ TEST(FormirovanieDannye, TooManyCoachesInThePlanAreRefusedAtLoad)
     w.data = f.build();
     uint8_t flag = 0;
     ASSERT_TRUE(buildModel(w.data, w.model, flag));
+    w.tracks.rebuild(w.data, w.model);
     EXPECT_FALSE(Prov_Dannyh_Formir(w.data, w.model, flag));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Неверный формат блока данных Data_Plan_Form в data.dat");

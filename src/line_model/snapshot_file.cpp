@@ -1,4 +1,4 @@
-#include "line_model/snapshot_format.h"
+#include "line_model/snapshot_file.h"
 
 #include <algorithm>
 
@@ -169,7 +169,7 @@ ListCounts countsOf(const Model& m)
 // The payload sizes of the twelve blocks for the list counts and the header's counts.
 std::array<size_t, kBlocks> payloadSizes(const ListCounts& c, size_t routes, size_t trains, size_t commands)
 {
-    return {kZagolovokSohr,
+    return {kSnapshotHeaderSize,
             c.lamps * size_t(recordSize(lampFields())),
             c.switches * size_t(recordSize(switchFields())),
             c.sections,
@@ -217,7 +217,7 @@ TRec_Sekzii unpackSection(uint8_t b)
     return s;
 }
 
-std::vector<uint8_t> buildSnapshot(const Model& m, std::array<uint8_t, kZagolovokSohr> z)
+std::vector<uint8_t> buildSnapshot(const Model& m, std::array<uint8_t, kSnapshotHeaderSize> z)
 {
     // The counts travel in single bytes: never more records than the loader takes back.
     const size_t routes = std::min<size_t>(m.Spis_Marsh.size(), kMaxSavedRecords);
@@ -336,9 +336,9 @@ SnapshotFault parseSnapshot(const LineState& line, std::span<const uint8_t> byte
         if (detail) *detail = why;
         return f;
     };
-    if (bytes.size() < kTag + kZagolovokSohr) return fail(SnapshotFault::Format, "shorter than its header");
+    if (bytes.size() < kTag + kSnapshotHeaderSize) return fail(SnapshotFault::Format, "shorter than its header");
     StagedSnapshot s;
-    std::copy_n(bytes.begin() + kTag, kZagolovokSohr, s.zagolovok.begin());
+    std::copy_n(bytes.begin() + kTag, kSnapshotHeaderSize, s.zagolovok.begin());
     const auto& z = s.zagolovok;
 
     // The length the counts ask for, before anything else is read.
@@ -355,7 +355,7 @@ SnapshotFault parseSnapshot(const LineState& line, std::span<const uint8_t> byte
     // The file ends with the last block's filler: anything more or less is no snapshot.
     if (pos != bytes.size()) return fail(SnapshotFault::Format, "the length is not that of its blocks");
     const int format = (z[header::kFormat] << 8) | z[header::kFormat + 1];
-    if (format != kVersiyaFormata) return fail(SnapshotFault::FormatVersion, "format word " + std::to_string(format));
+    if (format != kSnapshotFormatWord) return fail(SnapshotFault::FormatVersion, "format word " + std::to_string(format));
 
     auto records = [&](int block, auto fields, auto& list, size_t n) {
         list.resize(n);

@@ -1,7 +1,7 @@
 // The snapshot file's layout on a small model built by hand: the tags, the filler, the big-endian
 // words, the section bits, a train record at its offsets; every field of every list back after a
 // round trip; and the files the loader refuses before it changes anything.
-#include "line_model/snapshot_format.h"
+#include "line_model/snapshot_file.h"
 
 #include "fixtures/state_hash.h"
 
@@ -31,11 +31,11 @@ LineState smallModel()
     return s;
 }
 
-std::array<uint8_t, kZagolovokSohr> headerWithFormat()
+std::array<uint8_t, kSnapshotHeaderSize> headerWithFormat()
 {
-    std::array<uint8_t, kZagolovokSohr> z{};
-    z[0] = kVersiyaFormata >> 8;
-    z[1] = kVersiyaFormata & 0xFF;
+    std::array<uint8_t, kSnapshotHeaderSize> z{};
+    z[0] = kSnapshotFormatWord >> 8;
+    z[1] = kSnapshotFormatWord & 0xFF;
     return z;
 }
 

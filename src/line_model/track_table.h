@@ -1,0 +1,97 @@
+#pragma once
+// The track table: the model's index of the topology answers that cannot change while the simulation
+// runs, read once from Data_Sl_Sekz and Data_Put. For every section whose answer depends on no switch,
+// no switch group and no junction rule of the built-in line: the next section in each direction, the
+// length, the signal lamps, the speed limits, and the station and track of every section. The
+// topology queries (`topology.h`) answer from it where it knows and ask the model otherwise, so
+// every rule lives in the queries alone. Beside it, the number of records of the blocks the step
+// walks every time, and the pairs of Data_Zakr_Sv.
+//
+// It is built with the model and rebuilt explicitly whenever the data is read again (`rebuild`). A
+// table built from other data than the state's is never used: every answer is then asked of the
+// model, as if the table were empty.
+#include "line_model/data_file.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorn {
+
+struct Model;
+
+class TrackTable {
+public:
+    static constexpr uint16_t kVaries = 0xFFFF;  // asked of the model each time
+
+    struct Section {
+        std::array<uint16_t, 2> next{kVaries, kVaries};  // by direction
+        std::array<uint16_t, 2> signal{};                // the signal lamp at the end, by direction
+        std::array<int32_t, 2> limit{-1, -1};  // dm/s by limit index: 0 the direction-0 limit, 1 the other
+        int32_t length = -1;                   // dm
+        uint16_t station = 0, track = 0;       // `Put_Po_Sekz`, when `stationKnown`
+        bool known = false;                    // the record lies inside its block
+        bool stationKnown = false;             // Data_Put was read to its end mark
+    };
+
+    // Reads the table for the data and the model's section count. A block it cannot read whole
+    // leaves its answers to the model, which reports the fault when it is asked.
+    void rebuild(const DataFile& d, const Model& m);
+
+    // The entry of section s; null for a number outside the table, beyond the topology block, or
+    // when the table was not built from the state's data.
+    template <typename State>
+    const Section* section(const State& w, int s) const
+    {
+        if (!builtFor(w.data, w.model.Kol_Sekz) || s < 0 || size_t(s) >= sections_.size()) return nullptr;
+        const Section& z = sections_[size_t(s)];
+        return z.known ? &z : nullptr;
+    }
+
+    // The number of records before the end mark of Data_Zakr_Sv (2 words each), Data_Graph_Peregon
+    // (12) or Data_Put (7), as `BlockView::recordCountToEnd` gives it; a block that is missing or
+    // lacks its mark is counted each time, with its format error.
+    template <typename State>
+    uint32_t recordCount(const State& w, Block b) const
+    {
+        const int64_t k = builtFor(w.data, w.model.Kol_Sekz) ? counts_[countIndex(b)] : -1;
+        return k >= 0 ? uint32_t(k) : countRecords(w.data, b);
+    }
+    // The (lamp, section) pairs of Data_Zakr_Sv before its end mark; null when the block is missing
+    // or lacks its mark.
+    template <typename State>
+    const std::vector<std::array<uint16_t, 2>>* closingPairs(const State& w) const
+    {
+        return builtFor(w.data, w.model.Kol_Sekz) && counts_[0] >= 0 ? &closingPairs_ : nullptr;
+    }
+
+private:
+    // What the table was read from: the data is read anew into a new array, so the array's address
+    // and size tell a new file apart.
+    struct Source {
+        const void* data = nullptr;
+        size_t size = 0;
+        uint32_t values = 0;
+        int32_t sections = -1;
+        int32_t variant = -1;
+        bool operator==(const Source&) const = default;
+    };
+    static Source sourceOf(const DataFile& d, int32_t sections)
+    {
+        return {d.Data.data(), d.Data.size(), d.Kol_Znach, sections, d.Kod_Uchastka};
+    }
+    bool builtFor(const DataFile& d, int32_t sections) const { return built_ && source_ == sourceOf(d, sections); }
+    void readTopology(const DataFile& d, int count);
+    void readStations(const DataFile& d);
+    static size_t countIndex(Block b);
+    static uint32_t countRecords(const DataFile& d, Block b);
+
+    bool built_ = false;
+    Source source_;
+    std::vector<Section> sections_;
+    std::array<int64_t, 3> counts_{-1, -1, -1};
+    std::vector<std::array<uint16_t, 2>> closingPairs_;
+};
+
+}  // namespace vorn
