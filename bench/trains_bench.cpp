@@ -1,7 +1,9 @@
 // The trains on the demo line, headless at full speed: 30 freight trains moving over the hauls'
 // block sections (automatic block, no routes needed), placed again every two simulated minutes so
-// that they keep moving. Reports model steps per real second with the whole step order (x500 needs
-// 5,000) and the cost of one train step alone.
+// that they keep moving, while every approach queue holds ten waiting trains besides what the plan
+// and the unscheduled streams add. Reports model steps per real second with the whole step order
+// (x500 needs 5,000) and the cost of one train step alone. A last benchmark runs whole simulated
+// hours of the demo line's own traffic from a fresh start.
 #include "diagram/indication.h"
 #include "graphs/graph_plotting.h"
 #include "line_model/data_blocks.h"
@@ -10,11 +12,13 @@
 #include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
+#include "simulation/traffic/approach_queues.h"
 #include "simulation/trains/movement.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +30,18 @@ using namespace vorn;
 
 constexpr int kPoezdov = 30;
 constexpr int kShagovDoPerestanovki = 1200;  // two simulated minutes
+constexpr int kWaitingPerQueue = 10;
+
+World& loadDemoLine(World& w)
+{
+    uint8_t flag = 0;
+    if (!readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag) ||
+        !buildModel(w.data, w.model, flag))
+        throw std::runtime_error("the demo line does not load");
+    w.tracks.rebuild(w.data, w.model);
+    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
+    return w;
+}
 
 struct DemoTrains {
     struct Start {
@@ -38,12 +54,7 @@ struct DemoTrains {
 
     DemoTrains()
     {
-        uint8_t flag = 0;
-        if (!readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag) ||
-            !buildModel(w.data, w.model, flag))
-            throw std::runtime_error("the demo line does not load");
-        w.tracks.rebuild(w.data, w.model);
-        w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
+        loadDemoLine(w);
         // Every fourth block section of every haul, a haul's trains all in one direction.
         const BlockView b(w.data, Block::Graph_Peregon);
         int n = 0;
@@ -56,11 +67,18 @@ struct DemoTrains {
         }
         if (int(starts.size()) < kPoezdov) throw std::runtime_error("not enough block sections");
         place();
+        // Full queues: trains due in ten to eleven hours, at the headway of each other.
+        for (TOchered_Form& q : w.model.Ocheredi)
+            for (int k = 0; k < kWaitingPerQueue; ++k)
+                if (!Dobav_Poezd(w, q, 0, 0, 600 + 8 * k, 19, 1, 0, nullptr))
+                    throw std::runtime_error("a queue refused a train");
     }
 
+    // The trains on the line are put back at their starts; the waiting ones stay in their queues.
     void place()
     {
-        w.model.Poezd.clear();
+        for (int i = w.model.Poezd.Count() - 1; i >= 0; --i)
+            if (w.model.Poezd.GetItem(i).vid_dvij != 0) w.model.Poezd.remove(i);
         for (TRec_Sekzii& s : w.model.Sekzii.items()) s = TRec_Sekzii{};
         for (int i = 0; i < kPoezdov; ++i) {
             const Start& st = starts[size_t(i)];
@@ -155,6 +173,9 @@ void BM_DemoLine30TrainsX500(benchmark::State& state)
     platform::setTickSource(nullptr);
     state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
     state.counters["moving_at_reset"] = samples ? double(movingSum) / double(samples) : 0.0;
+    int waiting = 0;
+    for (const TOchered_Form& q : d.w.model.Ocheredi) waiting += q.Count();
+    state.counters["waiting"] = double(waiting);
     state.counters["boxes"] = double(d.boxes.shown.size());
 }
 BENCHMARK(BM_DemoLine30TrainsX500)
@@ -203,5 +224,42 @@ void BM_TrainStep(benchmark::State& state)
     state.counters["boxes"] = double(d.boxes.shown.size());
 }
 BENCHMARK(BM_TrainStep)->Arg(0)->Arg(1);
+
+// The demo line's own traffic from a fresh start at 00:00 on 10 June, with the unscheduled trains on:
+// one iteration is a simulated hour at x500, 24 of them a day. Nobody sets routes, so the trains
+// that enter stand at their first closed signal and the queues behind them fill up to their jams; a
+// jam's pause is resumed at once, as a trainee would. Reports simulated seconds per real second.
+void BM_DemoLineDayOfTraffic(benchmark::State& state)
+{
+    World w;
+    loadDemoLine(w);
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes guard{boxes};
+    platform::seedRandom(8);
+    w.clock.Den = 10;
+    w.clock.Mes = 6;
+    w.settings.Avtom_Formir = true;
+    uint32_t now = 0;
+    platform::setTickSource([&] { return now; });
+    startSimulation(w);
+    int64_t steps = 0;
+    int maxTrains = 0;
+    for (auto _ : state) {
+        for (int call = 0; call < 72; ++call) {
+            if (!w.clock.Timer1) startSimulation(w);
+            w.clock.Uskor_Vrem = kMaxUskorVrem;
+            now += 100;
+            steps += Timer1Timer(w);
+        }
+        maxTrains = std::max(maxTrains, w.model.Poezd.Count());
+    }
+    platform::setTickSource(nullptr);
+    platform::setRandomSource(nullptr);
+    state.counters["sim_s_per_s"] = benchmark::Counter(double(steps) / 10.0, benchmark::Counter::kIsRate);
+    state.counters["trains_at_most"] = double(maxTrains);
+    state.counters["on_line"] = double(w.model.Poezd.Kol_Poezd());
+    state.counters["boxes"] = double(boxes.shown.size());
+}
+BENCHMARK(BM_DemoLineDayOfTraffic)->Iterations(24)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,8 +5,9 @@ Layers, lowest first: platform <- line_model <- diagram <- simulation <- console
 constructor beside console (console may include them, they not it). A file includes only its own
 layer and the layers below. Widgets stay in ui/ folders (and platform/qt): no other file includes
 one of them. Inside simulation the top folder holds the shared state, the port and the step; its
-subfolders build on it, the trains on the interlocking and not the other way. And no cycle runs
-between any two folders. Prints every offending include and exits 1 when there is one.
+subfolders build on it, the trains on the interlocking and the traffic on the trains, and not the
+other way. And no cycle runs between any two folders. Prints every offending include and exits 1
+when there is one.
 """
 import os
 import re
@@ -22,6 +23,7 @@ INSIDE = {
     "simulation/interlocking": {"simulation", "simulation/port"},
     "simulation/trains": {"simulation", "simulation/port", "simulation/interlocking"},
     "simulation/duty_officers": {"simulation", "simulation/port", "simulation/interlocking", "simulation/trains"},
+    "simulation/traffic": {"simulation", "simulation/port", "simulation/interlocking", "simulation/trains"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -5,10 +5,18 @@ namespace vorn {
 std::string versionLine(int32_t v)
 {
     const int high = (v >> 8) & 0xFF, low = v & 0xFF;
-    std::string s = "v " + std::to_string(high >> 4) + "." + std::to_string(high & 0xF);
+    // Appended piece by piece: GCC 12 falsely warns about a literal put in front of a string.
+    std::string s = "v ";
+    s += std::to_string(high >> 4);
+    s += '.';
+    s += std::to_string(high & 0xF);
     if (low != 0) {
-        s += "." + std::to_string(low >> 4);
-        if ((low & 0xF) != 0) s += "." + std::to_string(low & 0xF);
+        s += '.';
+        s += std::to_string(low >> 4);
+        if ((low & 0xF) != 0) {
+            s += '.';
+            s += std::to_string(low & 0xF);
+        }
     }
     return s;
 }

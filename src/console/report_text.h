@@ -1,5 +1,6 @@
 #pragma once
 // The columns the reports share: station names, weights in tonnes and lengths in wagons.
+#include <initializer_list>
 #include <string>
 
 namespace vorn {
@@ -7,6 +8,9 @@ namespace vorn {
 struct World;
 struct TRec_Poezd;
 
+// The pieces of a row joined in order (appended, so GCC 12 does not falsely warn about a literal put
+// in front of a string).
+std::string joined(std::initializer_list<std::string> pieces);
 // A station's name, empty for code 0.
 std::string reportStationName(World& w, int code);
 // The weight in tonnes, right-aligned to four characters.

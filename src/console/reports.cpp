@@ -22,6 +22,13 @@ std::string padRight(const std::string& text, int width)
 
 std::string twoDigits(int number) { return Dopoln_Sleva(std::to_string(number), "0", 2); }
 
+std::string joined(std::initializer_list<std::string> pieces)
+{
+    std::string s;
+    for (const std::string& p : pieces) s += p;
+    return s;
+}
+
 std::string reportStationName(World& w, int code) { return code == 0 ? std::string() : Imya_Stanz(w.data, code, 0); }
 
 std::string reportWeight(const TRec_Poezd& p) { return padLeft(static_cast<long long>(p.ves) * 100, 4); }
@@ -45,8 +52,9 @@ Report reportTrains(World& w)
     auto rows = [&](int parity) {
         for (const TRec_Poezd* p : sorted) {
             if (p->vid_dvij < 1 || p->vid_dvij > 4 || p->nom % 2 != parity) continue;
-            r.lines.push_back(" " + padLeft(p->nom, 4) + "   " + reportWeight(*p) + "    " + padLeft(reportWagons(*p), 4) + "   " +
-                              padRight(reportStationName(w, p->stanz_form), 18) + " " + reportStationName(w, p->stanz_nazn));
+            r.lines.push_back(joined({" ", padLeft(p->nom, 4), "   ", reportWeight(*p), "    ", padLeft(reportWagons(*p), 4),
+                                      "   ", padRight(reportStationName(w, p->stanz_form), 18), " ",
+                                      reportStationName(w, p->stanz_nazn)}));
         }
     };
     rows(0);

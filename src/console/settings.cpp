@@ -69,8 +69,11 @@ std::optional<int> parseInt(std::string_view v)
     return static_cast<int>(n);
 }
 
+// The lines of the file, a UTF-8 byte-order mark before the first one left out (an editor may add
+// one, and the first section's name would not be recognised behind it).
 std::vector<std::string_view> splitLines(std::string_view text)
 {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const size_t nl = text.find('\n');

@@ -1,5 +1,7 @@
 #include "console/startup.h"
 
+#include "diagram/console_bitmap.h"
+#include "line_model/line_checks.h"
 #include "line_model/model_build.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -8,6 +10,7 @@
 #include "simulation/snapshot.h"
 #include "simulation/duty_officers/duty_line_checks.h"
 #include "simulation/trains/formation.h"
+#include "simulation/traffic/traffic_plan.h"
 #include "simulation/interlocking/route_tables.h"
 
 namespace vorn {
@@ -33,17 +36,34 @@ bool loadLine(World& w, const std::string& dir)
     w.Versiya_Formata = kSnapshotFormatWord;
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
-    if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
-    if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
-    w.tracks.rebuild(w.data, w.model);
-    if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
-    if (!Prov_Dannyh_Marsh(w)) return false;
-    if (!checkDutyOfficerData(w)) return false;
-    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
+    if (!buildLoadedLine(w)) return false;
     w.snapshot.dir = dir;
     if (loadSnapshot(w) == SnapshotLoad::Rejected) return false;
     applyZagolovok(w);
     return true;
+}
+
+bool buildLoadedLine(World& w)
+{
+    if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
+    if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    w.tracks.rebuild(w.data, w.model);
+    if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!Prov_Dannyh_Marsh(w)) return false;
+    if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!checkDutyOfficerData(w)) return false;
+    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
+    return true;
+}
+
+bool checkConsoleBitmap(World& w, const std::string& dir)
+{
+    platform::IndexedImage img;
+    if (readConsoleBitmap(dir + "/Vorn.bmp", img)) return true;
+    platform::showErrorBox(kConsoleBitmapError, "Ошибка!");
+    w.Flag_Oshibki_Dannyh = 1;
+    return false;
 }
 
 void FormClose(World& w)

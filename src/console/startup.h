@@ -17,6 +17,13 @@ bool checkRequiredFiles(const std::string& dir);
 // error. Then the snapshot "Save.sav" of `dir` is loaded (a rejected one is fatal as well), or, on a
 // fresh start, the graph pictures are deleted; the header is applied to the clock and the console.
 bool loadLine(World& w, const std::string& dir);
+// The steps of `loadLine` after the data file has been read into `w.data`.
+bool buildLoadedLine(World& w);
+
+// The console bitmap "Vorn.bmp" in `dir` must be a 16-colour bitmap (an 8-bit one of at most 16
+// colours is taken too): otherwise "Неверный формат файла Vorn.bmp" is shown, the flag set and the
+// answer false, so that the program ends like after a fatal data error.
+bool checkConsoleBitmap(World& w, const std::string& dir);
 
 // `TForm1.FormClose`, the part without windows: the highlight switched off, then, unless the
 // data-error flag is set or saving is off, the snapshot written to disk with its copies.

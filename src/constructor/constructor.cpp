@@ -4,6 +4,7 @@
 #include "diagram/lamp_paint.h"
 #include "diagram/palette.h"
 #include "line_model/data_blocks.h"
+#include "line_model/line_checks.h"
 #include "line_model/model_build.h"
 #include "line_model/topology.h"
 #include "simulation/world.h"
@@ -470,6 +471,7 @@ bool rebuildFromDataFile(World& w, const std::string& dir)
     model.Kons_Otkryt = w.model.Kons_Otkryt;
     if (!buildModel(data, model, flag)) return false;
     if (!Prov_Dannyh_Formir(data, model, flag)) return false;
+    if (!checkLineData(data, model, flag)) return false;
     std::swap(w.data, data);
     std::swap(w.model, model);
     const uint8_t savedFlag = w.Flag_Oshibki_Dannyh;

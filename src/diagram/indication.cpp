@@ -59,12 +59,8 @@ bool headOfPassengerTrain(PaintedLine& w, int s)
 
 // ---- Reporting. -------------------------------------------------------------------------------------
 
-// Run-time data and interlocking errors pause a running simulation before their box.
-void report(PaintedLine& w, const std::string& text, const std::string& caption)
-{
-    pauseForError(w);
-    platform::showErrorBox(text, caption);
-}
+// Run-time data and interlocking errors pause a running simulation before their box, each text once.
+void report(PaintedLine& w, const std::string& text, const std::string& caption) { w.reportDataError(text, caption); }
 
 // Runs one entry point; a data error inside it is reported and the rest of its work left out.
 template <typename F>

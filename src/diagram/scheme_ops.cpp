@@ -1,6 +1,7 @@
 #include "diagram/scheme_ops.h"
 
 #include "diagram/clock_digits.h"
+#include "diagram/console_bitmap.h"
 #include "platform/errors.h"
 
 #include <QFile>
@@ -37,9 +38,8 @@ void loadBuiltInImages(Diagram& g)
 
 void prepareBitmaps(Diagram& g, const std::string& dir, int W, int H)
 {
-    std::string err;
     platform::IndexedImage zagr;
-    if (!zagr.loadFile(dir + "/Vorn.bmp", &err)) throw DataError("Неверный формат файла Vorn.bmp: " + err, "Ошибка!");
+    if (!readConsoleBitmap(dir + "/Vorn.bmp", zagr)) throw DataError(kConsoleBitmapError, "Ошибка!");
     g.zagr = std::move(zagr);
     g.scheme = platform::IndexedImage(W, H - 1, 16);
     for (size_t i = 0; i < g.scheme.palette.size() && i < g.zagr.palette.size(); ++i) g.scheme.palette[i] = g.zagr.palette[i];

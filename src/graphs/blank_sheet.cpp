@@ -264,6 +264,8 @@ void GraphSheets::Ris_Nit_PGD(int block)
             }
         }
     } catch (const DataError&) {
+        // Met inside a step (the redraws at midnight and 03:00) the running simulation pauses first.
+        w_.pauseForError();
         platform::showStandardError("Ошибка в блоке данных [Data_Graf] - не найден конец блока");
         w_.Flag_Oshibki_Dannyh = 1;
     }

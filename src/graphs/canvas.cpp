@@ -101,7 +101,7 @@ const Canvas::QtFont& Canvas::qtFont() const
 {
     FontSpec upright = font;
     upright.escapement = 0;
-    if (!cache_ || !(cache_->spec == upright)) {
+    if (!cache_ || !(cache_->description == upright)) {
         const QFont f = vorn::graphs::qtFont(upright);
         cache_ = std::make_unique<QtFont>(QtFont{upright, f, QFontMetrics(f)});
     }

@@ -69,7 +69,7 @@ public:
 private:
     // The Qt font of `font` (turning aside), made again only when the description changes.
     struct QtFont {
-        FontSpec spec;
+        FontSpec description;
         QFont font;
         QFontMetrics metrics;
     };

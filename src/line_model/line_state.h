@@ -9,6 +9,7 @@
 #include "line_model/track_table.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vorn {
 
@@ -35,6 +36,10 @@ struct LineState {
     // Stops a running simulation before a data or interlocking error box. The line alone has
     // nothing running; the simulation's state overrides this.
     virtual void pauseForError() {}
+    // A data error met while the model runs, reported where the step would report it: the line alone
+    // pauses and shows it every time; the simulation's state shows each text once per run, as its
+    // step guard does.
+    virtual void reportDataError(const std::string& text, const std::string& caption);
 };
 
 }  // namespace vorn

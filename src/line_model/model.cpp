@@ -117,6 +117,12 @@ bool Model::lampGreen(int lamp) const { return Lamp.has(lamp) && Lamp.GetItem(la
 
 void pauseForError(LineState& w) { w.pauseForError(); }
 
+void LineState::reportDataError(const std::string& text, const std::string& caption)
+{
+    pauseForError();
+    platform::showErrorBox(text, caption);
+}
+
 int VichNomStr(LineState& w, int sekz)
 {
     if (const TRec_Data_Str* r = findDataStr(w.model, sekz)) return r->strel;

@@ -191,6 +191,9 @@ private:
     std::vector<T> items_;
 };
 
+// The snapshot counts the trains, those waiting included, and their queue positions in single bytes.
+constexpr int kMaxTrains = 255;
+
 // `TPoezd`: owns every train, those waiting in approach queues included. The records keep their
 // address for their whole life, so queues and windows may hold references across steps.
 class TPoezd {

@@ -71,8 +71,7 @@ uint16_t vstroenSled(const LineState& w, int s, int napr)
 
 void sekzError(LineState& w, int s, const char* what)
 {
-    pauseForError(w);
-    platform::showErrorBox("В data.dat у секции " + hex4(static_cast<unsigned>(s), 'H') + what, "Ошибка!");
+    w.reportDataError("В data.dat у секции " + hex4(static_cast<unsigned>(s), 'H') + what, "Ошибка!");
 }
 
 }  // namespace
@@ -99,10 +98,8 @@ uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
         const int stanz = Put_Po_Sekz(w.data, r->pryamo(napr), 1);
         const int put = w.model.Kons_Otkryt ? 1 : w.model.gorlPut(g);
         const uint16_t s = Vspom2(w.data, stanz, put);
-        if (s == 0 && !w.model.Kons_Otkryt) {
-            pauseForError(w);
-            platform::showErrorBox("Неверное положение группы стрелкок №" + std::to_string(g), "Программная ошибка!");
-        }
+        if (s == 0 && !w.model.Kons_Otkryt)
+            w.reportDataError("Неверное положение группы стрелкок №" + std::to_string(g), "Программная ошибка!");
         return s;
     }
     return reversed(w, sw) ? r->naBok(napr) : r->pryamo(napr);

@@ -1,10 +1,12 @@
 #include "platform/atomic_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,12 +17,32 @@ namespace {
 
 long long diskSpaceForTests = -1;
 
+// Removes the temporary files an interrupted earlier write of `path` left: its name, ".tmp" and the six
+// letters or digits a temporary name gets.
+void removeOldTemporaries(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::error_code ec;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!std::all_of(name.begin() + long(prefix.size()), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        std::error_code kindError;
+        if (it->is_regular_file(kindError)) fs::remove(it->path(), kindError);
+    }
+}
+
 }  // namespace
 
 void setDiskSpaceForTests(long long bytes) { diskSpaceForTests = bytes; }
 
 bool writeTemporaryFile(const std::string& path, std::string_view bytes, std::string& tempPath, std::string* error)
 {
+    removeOldTemporaries(path);
     std::string tmpl = path + ".tmpXXXXXX";
     int fd = mkstemp(tmpl.data());
     auto fail = [&](const char* what) {

@@ -1,5 +1,7 @@
 #include "simulation/snapshot.h"
 
+#include "simulation/traffic/approach_queues.h"
+
 #include "line_model/snapshot_file.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -52,22 +54,10 @@ void fillZagolovok(World& w)
     scenarioToHeader(w.settings, z);
 }
 
-void stampQueuePositions(Model& m)
-{
-    for (size_t q = 0; q < m.Ocheredi.size(); ++q) {
-        const auto& items = m.Ocheredi[q].items;
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i]->vid_dvij == 0) {
-                items[i]->nom_ocheredi = static_cast<uint8_t>(q);
-                items[i]->poz_ocheredi = static_cast<uint8_t>(i);
-            }
-    }
-}
-
 void Sohr_Modeli(World& w, bool toDisk)
 {
     fillZagolovok(w);
-    stampQueuePositions(w.model);
+    for (size_t q = 0; q < w.model.Ocheredi.size(); ++q) Pronumerovat(w.model.Ocheredi[q], static_cast<int>(q));
     // Built aside and swapped in whole: a crash inside the rebuild still finds the last whole second.
     std::vector<uint8_t> fresh = buildSnapshot(w.model, w.model.Zagolovok_Sohr);
     w.snapshot.Potok_Sohr.swap(fresh);

@@ -16,9 +16,6 @@ inline constexpr const char* kGidPicture = "GID.bmp";
 
 // `Zagolovok_Sohr` filled from the present state (the counts are set when the blocks are written).
 void fillZagolovok(World& w);
-// Every approach queue stamps its waiting trains with the queue's index and their position in it,
-// so that a load restores the queues in that order.
-void stampQueuePositions(Model& m);
 
 // `Sohr_Modeli`: the snapshot rebuilt into `Potok_Sohr`; with `toDisk`, and while saving is on,
 // also written to "Save.sav" with its copies and the executed-movement picture.

@@ -64,9 +64,9 @@ std::vector<StepRoutine> stepRoutines()
         {"trains", Dvij_Poezd},
         {"duty-officer tasks", Zadan_DSP_Takt, true},
         {"simulated duty officers", Avtom_DSP, true},
-        // Obrab_Plan_Form (formation plan)
-        // Avtom_Formir (unscheduled trains)
-        // TOchered_Form.Dvij_Ochered for every approach queue, in array order
+        {"formation plan", Obrab_Plan_Form},
+        {"unscheduled trains", Avtom_Formir},
+        {"approach queues", Dvij_Ocheredi},
         {"time lines", stepTimeLines},
         {"snapshot", stepSnapshot},
     };

@@ -1,5 +1,7 @@
 #include "simulation/world.h"
 
+#include "simulation/step_guard.h"
+
 namespace vorn {
 
 Port& silentPort()
@@ -11,6 +13,11 @@ Port& silentPort()
 void World::pauseForError()
 {
     if (clock.Timer1) ActionPExecute(*this);
+}
+
+void World::reportDataError(const std::string& text, const std::string& caption)
+{
+    reportDataErrorOnce(*this, text, caption);
 }
 
 }  // namespace vorn

@@ -44,6 +44,8 @@ struct World : PaintedLine {
 
     // A running simulation is paused (`ActionPExecute`).
     void pauseForError() override;
+    // Once per text, through the step guard's record (`reportDataErrorOnce`).
+    void reportDataError(const std::string& text, const std::string& caption) override;
 
 private:
     Port* port_ = &silentPort();

@@ -100,6 +100,7 @@ TEST(SettingsText, TolerantReadingAndRanges)
         {"view above S", "[Setting]\nVid=7\n", &Settings::Vid, nullptr, 3},
         {"view not a number", "[Setting]\nVid=two\n", &Settings::Vid, nullptr, 1},
         {"names without case", "[SETTING]\nfon_blue=12\n", &Settings::Fon_Blue, nullptr, 12},
+        {"byte-order mark", "\xEF\xBB\xBF[Setting]\r\nFon_Blue=12\r\n", &Settings::Fon_Blue, nullptr, 12},
         {"other section", "[Other]\nFon_Blue=12\n[Setting]\n", &Settings::Fon_Blue, nullptr, 80},
         {"first occurrence", "[Setting]\nFon_Blue=1\nFon_Blue=2\n", &Settings::Fon_Blue, nullptr, 1},
         {"comment line", "[Setting]\n;Fon_Blue=1\n", &Settings::Fon_Blue, nullptr, 80},

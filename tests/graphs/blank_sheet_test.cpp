@@ -193,6 +193,12 @@ TEST_F(DottedThreads, BlockWithoutItsEndIsReported)
     EXPECT_EQ(boxes.shown[0].text, "Ошибка в блоке данных [Data_Graf] - не найден конец блока");
     EXPECT_EQ(boxes.shown[0].caption, "Error");
     EXPECT_EQ(w.Flag_Oshibki_Dannyh, 1);
+    // Met in the redraw at midnight, inside a step: the running simulation pauses before the box.
+    boxes.shown.clear();
+    w.clock.Timer1 = true;
+    sheets->RisPustGIDiGDP(sheets->Image_GID, 1);
+    EXPECT_FALSE(w.clock.Timer1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
     boxes.shown.clear();
     sheets->Ris_Nit_PGD(2);
     ASSERT_EQ(boxes.shown.size(), 1u);

@@ -166,6 +166,20 @@ TEST_F(Recording, LongStandGetsItsNumberOnceWhereThePlaceIsFree)
     }
 }
 
+TEST_F(Recording, MinutesStandingStopAt255)
+{
+    TRec_Poezd& p = train(1, 2001, 0);
+    at(11, 0);
+    draw(p, 11, 0, 0);
+    draw(p, 11, 0, 0);
+    p.gid_min_stoy = 254;
+    for (int m = 1; m <= 3; ++m) {
+        at(11, m);
+        draw(p, 11, 0, 0);
+    }
+    EXPECT_EQ(p.gid_min_stoy, 255);
+}
+
 TEST_F(Recording, StandOverMidnightStartsAgainBeforeTheNewTimeLine)
 {
     TRec_Poezd& p = train(1, 2001, 0);

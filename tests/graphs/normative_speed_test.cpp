@@ -101,6 +101,26 @@ TEST_F(Normative, CachedPictureIsTakenOnlyAtItsSize)
     EXPECT_NE(at(15, 155), kBlack);
 }
 
+TEST_F(Normative, DemoTimetableIsDrawnWhole)
+{
+    uint8_t flag = 0;
+    ASSERT_TRUE(readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag));
+    sheets = std::make_unique<graphs::GraphSheets>(w);
+    sheets->dir = "/nonexistent-graph-dir";
+    sheets->createExecutedSheet();
+    ASSERT_TRUE(sheets->createNormativeSheet());
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    EXPECT_EQ(w.Flag_Oshibki_Dannyh, 0);
+    EXPECT_EQ(sheets->Image_GDP.height(), graphs::Vich_Visoti(sheets->layout, 0, 4));
+    // Passenger threads red and yellow (numbers above 950 on the silver sheet), freight in its three
+    // colours; the dotted passenger threads red on the executed-movement sheet.
+    for (uint32_t c : {0x0000FFu, 0x00FFFFu, 0x008080u, 0x808000u}) {
+        const QImage& n = sheets->Image_GDP;
+        EXPECT_GT(count(n, 120, 80, 2712, n.height() - 60, platform::fromTColor(c)), 300) << std::hex << c;
+    }
+    EXPECT_GT(count(sheets->Image_GID, 120, 80, 2712, sheets->Image_GID.height() - 60, kRed), 1000);
+}
+
 class Speed : public GraphTest {
 protected:
     Speed()

@@ -619,6 +619,35 @@ const std::vector<Rule>& rules()
                  if (l.w(p + 2) >= q.size()) return "plan record of " + std::to_string(l.w(p + 1)) + " names no queue";
              return std::string();
          }},
+        {"the plan feeds every queue and its passenger trains use every running rule", [](const Line& l) {
+             std::vector<std::string> bad;
+             const size_t queues = l.queues().size();
+             std::set<int> fed, periodicities, numbers, parents, threads;
+             bool exceptions = false, overNewYear = false;
+             for (Block b : {Block::Graf_Pass_Ch, Block::Graf_Pass_N})
+                 for (const ThreadRecord& t : timetableThreads(l.d, b))
+                     for (uint32_t k = 0; k < 4; ++k) threads.insert(l.w(t.pos + k));
+             for (uint32_t p : planFormRecords(l.d)) {
+                 const int nom = l.w(p + 1);
+                 numbers.insert(nom);
+                 fed.insert(l.w(p + 2));
+                 if (l.w(p + 3) != 0) parents.insert(l.w(p + 3));
+                 const bool passenger = nom < 1000 || (nom >= 6001 && nom <= 7499);
+                 if (!passenger) continue;
+                 if (!threads.count(nom)) bad.push_back(std::to_string(nom) + " has no thread");
+                 periodicities.insert(l.w(p + 9));
+                 if ((l.w(p + 9) == 1 || l.w(p + 9) == 2) && l.w(p + 10) > 0) exceptions = true;
+                 const int from = l.w(p + 7), to = l.w(p + 8);
+                 if (from && to && (from % 100) * 100 + from / 100 > (to % 100) * 100 + to / 100) overNewYear = true;
+             }
+             if (fed.size() != queues) bad.push_back("a queue without plan trains");
+             if (periodicities != std::set<int>{0, 1, 2, 3, 4}) bad.push_back("running rules");
+             if (!exceptions) bad.push_back("no exceptions");
+             if (!overNewYear) bad.push_back("no range over the New Year");
+             for (int parent : parents)
+                 if (!numbers.count(parent)) bad.push_back("turnover of " + std::to_string(parent) + ", not in the plan");
+             return join(bad);
+         }},
         {"numbering ranges stay inside their kind", [](const Line& l) {
              auto kind = [](int n) { return (n < 1000 || (n >= 6001 && n <= 7499)) ? 2 : (n >= 4001 && n <= 4999) ? 4 : 1; };
              uint32_t p = l.ind(Block::Num_Poezd);

@@ -271,10 +271,15 @@ TEST_F(ModelBuild, StartUpBuildsTheModel)
     fs::create_directories(dir);
     LineFixture f = fullLine();
     f.names = {"Один(а/у/е)", "Два"};
+    // The small line's faults (a length of 0, a branch length without a switch, a group coupling a
+    // section that is no switch) would be refused at start-up.
+    f.sl[8].dlina = 20;
+    f.sl[9].dlina_bok = 0;
+    f[Block::Gr_Str] = {1, 2, 7, 0, 0xFFFF};
     ASSERT_TRUE(platform::writeFileAtomically((dir / "Data.dat").string(), f.text()));
 
     EXPECT_TRUE(loadLine(w, dir.string()));
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
     EXPECT_EQ(w.model.Kol_Sekz, 10);
     EXPECT_EQ(w.diagram.Koord_Lamp.size(), 20u);
     // The duty officers' voices and the station names the operator messages take.

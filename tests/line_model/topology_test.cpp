@@ -50,6 +50,13 @@ TEST_F(Topology, AGroupSetForATrackTheStationLacksIsReported)
 
     EXPECT_EQ(Sled_Sekz(w, 5, 0), 0);  // group 1 not set
     EXPECT_EQ(takeBox(), "Программная ошибка!: Неверное положение группы стрелкок №1");
+
+    // Asked again (a train's walk asks every second), the same group shows nothing more.
+    w.clock.Timer1 = true;
+    EXPECT_EQ(Sled_Sekz(w, 5, 0), 0);
+    EXPECT_EQ(Sled_Sekz(w, 9, 1), 0);
+    EXPECT_EQ(takeBox(), "");
+    EXPECT_TRUE(w.clock.Timer1);
 }
 
 TEST_F(Topology, TheConstructorTakesTrackOneThroughEveryGroup)
@@ -80,6 +87,8 @@ TEST_F(Topology, SectionLength)
     EXPECT_EQ(takeBox(), "Ошибка!: В data.dat у секции 0008H длина равна нулю");
     EXPECT_EQ(Dlina_Sekz(w, 9), 0);
     EXPECT_EQ(takeBox(), "Ошибка!: В data.dat у секции 0009H есть длина набок, но не указана стрелка");
+    EXPECT_EQ(Dlina_Sekz(w, 8), 0);
+    EXPECT_EQ(takeBox(), "");  // each once
     EXPECT_THROW(Dlina_Sekz(w, 10), DataError);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace vorn::platform;
@@ -21,6 +22,18 @@ TEST(AtomicFile, ReplacesTheOldFileWholeAndLeavesNoTemporary)
     ASSERT_TRUE(readWholeFile(path, back));
     EXPECT_EQ(back, "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
+
+    // The temporaries an interrupted write left are removed at the next write of the same file;
+    // other files that only look alike stay.
+    ASSERT_TRUE(writeFileAtomically((dir / "other").string(), ""));
+    for (const char* name : {"Save.sav.tmpAb12Cd", "Save.sav.tmp000000", "Save.sav.tmpAb12C", "Vorn.ini.tmpAb12Cd",
+                             "Save.sav.tmp-b12Cd"})
+        fs::copy_file(dir / "other", dir / name);
+    ASSERT_TRUE(writeFileAtomically(path, "third"));
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Save.sav", "other", "Save.sav.tmpAb12C", "Vorn.ini.tmpAb12Cd", "Save.sav.tmp-b12Cd"}));
+    for (const char* name : {"other", "Save.sav.tmpAb12C", "Vorn.ini.tmpAb12Cd", "Save.sav.tmp-b12Cd"}) fs::remove(dir / name);
 
     // A folder of the same name is no file to read.
     EXPECT_FALSE(readWholeFile(dir.string(), back));

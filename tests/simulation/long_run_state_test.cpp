@@ -60,9 +60,11 @@ protected:
     }
     void TearDown() override { platform::setTickSource(nullptr); }
 
+    // The trains on the line are put back at their starts; the plan's waiting trains stay queued.
     void place()
     {
-        w.model.Poezd.clear();
+        for (int i = w.model.Poezd.Count() - 1; i >= 0; --i)
+            if (w.model.Poezd.GetItem(i).vid_dvij != 0) w.model.Poezd.remove(i);
         for (int s = 0; s < w.model.Kol_Sekz; ++s) Ustan_Sekz(w, s, 0);
         for (int i = 0; i < kTrains; ++i) {
             const Start& st = starts[size_t(i)];
@@ -132,7 +134,9 @@ TEST_F(LongRun, StateHashOfSixHoursWithThirtyTrains)
         }
     }
     run.add(stateHash(w));
-    for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+    // The plan's trains enter as well; their announcements are all that may be said.
+    for (const auto& b : boxes.shown)
+        if (b.caption != "Селектор") ADD_FAILURE() << b.caption << ": " << b.text;
     char text[32];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(run.value()));
     std::printf("state hash after %d hours: %s\n", kHours, text);

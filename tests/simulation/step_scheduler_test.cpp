@@ -200,7 +200,8 @@ TEST(StepOrder, OwnItemsKeepTheirPlaces)
     for (const auto& r : stepRoutines()) names.push_back(r.name);
     EXPECT_EQ(names, (std::vector<std::string>{"clock", "selection time-out", "blink", "switch throws", "route commands",
                                                "haul directions", "approach bells", "route release", "permission lamps", "trains",
-                                               "duty-officer tasks", "simulated duty officers", "time lines", "snapshot"}));
+                                               "duty-officer tasks", "simulated duty officers", "formation plan",
+                                               "unscheduled trains", "approach queues", "time lines", "snapshot"}));
     // The duty officers act on the built-in line only.
     for (const auto& r : stepRoutines())
         EXPECT_EQ(r.builtInLineOnly, r.name == "duty-officer tasks" || r.name == "simulated duty officers") << r.name;

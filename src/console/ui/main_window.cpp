@@ -41,7 +41,8 @@ MainWindow::MainWindow(ConsoleState& world, std::string workDir, QWidget* parent
     platform::Application::setExceptionHandler([this](const std::exception& e) { AppError(world_, e); });
     // A load that ends in an exception is a failed load as much as one that reports its error: the
     // model is half built, so start-up must end here too.
-    if (!platform::guardedCall([&] { loadLine(world_, workDir_); })) world_.Flag_Oshibki_Dannyh = 1;
+    if (!platform::guardedCall([&] { loadLine(world_, workDir_) && checkConsoleBitmap(world_, workDir_); }))
+        world_.Flag_Oshibki_Dannyh = 1;
 
     simTimer_ = new SimulationTimer(world_, this);
     Label_pause_ = new QLabel(this);

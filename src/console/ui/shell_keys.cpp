@@ -43,11 +43,13 @@ ShellKeys::ShellKeys(ConsoleState& w, MainWindow& main) : QObject(&main), w_(w),
     addKey("ActionUp", Qt::Key_Up, Qt::WindowShortcut, [this] { ActionUpExecute(); });
     addKey("ActionDown", Qt::Key_Down, Qt::WindowShortcut, [this] { ActionDownExecute(); });
     addKey("N19", QKeySequence(Qt::ALT | Qt::Key_F1), Qt::ApplicationShortcut, [this] { N19Click(); });
+    addKey("N20", QKeySequence(Qt::ALT | Qt::Key_F2), Qt::ApplicationShortcut, [this] { N20Click(); });
+    addKey("N28", QKeySequence(Qt::ALT | Qt::Key_F3), Qt::ApplicationShortcut, [this] { N28Click(); });
 
     // The menu's items: the reports (their keys written beside them) and the about box.
     MainMenu* menu = main_.mainMenu();
     const std::pair<const char*, void (ShellKeys::*)()> reports[] = {
-        {"N19", &ShellKeys::N19Click}};
+        {"N19", &ShellKeys::N19Click}, {"N20", &ShellKeys::N20Click}, {"N28", &ShellKeys::N28Click}};
     for (const auto& [name, run] : reports)
         if (QAction* a = menu->spravka()->findChild<QAction*>(QString::fromLatin1(name))) {
             a->setText(a->text() + QStringLiteral("\tAlt+F%1").arg(name[2] == '9' ? 1 : name[2] == '0' ? 2 : 3));
@@ -138,6 +140,22 @@ void ShellKeys::N19Click()
     if (!reports_) return;
     main_.hideMenu();
     reports_->showReport(reportTrains(w_));
+}
+
+void ShellKeys::N20Click()
+{
+    if (!reports_) return;
+    main_.hideMenu();
+    reports_->showReport(reportApproaches(w_, firstMonitorHeight()));
+}
+
+void ShellKeys::N28Click()
+{
+    if (!reports_) return;
+    main_.hideMenu();
+    const CalendarReport c = reportCalendars(w_, firstMonitorHeight());
+    reports_->showReport(c.report);
+    checkSameThreadCalendars(w_, c.rows);
 }
 
 void ShellKeys::N18Click()

@@ -46,6 +46,8 @@ public:
 
     // The reports (`N19Click`, `N20Click`, `N28Click`) and the about box (`N18Click`).
     void N19Click();
+    void N20Click();
+    void N28Click();
     void N18Click();
 
     // The arrows' scrolling of the scheme (`ActionRightExecute` and the others).

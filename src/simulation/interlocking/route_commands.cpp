@@ -191,8 +191,7 @@ Itog ustanovka(World& w, size_t i)
     }
     const SekzMarsh put = sekziiMarsh(w, *z);
     if (!put.polnyj) {
-        pauseForError(w);
-        platform::showErrorBox("Невозможно вычислить конец маршрута", "Ошибка данных");
+        reportDataErrorOnce(w, "Невозможно вычислить конец маршрута");
         return Itog::Konec;
     }
     for (int s : put.sekz) {

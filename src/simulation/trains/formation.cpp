@@ -232,6 +232,12 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
     const uint32_t ident = razm ? poezd->ident : 0;
     const bool interakt = rej == 1 && !razm;
     TPoezd& spisok = w.model.Poezd;
+    // The snapshot could not hold another train.
+    if (interakt && spisok.Count() >= kMaxTrains) {
+        otkaz("Формирование невозможно, т.к. в модели уже " + std::to_string(kMaxTrains) + " поездов");
+        itog(FormirIshod::Otkaz);
+        return nullptr;
+    }
 
     int64_t dlina = 0, ves = 0;
     if (razm) {

@@ -3,6 +3,7 @@
 #include "line_model/data_blocks.h"
 #include "platform/message_box.h"
 #include "simulation/step_guard.h"
+#include "simulation/step_routines.h"
 #include "simulation/trains/arith.h"
 #include "simulation/trains/braking.h"
 #include "simulation/trains/control_law.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -129,7 +132,8 @@ void Dvij_Poezd(World& w)
         if (c.Vrem_Des == 0) p.faza = static_cast<uint8_t>(std::clamp<int64_t>(p.faza + R(7) - 3, 0, 9));
         if (p.faza == c.Vrem_Des) {
             ShagIshod r = ShagIshod::Stop;
-            // A bad number of the data met in the step: reported, and the trains stop for this step.
+            // A bad number of the data met in the step: the train is left as it was, the error shown
+            // once, and the trains stop for this step.
             guardStep(w, [&] { r = Shag_Poezda(w, i, band); });
             if (r == ShagIshod::Stop) {
                 ts.dvijPrervano = true;
@@ -160,100 +164,119 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
         ma::ustanSekz(w, p.sekz_gol, 0);
         w.port().removeSpeedBand(band);
         sp.remove(i);
-        w.port().Oborot_Pass(nom);
+        Oborot_Pass(w, nom);
         return ShagIshod::Ushel;
     }
 
-    if (p.skorost > 0) {
+    // Items 3 to 7 work on a copy of the record and note the sections to occupy and to free; the
+    // record and the sections are written together, before any message and at the end, so that a data
+    // error met on the way leaves the train and the line as they were.
+    TRec_Poezd n = p;
+    std::vector<std::pair<int, int>> marks;  // section, code of Ustan_Sekz, in order
+    const auto commit = [&] {
+        p = n;
+        for (const auto& [s, kod] : marks) ma::ustanSekz(w, s, kod);
+        marks.clear();
+    };
+
+    if (n.skorost > 0) {
         // 3. Moving.
-        if (stanz > 0 && p.stoyanka > 0 && ma::stanz(w, stanz).razr_lamp && stanz != p.stanz_nazn &&
-            !(ma::vstroennaya(w) && stanz == 12 && p.napr == 1))
-            doklad(w, p, 1);
-        p.stoyanka = 0;
-        const int64_t v = p.skorost;
+        if (stanz > 0 && n.stoyanka > 0 && ma::stanz(w, stanz).razr_lamp && stanz != n.stanz_nazn &&
+            !(ma::vstroennaya(w) && stanz == 12 && n.napr == 1))
+            doklad(w, n, 1);
+        n.stoyanka = 0;
+        const int64_t v = n.skorost;
 
         // The head passes as many sections as the distance needs, occupying each.
-        int64_t d = int64_t(p.rasst_gol) - v;
+        int64_t d = int64_t(n.rasst_gol) - v;
         bool voshla = false;
-        for (int n = 0; d < 0; ++n) {
-            const int next = n < kolSekz ? ma::sled(w, p.sekz_gol, p.napr) : 0;
+        for (int k = 0; d < 0; ++k) {
+            const int next = k < kolSekz ? ma::sled(w, n.sekz_gol, n.napr) : 0;
             if (next == 0) {
-                if (voshla) p.rasst_gol = 0;
+                if (voshla) n.rasst_gol = 0;
+                commit();
                 Soobsh_Poezda(w, "Выезд за пределы тупика поездом №" + std::to_string(p.nom));
                 return ShagIshod::Stop;
             }
             d += ma::dlina(w, next);
-            p.sekz_gol = static_cast<uint16_t>(next);
+            n.sekz_gol = static_cast<uint16_t>(next);
             voshla = true;
-            ma::ustanSekz(w, next, kodZanyatiya(p));
-            Vich_Do_Ost(w, p);
+            marks.emplace_back(next, kodZanyatiya(n));
+            Vich_Do_Ost(w, n);
             stanz = ma::putPoSekz(w, next, 1);
             put = ma::putPoSekz(w, next, 0);
         }
-        p.rasst_gol = saturate16(d);
+        n.rasst_gol = saturate16(d);
 
         // The tail frees the sections it leaves, unless another train still stands on them.
-        d = int64_t(p.rasst_hv) - v;
-        for (int n = 0; d < 0; ++n) {
-            if (p.sekz_hv != p.sekz_gol && !drugoyZanimaet(w, p, p.sekz_hv)) ma::ustanSekz(w, p.sekz_hv, 0);
-            const int next = n < kolSekz ? ma::sled(w, p.sekz_hv, p.napr) : 0;
+        d = int64_t(n.rasst_hv) - v;
+        for (int k = 0; d < 0; ++k) {
+            if (n.sekz_hv != n.sekz_gol && !drugoyZanimaet(w, p, n.sekz_hv)) marks.emplace_back(n.sekz_hv, 0);
+            const int next = k < kolSekz ? ma::sled(w, n.sekz_hv, n.napr) : 0;
             if (next == 0) {
-                p.rasst_hv = 0;
+                n.rasst_hv = 0;
+                commit();
                 Oshibka_Sled_Sekz(w, p);
                 return ShagIshod::Stop;
             }
-            p.sekz_hv = static_cast<uint16_t>(next);
+            n.sekz_hv = static_cast<uint16_t>(next);
             d += ma::dlina(w, next);
         }
-        p.rasst_hv = saturate16(d);
+        n.rasst_hv = saturate16(d);
 
-        p.do_ost = static_cast<uint16_t>(std::max<int64_t>(0, int64_t(p.do_ost) - v));
-        p.koord = static_cast<int32_t>(p.napr == 0 ? p.koord + v : p.koord - v);
+        n.do_ost = static_cast<uint16_t>(std::max<int64_t>(0, int64_t(n.do_ost) - v));
+        n.koord = static_cast<int32_t>(n.napr == 0 ? n.koord + v : n.koord - v);
     } else {
         // 4. Standing.
-        if (p.stoyanka == 0) {
-            p.zaderjka = static_cast<uint8_t>(R(21) + 10);
+        if (n.stoyanka == 0) {
+            n.zaderjka = static_cast<uint8_t>(R(21) + 10);
             if (stanz > 0) {
-                if (stanz != p.stanz_form && ma::stanz(w, stanz).razr_lamp) doklad(w, p, 0);
-                p.do_ost = 0;
-                if (p.stanz_perenos == stanz) {
-                    p.stanz_perenos = 0;
-                    p.tr_st = saturate16(60 * int64_t(Vrem_Stoyanki(w, stanz, p.vid_dvij, p.nom, 2, &p)));
+                if (stanz != n.stanz_form && ma::stanz(w, stanz).razr_lamp) doklad(w, n, 0);
+                n.do_ost = 0;
+                if (n.stanz_perenos == stanz) {
+                    n.stanz_perenos = 0;
+                    n.tr_st = saturate16(60 * int64_t(Vrem_Stoyanki(w, stanz, n.vid_dvij, n.nom, 2, &n)));
                 } else {
-                    p.tr_st = saturate16(60 * int64_t(Vrem_Stoyanki(w, stanz, p.vid_dvij, p.nom, 0, &p)));
+                    n.tr_st = saturate16(60 * int64_t(Vrem_Stoyanki(w, stanz, n.vid_dvij, n.nom, 0, &n)));
                 }
-                if (p.vid_dvij == 2 && stanz == p.stanz_nazn) p.tr_st = static_cast<uint16_t>(R(300) + 1200);
+                if (n.vid_dvij == 2 && stanz == n.stanz_nazn) n.tr_st = static_cast<uint16_t>(R(300) + 1200);
             }
         }
         bool podnyat = true;
-        if (p.vid_dvij == 2 && stanz > 0 && stanz == p.stanz_nazn && int(p.stoyanka) > int(p.tr_st) - 300)
-            podnyat = oborot(w, p, stanz);
-        if (podnyat && p.stoyanka < 0xFFFF) ++p.stoyanka;
+        if (n.vid_dvij == 2 && stanz > 0 && stanz == n.stanz_nazn && int(n.stoyanka) > int(n.tr_st) - 300)
+            podnyat = oborot(w, n, stanz);
+        if (podnyat && n.stoyanka < 0xFFFF) ++n.stoyanka;
     }
 
     // 5. The look-ahead.
-    const int signal = Vich_Signal(w, p, p.sekz_gol);
+    const int signal = Vich_Signal(w, n, n.sekz_gol);
 
     // 6. The length check.
-    if (p.sekz_gol == p.sekz_hv && int(p.rasst_hv) - int(p.rasst_gol) != int(p.dlina_sost)) {
+    if (n.sekz_gol == n.sekz_hv && int(n.rasst_hv) - int(n.rasst_gol) != int(n.dlina_sost)) {
+        commit();
         Soobsh_Poezda(w, "Неверная длина поезда №" + std::to_string(p.nom));
         return ShagIshod::Stop;
     }
 
     // 7. The control law.
-    const ZakonRezultat z = Zakon_Upravleniya(w, p, signal);
-    if (z.oshibka) return ShagIshod::Stop;
+    const ZakonRezultat z = Zakon_Upravleniya(w, n, signal);
+    if (z.oshibka) {
+        commit();
+        return ShagIshod::Stop;
+    }
     const int64_t L = z.L;
+
+    commit();
 
     // 8. The speed graph.
     w.port().speedBandPoints(p, band, L, signal);
 
     // 9. The stop-short margin.
     if (p.skorost > 0 && p.usk_sost == 0 && L != p.ogr_posl) {
-        const int64_t n = (p.dlina_sost > 9499 && p.skorost < 16.67)
+        const int64_t m = (p.dlina_sost > 9499 && p.skorost < 16.67)
                               ? R(1000 - divRoundHalfEven(p.dlina_sost, 10) - 4) + 2
                               : R(44) + 5;
-        p.nedoezd = static_cast<uint8_t>(std::clamp<int64_t>(n, 0, 255));
+        p.nedoezd = static_cast<uint8_t>(std::clamp<int64_t>(m, 0, 255));
     }
     p.ogr_posl = static_cast<uint16_t>(std::clamp<int64_t>(L, 0, 0xFFFF));
 
@@ -275,26 +298,34 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
 
 void Smena_Napr_Poezd(World& w, TRec_Poezd& p)
 {
+    // The new record and the sections to toggle are found first; a data error on the way changes
+    // nothing.
+    TRec_Poezd n = p;
     const int gol = p.sekz_gol, hv = p.sekz_hv;
     const int64_t rg = p.rasst_gol, rh = p.rasst_hv;
-    p.napr = p.napr == 0 ? 1 : 0;
-    p.rasst_gol = saturate16(ma::dlina(w, hv) - rh);
-    p.rasst_hv = saturate16(ma::dlina(w, gol) - rg);
-    p.sekz_gol = static_cast<uint16_t>(hv);
-    p.sekz_hv = static_cast<uint16_t>(gol);
-    p.koord = static_cast<int32_t>(p.napr == 0 ? int64_t(p.koord) + p.dlina_sost : int64_t(p.koord) - p.dlina_sost);
+    n.napr = p.napr == 0 ? 1 : 0;
+    n.rasst_gol = saturate16(ma::dlina(w, hv) - rh);
+    n.rasst_hv = saturate16(ma::dlina(w, gol) - rg);
+    n.sekz_gol = static_cast<uint16_t>(hv);
+    n.sekz_hv = static_cast<uint16_t>(gol);
+    n.koord = static_cast<int32_t>(n.napr == 0 ? int64_t(p.koord) + p.dlina_sost : int64_t(p.koord) - p.dlina_sost);
 
-    int s = p.sekz_gol;
+    // From the new head back to the new tail, the tail included.
+    std::vector<TRec_Sekzii*> walk;
+    bool lost = false;
+    int s = n.sekz_gol;
     for (int shag = 0;; ++shag) {
-        TRec_Sekzii& r = ma::sekz(w, s);
-        r.napr = r.napr ? 0 : 1;
-        if (s == p.sekz_hv) return;
-        s = shag < 10 ? ma::sled(w, s, 1 - p.napr) : 0;
+        walk.push_back(&ma::sekz(w, s));
+        if (s == n.sekz_hv) break;
+        s = shag < 10 ? ma::sled(w, s, 1 - n.napr) : 0;
         if (s == 0) {
-            Oshibka_Sled_Sekz(w, p);
-            return;
+            lost = true;
+            break;
         }
     }
+    p = n;
+    for (TRec_Sekzii* r : walk) r->napr = r->napr ? 0 : 1;
+    if (lost) Oshibka_Sled_Sekz(w, p);
 }
 
 void Vich_Do_Ost(World& w, TRec_Poezd& p)

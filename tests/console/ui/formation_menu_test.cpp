@@ -248,7 +248,8 @@ TEST_F(FormationUi, DestinationAskedInsideAStepLetsTheStepsGoOn)
     // The clock went on under the dialog by the real time it stayed open, and the train was formed.
     EXPECT_NEAR(atClose - atOpen, openMs / 100.0, 2.5);
     EXPECT_EQ(win.simulationTimer().boxTimers(), 0);
-    ASSERT_EQ(w.model.Poezd.Count(), 1);
+    // The one train on the line; the plan's trains wait in their queues.
+    ASSERT_EQ(w.model.Poezd.Kol_Poezd(), 1);
     EXPECT_EQ(posledniy().stanz_nazn, 15);
 }
 

@@ -182,6 +182,34 @@ TEST(ProgramStart, DataErrorEndsWithoutOtherWindows)
     EXPECT_FALSE(seen.mainWindowShown);
 }
 
+TEST(ProgramStart, AConsoleBitmapThatIsNoSixteenColourBitmapEndsAfterItsBox)
+{
+    const std::filesystem::path data = std::filesystem::path(VORN_SOURCE_DIR) / "data";
+    std::string demo;
+    {
+        std::ifstream in(data / "Vorn.bmp", std::ios::binary);
+        demo.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string rgb24 = demo;
+    rgb24[28] = 24;
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""}, {"cut short", demo.substr(0, demo.size() / 2)}, {"24-bit", rgb24}, {"png", "\x89PNG\r\n\x1a\n"}};
+    int k = 0;
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        auto dir = freshDir("bmp" + std::to_string(k++));
+        std::filesystem::copy(data, dir, std::filesystem::copy_options::recursive);
+        std::ofstream(dir / "Vorn.bmp", std::ios::binary | std::ios::trunc) << bytes;
+        const auto files = std::distance(std::filesystem::recursive_directory_iterator(dir), {});
+        EXPECT_EQ(runIn(dir), 1);
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.text, "Неверный формат файла Vorn.bmp");
+        EXPECT_EQ(seen.caption, "Ошибка!");
+        EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir), {}), files);  // nothing written
+        std::filesystem::remove_all(dir);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

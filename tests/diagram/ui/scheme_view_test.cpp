@@ -114,8 +114,9 @@ struct LineFolder {
         f[Block::Graph_Fragm] = std::vector<uint16_t>(24, 0);
         f[Block::Graph_Lamp] = {30, 0};
         f[Block::Graph_Peregon] = {1, 2, 20, 0, 1020, 0, 1, 0, 0, 20, 20, 0, 0xFFFF};
-        f[Block::Sekz] = {0xFFFF};
-        f[Block::Put] = {0xFFFF};
+        for (Block b : {Block::Sekz, Block::Put, Block::Zakr_Sv, Block::Graf_Pass_Ch, Block::Graf_Pass_N,
+                        Block::Graf_Gruz_Ch, Block::Graf_Gruz_N, Block::Plan_Form})
+            f[b] = {0xFFFF};
         f[Block::Str] = {0, 0, 0, 0xFFFF};
         f[Block::Gr_Str] = {0xFFFF};
         f[Block::Mig_Lamp] = {0xFFFF};
@@ -136,12 +137,16 @@ struct LineFolder {
 // The main window created and laid out as at start-up, for a view `narrower` pixels narrower and 100
 // lower than Qt's offscreen screen (a real screen is larger), after `setUp` has changed the settings.
 struct LaidOutWindow {
+    // `spoil` changes the data file before the start; `afterLoad` changes the loaded data before the
+    // layout (data the start-up checks refuse, to reach the layout's own error path).
     template <typename F>
-    LaidOutWindow(int narrower, F&& setUp, const std::function<void(test::DataFixture&)>& spoil = {})
+    LaidOutWindow(int narrower, F&& setUp, const std::function<void(test::DataFixture&)>& spoil = {},
+                  const std::function<void(World&)>& afterLoad = {})
         : W(screenSize().width() - narrower), H(screenSize().height() - 100), folder(W, H, spoil)
     {
         setUp(w.settings);
         win = std::make_unique<MainWindow>(w, folder.dir.string());
+        if (afterLoad) afterLoad(w);
         if (win->loaded()) win->layOutScheme();
     }
     static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
@@ -279,9 +284,10 @@ TEST_F(DiagramUi, AMeasuredFramePlacesTheWindowAgain)
 
 TEST_F(DiagramUi, ADataErrorInTheFirstLayoutStillPreparesTheMenu)
 {
-    // The view's size is there, the stations' places on it are not: the composition fails.
-    LaidOutWindow lw(41, [](Settings& s) { s.Bez_Zagol = true; },
-                     [](test::DataFixture& f) { f[Block::Graph_Vid].resize(4); });
+    // The view's size is there, the stations' places on it are not: the composition fails. The
+    // start-up refuses such a block, so the count of views is raised after it.
+    LaidOutWindow lw(41, [](Settings& s) { s.Bez_Zagol = true; }, {},
+                     [](World& w) { w.data.Data[w.data.ind(Block::Graph_Vid)] = 2; });
     MainWindow& win = *lw.win;
     ASSERT_TRUE(win.loaded());
     ASSERT_EQ(lw.boxes.texts(), std::vector<std::string>{"Неверный формат блока данных Data_Graph_Vid в data.dat"});

@@ -307,12 +307,13 @@ TEST_F(RouteCommands, WalksStopAfterTenSteps)
     ASSERT_EQ(texts(), std::vector<std::string>{"Невозможно вычислить конец маршрута"});
     EXPECT_EQ(boxes.shown[0].caption, "Ошибка данных");
     EXPECT_FALSE(w.clock.Timer1);
-    EXPECT_EQ(w.model.Spis_Komand.size(), 1u);  // stays until it is cancelled; the box comes again
+    EXPECT_EQ(w.model.Spis_Komand.size(), 1u);  // stays until it is cancelled; the box is not shown again
+    ActionPExecute(w);
     steps(10);
-    EXPECT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(w.clock.Timer1);
 
     // A set route over the loop: its release walk and the release of the set route stop too.
-    ActionPExecute(w);
     w.model.Spis_Komand.clear();
     w.model.Spis_Marsh.push_back({2, 13, 21, 2});
     Ustan_Sekz(w, 61, 4);

@@ -22,6 +22,8 @@ LineFixture sVyhodom()
     f.stanz[0].ost = {0, 0, 0, 0, 0, 30};
     f.stanz[1].ost = {0, 0, 0, 0, 5, 30};
     f[Block::Graf_Pass_N] = {951, 0, 0, 0, 2, 0, 0, 1, 0, 800, 2, 830, 835, 0xFFFF};
+    // 603 is the return working of 604, due at queue 0 at 10:30.
+    f[Block::Plan_Form] = {1030, 603, 0, 604, 1, 2, 8, 0, 0, 0, 0xFFFF};
     return f;
 }
 
@@ -31,7 +33,6 @@ protected:
     {
         load(sVyhodom());
         port.onCall = [this](const TestPort::Call& c) {
-            if (c.name == "Oborot_Pass") oborot.push_back(int(c.args[0]));
             if (c.name == "removeSpeedBand") graphs.udaleny.push_back(int(c.args[0]));
             graphs.tochek += c.name == "speedBandPoints";
             graphs.nitey += c.name == "Ris_Nit_GID";
@@ -50,7 +51,6 @@ protected:
         std::vector<int> udaleny;
         int tochek = 0, nitey = 0;
     } graphs;
-    std::vector<int> oborot;
     Zhrebiy r;
 };
 
@@ -153,18 +153,20 @@ TEST_F(Dvizhenie, ExitsLeaveAtHalfAKilometre)
     for (int rg : {5000, 4999}) {
         w.model.Poezd.clear();
         TRec_Poezd& p = poezd(2, 0, 15, rg, 15, rg + 2000, 2000, 0);
-        p.nom = 602;
+        p.nom = 604;
         p.stoyanka = 5;
         const ShagIshod s = shag(p);
         if (rg == 5000) {
             EXPECT_EQ(s, ShagIshod::Dalshe);
             EXPECT_EQ(w.model.Poezd.Count(), 1);
-            EXPECT_TRUE(oborot.empty());
+            EXPECT_EQ(w.model.Ocheredi[0].Count(), 0);
         } else {
             EXPECT_EQ(s, ShagIshod::Ushel);
-            EXPECT_EQ(w.model.Poezd.Count(), 0);
             EXPECT_EQ(sekz(15).sost, 0);
-            EXPECT_EQ(oborot, std::vector<int>{602});
+            // Its return working waits in its queue.
+            ASSERT_EQ(w.model.Ocheredi[0].Count(), 1);
+            EXPECT_EQ(w.model.Ocheredi[0].GetItem(0).nom, 603);
+            EXPECT_EQ(w.model.Poezd.Kol_Poezd(), 0);
             EXPECT_EQ(graphs.udaleny, std::vector<int>{0});
         }
     }

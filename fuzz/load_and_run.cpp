@@ -1,0 +1,188 @@
+#include "load_and_run.h"
+
+#include "console/console_keys.h"
+#include "console/startup.h"
+#include "diagram/compose.h"
+#include "diagram/console_bitmap.h"
+#include "diagram/scheme_ops.h"
+#include "line_model/data_blocks.h"
+#include "console/console_state.h"
+#include "platform/message_box.h"
+#include "platform/ticks.h"
+#include "simulation/clock.h"
+#include "simulation/step_scheduler.h"
+#include "simulation/trains/train_record.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace vorn::fuzz {
+namespace {
+
+// Texts that only a data file no load check refused could bring up while running.
+constexpr const char* kLoadCatchable[] = {
+    "Неверный формат блока данных", "длина равна нулю", "есть длина набок", "не найден конец блока",
+    "не относится к стрелке",       "Неверный формат файла",
+};
+// The train side's messages about a train's own state, shown again whenever the state is met again.
+constexpr const char* kTrainState[] = {
+    "Выезд за пределы тупика поездом", "Неверная длина поезда", "Превышение скорости",
+    "Ошибка при вычислении следующей секции", "Несоответствие километража", "Затор на подходе",
+};
+// The captions of the system's own error boxes; the simulated people speak under other captions.
+bool errorCaption(const std::string& c)
+{
+    return c == "Ошибка!" || c == "Ошибка" || c == "Ошибка данных" || c == "Программная ошибка!" ||
+           c == "Программная ошибка" || c == "Error";
+}
+bool contains(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
+
+// The demo line's console bitmap and the sprite sheet, read once.
+struct Images {
+    platform::IndexedImage zagr, sprites;
+    Images()
+    {
+        Diagram g;
+        loadBuiltInImages(g);
+        sprites = g.sprites;
+        if (!readConsoleBitmap(std::string(VORN_SOURCE_DIR) + "/data/Vorn.bmp", zagr)) zagr = platform::IndexedImage(1024, 537);
+    }
+};
+const Images& images()
+{
+    static const Images i;
+    return i;
+}
+
+// A few trains on the first block sections of the hauls, as a formation would put them there.
+void placeTrains(World& w, std::mt19937_64& rng)
+{
+    const BlockView b(w.data, Block::Graph_Peregon);
+    int n = 0;
+    for (uint32_t r : b.recordsToEnd(12)) {
+        ++n;
+        const int first = b.at(r + 11);
+        if (first == 0 || w.model.Poezd.Count() >= 4 || rng() % 2) continue;
+        const int napr = int(rng() % 2);
+        const int last = first + b.at(r + 10) - b.at(r + 9);
+        const int s = napr == 1 ? first : last;
+        if (s <= 0 || s >= w.model.Kol_Sekz || w.model.Sekzii.GetItem(s).sost != 0) continue;
+        if (w.model.Pereg.has(n)) w.model.Pereg.GetItem(n).napr = static_cast<uint8_t>(napr);
+        TRec_Poezd& p = w.model.Poezd.add();
+        p.vid_dvij = rng() % 3 == 0 ? 2 : 1;
+        p.napr = static_cast<uint8_t>(napr);
+        p.nom = static_cast<uint16_t>((p.vid_dvij == 2 ? 100 : 2000) + 2 * n + napr);
+        p.dlina_sost = 1400;
+        p.ves = 40;
+        p.sekz_gol = p.sekz_hv = static_cast<uint16_t>(s);
+        p.rasst_gol = 100;
+        p.rasst_hv = 1500;
+        p.koord = 8000000;
+        p.skorost = 150;
+        p.konstr_skor = 222;
+        p.rej = 2;
+        p.zapas_skor = 10;
+        p.skor_rej1 = 10;
+        p.max_usk = 3;
+        p.max_torm = 2;
+        p.d_usk = 2;
+        p.d_torm = 2;
+        p.faza = static_cast<uint8_t>(rng() % 10);
+        TRec_Sekzii& z = w.model.Sekzii.GetItem(s);
+        z.sost = 1;
+        z.zanyata = 1;
+        z.napr = static_cast<uint8_t>(napr);
+    }
+}
+
+}  // namespace
+
+Outcome loadAndRun(std::string_view text, int steps)
+{
+    Outcome out;
+    platform::RecordingMessageBoxes rec;
+    platform::ScopedMessageBoxes guard(rec);
+    // The run is the same for the same input.
+    std::mt19937_64 rng(std::hash<std::string_view>{}(text));
+    platform::setRandomSource([&rng](int n) { return n > 0 ? int(rng() % uint64_t(n)) : 0; });
+    struct Restore {
+        ~Restore() { platform::setRandomSource(nullptr); }
+    } restore;
+
+    auto w = std::make_unique<ConsoleState>();
+    try {
+        w->Sohr_Vkl = 1;
+        out.loaded = readDataText(text, w->data, w->Flag_Oshibki_Dannyh) && buildLoadedLine(*w);
+    } catch (const std::exception& e) {
+        out.violation = std::string("exception at load: ") + e.what();
+        return out;
+    }
+    if (!out.loaded) {
+        if (rec.shown.size() != 1 || w->Flag_Oshibki_Dannyh != 1)
+            out.violation = "a refused file showed " + std::to_string(rec.shown.size()) + " messages";
+        return out;
+    }
+    if (!rec.shown.empty()) {
+        out.violation = "a file that loads showed: " + rec.shown[0].text;
+        return out;
+    }
+
+    try {
+        // Every view composed, as the settings window lays the scheme out.
+        const Images& im = images();
+        const int S = graphVidCount(w->data);
+        for (int v = 1; v <= S; ++v) {
+            const ViewSize z = graphVidSize(w->data, v);
+            platform::IndexedImage scheme(z.width, z.height - 1, 16);
+            SchemeCanvas canvas{scheme, im.zagr, im.sprites, w->diagram.Koord_Lamp};
+            composeScheme(w->data, v, v % 2 == 0, canvas);
+        }
+        if (!rec.shown.empty()) {
+            out.violation = "composition showed: " + rec.shown[0].text;
+            return out;
+        }
+
+        ConsoleState& wr = *w;
+        startSimulation(wr);
+        wr.clock.Vrem_Chas = int(rng() % 24);
+        wr.clock.Vrem_Min = int(rng() % 6) * 10 + 9;
+        wr.clock.Vrem_Sek = 50;
+        placeTrains(wr, rng);
+        for (int i = 0; i < steps; ++i) {
+            if (rng() % 20 == 0) {
+                int place = int(rng() % 34) + 1;
+                if (place == 4 || place == 9) place = 17;
+                najatieKnopki(wr, place, false);
+                otpuskMyshiKnopki(wr);
+            }
+            if (!wr.clock.Timer1 && rng() % 50 == 0) ActionPExecute(wr);  // the trainee resumes after a box
+            modelStep(wr);
+            ++out.steps;
+        }
+    } catch (const std::exception& e) {
+        out.violation = std::string("exception while running: ") + e.what();
+        return out;
+    }
+
+    std::map<std::string, int> seen;
+    out.boxes = int(rec.shown.size());
+    for (const auto& b : rec.shown) {
+        if (!errorCaption(b.caption)) continue;
+        for (const char* p : kLoadCatchable)
+            if (contains(b.text, p)) {
+                out.violation = "a message a load check could have given: " + b.text;
+                return out;
+            }
+        bool trainState = false;
+        for (const char* p : kTrainState) trainState = trainState || contains(b.text, p);
+        if (!trainState && ++seen[b.text] > 1) {
+            out.violation = "a data message shown twice: " + b.text;
+            return out;
+        }
+    }
+    return out;
+}
+
+}  // namespace vorn::fuzz

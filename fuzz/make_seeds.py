@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes the load fuzzer's seed corpus: the demo line's Data.dat without its remarks, and the demo
+line with each of the changed numbers that once loaded and then failed inside the simulation."""
+import pathlib
+import re
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+OUT = ROOT / "fuzz" / "corpus"
+
+
+def numbers(lines):
+    """The data file's lines without remarks, and per block its index (position of its first number)."""
+    out, ind, index, names = [], {}, 0, False
+    for line in lines:
+        m = re.search(r"\[(\w+)\]", line)
+        if m:
+            ind[m.group(1)] = index
+            names = names or m.group(1) == "Data_Stanz_Name"
+            out.append("[" + m.group(1) + "]")
+            continue
+        body = line if names else line.split(";")[0].strip()
+        if not body:
+            continue
+        if not names:
+            index += len(re.findall(r"\d+", body))
+        out.append(body)
+    return out, ind
+
+
+def changed(lines, changes):
+    """The lines with the numbers at the given positions of Data replaced."""
+    out, index, names = [], 0, False
+    for line in lines:
+        if line.startswith("["):
+            names = names or line == "[Data_Stanz_Name]"
+            out.append(line)
+            continue
+        if names:
+            out.append(line)
+            continue
+
+        def swap(m):
+            nonlocal index
+            v = changes.get(index, m.group(0))
+            index += 1
+            return str(v)
+
+        out.append(re.sub(r"\d+", swap, line))
+    return out
+
+
+def main():
+    text = (ROOT / "data" / "Data.dat").read_bytes().decode("latin-1")
+    lines, ind = numbers(text.split("\n"))
+    words = []
+    for line in lines:
+        if line.startswith("[Data_Stanz_Name]"):
+            break
+        if not line.startswith("["):
+            words += [int(x) for x in re.findall(r"\d+", line)]
+
+    def sl(s, k):
+        return ind["Data_Sl_Sekz"] + 13 * (s - 1) + k
+
+    kol_lamp = words[ind["Data_Graph_Lamp"]] + words[ind["Data_Graph_Lamp"] + 1]
+    cases = {
+        "view-65535": {ind["Data_Graph_Vid"] + 1: 65535, ind["Data_Graph_Vid"] + 2: 65535},
+        "haul-lamp-beyond": {ind["Data_Graph_Peregon"] + 10: kol_lamp},
+        "haul-first-section-beyond": {ind["Data_Graph_Peregon"] + 11: 9000},
+        "sekz-lamp-beyond": {ind["Data_Sekz"] + 1: kol_lamp},
+        "gr-str-no-switch": {ind["Data_Gr_Str"] + 1: 8},
+        "branch-without-switch": {sl(1, 7): 5},
+        "length-zero": {sl(1, 6): 0},
+        "links-disagree": {sl(8, 1): 18},
+        "route-not-reached": {ind["Data_Marsh_P"] + 9: 17},
+        "thread-end-early": {ind["Data_Graf_Pass_Ch"] + 13: 1},
+        "timetable-no-end": {ind["Data_Graf_Pass_N"] - 1: 7},
+        "plan-no-end": {ind["Data_Stanz_Name"] - 1: 0},
+    }
+    OUT.mkdir(parents=True, exist_ok=True)
+    (OUT / "demo").write_bytes("\n".join(lines).encode("latin-1") + b"\n")
+    for name, ch in cases.items():
+        (OUT / name).write_bytes("\n".join(changed(lines, ch)).encode("latin-1") + b"\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,291 @@
+#include "line_model/line_checks.h"
+
+#include "line_model/data_blocks.h"
+#include "line_model/model_build.h"
+#include "platform/errors.h"
+#include "platform/message_box.h"
+
+#include <set>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+// A check fails by throwing one of these (or a DataError of a block view, which names its block).
+struct Problem {
+    LineProblem p;
+};
+[[noreturn]] void failBlock(Block b) { throw Problem{{blockFormatMessage(b)}}; }
+[[noreturn]] void failText(std::string text, bool standardDialog = false)
+{
+    throw Problem{{std::move(text), standardDialog ? std::string("Error") : std::string("Ошибка!"), standardDialog}};
+}
+void require(bool ok, Block b)
+{
+    if (!ok) failBlock(b);
+}
+
+struct Ctx {
+    const DataFile& d;
+    const Model& m;
+    bool lamp(uint32_t l) const { return l < static_cast<uint32_t>(m.Kol_Lamp); }
+    bool section(uint32_t s) const { return s >= 1 && s < static_cast<uint32_t>(m.Kol_Sekz); }
+    bool sectionOrNone(uint32_t s) const { return s == 0 || section(s); }
+    bool stationOrEdge(uint32_t st) const { return st <= headerNSt(d); }
+};
+
+// ---- The scheme's blocks. ---------------------------------------------------------------------------
+
+void checkFragments(const Ctx& c)
+{
+    const BlockView b(c.d, Block::Graph_Fragm);
+    for (uint32_t K = 0; K < headerNSt(c.d); ++K) {
+        const uint32_t o = 12u * K;
+        require(o + 12 <= b.size(), Block::Graph_Fragm);
+        // The station's own lamps: its name lamp, the plate ends and, without permission lamps, the strip.
+        const uint32_t own = b.word(o + 6) == 0 ? 8u * K + 3u + b.word(o + 7) + 3u : 8u * K + 2u;
+        require(c.lamp(own) && c.lamp(b.word(o + 9)) && c.lamp(b.word(o + 10)), Block::Graph_Fragm);
+    }
+}
+
+void checkViews(const Ctx& c)
+{
+    const BlockView b(c.d, Block::Graph_Vid);
+    const uint32_t S = b.word(0);
+    require(S >= 1, Block::Graph_Vid);
+    for (uint32_t v = 1; v <= S; ++v) {
+        const ViewSize z = graphVidSize(c.d, static_cast<int>(v));
+        // The image is one pixel lower than the view.
+        require(z.width >= 1 && z.width <= kMaxViewWidth && z.height >= 2 && z.height <= kMaxViewHeight,
+                Block::Graph_Vid);
+    }
+    if (headerNSt(c.d) > 0) graphVidPos(c.d, headerNSt(c.d) - 1, static_cast<int>(S));
+}
+
+void checkHauls(const Ctx& c)
+{
+    const BlockView b(c.d, Block::Graph_Peregon);
+    for (uint32_t p : b.recordsToEnd(12, 0, true)) {
+        auto P = [&](uint32_t k) { return static_cast<uint32_t>(b.at(p + k)); };
+        if (P(0) == 0 && P(1) == 0 && P(11) == 0) continue;  // not drawn, no haul
+        require(c.stationOrEdge(P(0)) && c.stationOrEdge(P(1)), Block::Graph_Peregon);
+        // Each direction arrow is its lamp and the next one.
+        for (uint32_t k : {7u, 8u})
+            require(P(k) == 0 || c.lamp(P(k) + 1), Block::Graph_Peregon);
+        if (P(6) == 1 || P(11) != 0) require(c.lamp(P(9)) && c.lamp(P(10)), Block::Graph_Peregon);
+        // The block sections w11 .. w11 + w10 - w9 (an inverted range is reported by the route check).
+        if (P(11) != 0 && P(10) >= P(9)) require(c.section(P(11)) && c.section(P(11) + P(10) - P(9)), Block::Graph_Peregon);
+    }
+}
+
+void checkLampPoints(const Ctx& c)
+{
+    const BlockView b(c.d, Block::Graph_Lamp);
+    require(2u + 3u * b.word(1) <= b.size(), Block::Graph_Lamp);
+}
+
+// Pairs of Data_Sekz (section, lamp) and Data_Zakr_Sv (lamp, section), to the end mark.
+void checkPairs(const Ctx& c, Block blk, bool sectionFirst)
+{
+    const BlockView b(c.d, blk);
+    for (uint32_t p : b.recordsToEnd(2, 0, true)) {
+        const uint32_t s = b.at(p + (sectionFirst ? 0 : 1)), l = b.at(p + (sectionFirst ? 1 : 0));
+        require(c.section(s) && c.lamp(l), blk);
+    }
+}
+
+// The switch sections a group's drawing reads as switches: two for kinds 0 to 3, three from 4 on.
+void checkGroups(const Ctx& c)
+{
+    std::set<uint16_t> switchSections;
+    for (const TRec_Data_Str& r : c.m.Mas_Data_Str) switchSections.insert(r.sekz);
+    for (const TRec_Gr_Str& g : c.m.Mas_Gr_Str) {
+        require(switchSections.count(g.sekz1) && switchSections.count(g.sekz2), Block::Gr_Str);
+        if (g.vid >= 4) require(switchSections.count(g.sekz3) != 0, Block::Gr_Str);
+    }
+}
+
+// ---- The topology. ----------------------------------------------------------------------------------
+
+bool isGroupWord(uint16_t sw) { return sw >= kPervGruppa && sw < 200; }
+bool isPlainSwitchWord(uint16_t sw) { return sw != 0 && !isGroupWord(sw); }
+
+// The sections whose next section the built-in line's junction rules decide, in a direction.
+bool junctionRule(const DataFile& d, int s, int dir)
+{
+    if (d.Kod_Uchastka != 1) return false;
+    if (dir == 0) return s >= 185 && s <= 192;
+    return (s >= 304 && s <= 308) || s == 310 || s == 315 || s == 316;
+}
+
+struct Topology {
+    const Ctx& c;
+    BlockView b{c.d, Block::Sl_Sekz};
+    uint16_t w(int s, uint32_t k) const { return b.word(13u * static_cast<uint32_t>(s - 1) + k); }
+    uint16_t switchWord(int s, int dir) const { return w(s, dir != 0 ? 0 : 3); }
+    uint16_t straight(int s, int dir) const { return w(s, dir != 0 ? 1 : 4); }
+    uint16_t reversed(int s, int dir) const { return w(s, dir != 0 ? 2 : 5); }
+    // Whether the next section depends on the run: a switch group or a junction rule decides it.
+    bool decidedAtRun(int s, int dir) const { return junctionRule(c.d, s, dir) || isGroupWord(switchWord(s, dir)); }
+    // The next sections a switch can give (0 = the end of the track).
+    std::set<int> candidates(int s, int dir) const
+    {
+        if (switchWord(s, dir) == 0) return {straight(s, dir)};
+        return {straight(s, dir), reversed(s, dir)};
+    }
+};
+
+std::string sectionText(int s, const char* what) { return "В data.dat у секции " + hex4(static_cast<unsigned>(s), 'H') + what; }
+
+void checkTopology(const Ctx& c)
+{
+    const Topology t{c};
+    for (int s = 1; s < c.m.Kol_Sekz; ++s) {
+        // Lengths as the length query reads them.
+        if (t.w(s, 7) != 0 && !isPlainSwitchWord(t.w(s, 0)) && !isPlainSwitchWord(t.w(s, 3)))
+            failText(sectionText(s, " есть длина набок, но не указана стрелка"));
+        if (t.w(s, 6) == 0) failText(sectionText(s, " длина равна нулю"));
+        // Every way out of a section must lead back to it.
+        for (int dir : {0, 1}) {
+            if (t.decidedAtRun(s, dir)) continue;
+            for (int n : t.candidates(s, dir)) {
+                if (n == 0 || t.decidedAtRun(n, 1 - dir)) continue;
+                require(t.candidates(n, 1 - dir).count(s) != 0, Block::Sl_Sekz);
+            }
+        }
+    }
+}
+
+// Every train route reaches its last section from its first, through its own switch positions, in at
+// most ten steps, as the route commands walk it. A switch the route does not list may lie either way,
+// so both of its branches are tried; a switch group or a junction rule depends on the run, and a walk
+// that meets one is taken as sound.
+bool routeReaches(const Topology& t, const std::vector<uint16_t>& switches, int s, int dir, int last, int stepsLeft)
+{
+    if (stepsLeft == 0 || !t.c.section(static_cast<uint32_t>(s))) return false;
+    if (t.decidedAtRun(s, dir)) return true;
+    const uint16_t sw = t.switchWord(s, dir);
+    std::set<int> next;
+    if (sw == 0) next = {t.straight(s, dir)};
+    for (uint16_t e : switches)
+        if (sw != 0 && e % 100 == sw) next = {e / 100 != 0 ? t.reversed(s, dir) : t.straight(s, dir)};
+    if (next.empty()) next = t.candidates(s, dir);
+    for (int n : next)
+        if (n == last || routeReaches(t, switches, n, dir, last, stepsLeft - 1)) return true;
+    return false;
+}
+
+void checkTrainRoutes(const Ctx& c)
+{
+    const Topology t{c};
+    const BlockView b(c.d, Block::Marsh_P);
+    uint32_t pos = b.begin();
+    for (uint32_t st = 1; st <= headerNSt(c.d); ++st) {
+        if (uint64_t(pos) + 2 > b.end()) return;  // no routes for this station and the later ones
+        RouteGroup g;
+        g.pos = pos;
+        g.c = b.at(pos);
+        g.m = b.at(pos + 1);
+        if (uint64_t(pos) + 2 + uint64_t(g.width()) * g.m > b.end()) return;  // reported by the route check
+        for (int j = 0; j < g.m; ++j) {
+            const uint32_t r = g.record(j);
+            std::vector<uint16_t> switches;
+            for (uint32_t k = 0; k < g.c && b.at(r + 6 + k) != 0; ++k) switches.push_back(b.at(r + 6 + k));
+            require(routeReaches(t, switches, b.at(r + 4), (b.at(r) / 10) % 2, b.at(r + 5), 10), Block::Marsh_P);
+        }
+        pos = g.record(g.m);
+    }
+}
+
+// ---- The walks over the timetable and plan blocks. ----------------------------------------------------
+
+void checkThreads(const Ctx& c, Block blk)
+{
+    const std::string noEnd = "Ошибка в блоке данных [Data_Graf] - не найден конец блока";
+    const BlockView b(c.d, blk);
+    auto word = [&](uint32_t pos) {
+        if (!b.contains(pos)) failText(noEnd, true);
+        const uint16_t v = c.d.Data[pos];
+        return v;
+    };
+    uint32_t pos = b.begin();
+    while (word(pos) != kEnd) {
+        for (uint32_t k = 0; k < 7; ++k) require(word(pos + k) != kEnd, blk);
+        const uint16_t endStation = word(pos + 4);
+        uint32_t p = pos + 7;
+        for (;;) {
+            for (uint32_t k = 0; k < 3; ++k)
+                if (word(p + k) == kEnd) failText(noEnd, true);
+            const uint16_t st = word(p);
+            p += 3;
+            if (st == endStation) break;
+        }
+        pos = p;
+    }
+}
+
+void checkPlan(const Ctx& c)
+{
+    const std::string noEnd = "Ошибка в блоке данных [Data_Plan_Form] - не найден конец блока";
+    const BlockView b(c.d, Block::Plan_Form);
+    auto word = [&](uint32_t pos) {
+        if (!b.contains(pos)) failText(noEnd, true);
+        return c.d.Data[pos];
+    };
+    uint32_t pos = b.begin();
+    while (word(pos) != kEnd) {
+        const uint32_t width = word(pos + 9) == 0 ? 10u : 11u + word(pos + 10);
+        for (uint32_t k = 0; k < width; ++k) require(word(pos + k) != kEnd, Block::Plan_Form);
+        pos += width;
+    }
+}
+
+}  // namespace
+
+std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
+{
+    const Ctx c{d, m};
+    // In the order of the blocks in the file, the route walks after the topology they walk.
+    struct Step {
+        Block block;
+        void (*check)(const Ctx&);
+    };
+    static constexpr Step kSteps[] = {
+        {Block::Graph_Fragm, checkFragments},
+        {Block::Graph_Vid, checkViews},
+        {Block::Graph_Peregon, checkHauls},
+        {Block::Graph_Lamp, checkLampPoints},
+        {Block::Sekz, [](const Ctx& x) { checkPairs(x, Block::Sekz, true); }},
+        {Block::Gr_Str, checkGroups},
+        {Block::Zakr_Sv, [](const Ctx& x) { checkPairs(x, Block::Zakr_Sv, false); }},
+        {Block::Sl_Sekz, checkTopology},
+        {Block::Marsh_P, checkTrainRoutes},  // walks the topology checked before it
+        {Block::Graf_Pass_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_Ch); }},
+        {Block::Graf_Pass_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_N); }},
+        {Block::Graf_Gruz_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_Ch); }},
+        {Block::Graf_Gruz_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_N); }},
+        {Block::Plan_Form, checkPlan},
+    };
+    for (const Step& s : kSteps) {
+        try {
+            s.check(c);
+        } catch (const Problem& e) {
+            return e.p;
+        } catch (const DataError&) {
+            return LineProblem{blockFormatMessage(s.block)};
+        }
+    }
+    return std::nullopt;
+}
+
+bool checkLineData(const DataFile& d, const Model& m, uint8_t& flag)
+{
+    const auto problem = findLineProblem(d, m);
+    if (!problem) return true;
+    if (problem->standardDialog) platform::showStandardError(problem->text);
+    else platform::showErrorBox(problem->text, problem->caption);
+    flag = 1;
+    return false;
+}
+
+}  // namespace vorn

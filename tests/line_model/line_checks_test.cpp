@@ -1,0 +1,179 @@
+// The demo line with one number changed at a time: each change that would otherwise fail inside the
+// simulation is refused at start-up with one message, and the program goes no further.
+#include "console/startup.h"
+#include "line_model/data_blocks.h"
+#include "line_model/line_checks.h"
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The demo line's text with the numbers at the given positions of `Data` replaced. The demo file
+// holds plain decimal numbers separated by commas, before any ";" of its lines.
+struct Change {
+    uint32_t pos;
+    uint16_t value;
+};
+std::string withChanges(const std::string& text, const std::vector<Change>& changes)
+{
+    std::string out;
+    uint32_t index = 0;
+    bool names = false;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("[Data_Stanz_Name]") != std::string::npos) names = true;
+        const size_t semi = line.find(';');
+        std::string body = line.substr(0, semi);
+        const std::string rest = semi == std::string::npos ? "" : line.substr(semi);
+        if (!names && body.find('[') == std::string::npos) {
+            std::string rebuilt;
+            size_t i = 0;
+            while (i < body.size()) {
+                if (!std::isdigit(static_cast<unsigned char>(body[i]))) {
+                    rebuilt += body[i++];
+                    continue;
+                }
+                size_t j = i;
+                while (j < body.size() && std::isdigit(static_cast<unsigned char>(body[j]))) ++j;
+                std::string token = body.substr(i, j - i);
+                for (const Change& c : changes)
+                    if (c.pos == index) token = std::to_string(c.value);
+                rebuilt += token;
+                ++index;
+                i = j;
+            }
+            body = rebuilt;
+        }
+        out += body + rest + "\n";
+    }
+    return out;
+}
+
+struct DemoFolder {
+    fs::path dir = fs::temp_directory_path() / ("vorn_line_checks_" + std::to_string(::getpid()));
+    std::string text = readText(fs::path(VORN_SOURCE_DIR) / "data/Data.dat");
+    DataFile demo;
+    DemoFolder()
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        uint8_t flag = 0;
+        platform::RecordingMessageBoxes rec;
+        platform::ScopedMessageBoxes guard(rec);
+        readDataText(text, demo, flag);
+    }
+    ~DemoFolder() { fs::remove_all(dir); }
+    uint32_t ind(Block b) const { return demo.ind(b); }
+    // The position of the end mark of a block of fixed records.
+    uint32_t endMark(Block b, uint32_t width, uint32_t offset = 0) const
+    {
+        return ind(b) + offset + width * BlockView(demo, b).recordCountToEnd(width, offset);
+    }
+};
+
+struct Case {
+    const char* what;
+    std::function<std::vector<Change>(const DemoFolder&)> change;
+    std::string message;
+};
+
+TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
+{
+    DemoFolder f;
+    const auto fmt = [](const char* b) { return std::string("Неверный формат блока данных ") + b + " в data.dat"; };
+    const uint32_t kolLamp = f.demo.at(f.ind(Block::Graph_Lamp)) + f.demo.at(f.ind(Block::Graph_Lamp) + 1);
+    const auto sl = [&](int s, uint32_t k) { return f.ind(Block::Sl_Sekz) + 13u * (s - 1) + k; };
+    const Case cases[] = {
+        {"view 1 of 65535 x 65535",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graph_Vid) + 1, 65535}, {d.ind(Block::Graph_Vid) + 2, 65535}}; },
+         fmt("Data_Graph_Vid")},
+        {"view 2 of height 1",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graph_Vid) + 5, 1}}; }, fmt("Data_Graph_Vid")},
+        {"a haul's last block lamp beyond the lamps",
+         [&](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graph_Peregon) + 10, uint16_t(kolLamp)}}; },
+         fmt("Data_Graph_Peregon")},
+        {"a haul's direction arrow on the last lamp",
+         [&](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graph_Peregon) + 7, uint16_t(kolLamp - 1)}}; },
+         fmt("Data_Graph_Peregon")},
+        {"a haul's first block section beyond the sections",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graph_Peregon) + 11, 9000}}; },
+         fmt("Data_Graph_Peregon")},
+        {"a Data_Sekz lamp beyond the lamps",
+         [&](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Sekz) + 1, uint16_t(kolLamp)}}; }, fmt("Data_Sekz")},
+        {"Data_Sekz without its end mark",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.endMark(Block::Sekz, 2), 8}}; }, fmt("Data_Sekz")},
+        {"Data_Gr_Str coupling a section that is no switch",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Gr_Str) + 1, 8}}; }, fmt("Data_Gr_Str")},
+        {"Data_Zakr_Sv naming a section beyond the sections",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Zakr_Sv) + 1, 9000}}; }, fmt("Data_Zakr_Sv")},
+        {"a branch length on a section without a switch", [&](const DemoFolder&) { return std::vector<Change>{{sl(1, 7), 5}}; },
+         "В data.dat у секции 0001H есть длина набок, но не указана стрелка"},
+        {"a section length of 0", [&](const DemoFolder&) { return std::vector<Change>{{sl(1, 6), 0}}; },
+         "В data.dat у секции 0001H длина равна нулю"},
+        {"a next section that does not lead back", [&](const DemoFolder&) { return std::vector<Change>{{sl(8, 1), 18}}; },
+         fmt("Data_Sl_Sekz")},
+        {"a train route whose last section is not reached from its first",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Marsh_P) + 4 + 5, 17}}; }, fmt("Data_Marsh_P")},
+        {"a timetable thread whose end station comes too early (10, 0, 601 -> 1, 0, 601)",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graf_Pass_Ch) + 7 + 3 * 2, 1}}; },
+         "Ошибка в блоке данных [Data_Graf] - не найден конец блока"},
+        {"a timetable block without its end mark",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graf_Pass_N) - 1, 7}}; },
+         "Ошибка в блоке данных [Data_Graf] - не найден конец блока"},
+        {"the plan without its end mark",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Stanz_Name) - 1, 0}}; },
+         "Ошибка в блоке данных [Data_Plan_Form] - не найден конец блока"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Change> changes = c.change(f);
+        for (const Change& ch : changes) ASSERT_NE(f.demo.at(ch.pos), ch.value) << "the change must change the number";
+        {
+            std::ofstream(f.dir / "Data.dat", std::ios::binary) << withChanges(f.text, changes);
+        }
+        platform::RecordingMessageBoxes rec;
+        platform::ScopedMessageBoxes guard(rec);
+        auto w = std::make_unique<World>();
+        EXPECT_FALSE(loadLine(*w, f.dir.string()));
+        EXPECT_EQ(w->Flag_Oshibki_Dannyh, 1);
+        ASSERT_EQ(rec.shown.size(), 1u);
+        EXPECT_EQ(rec.shown[0].text, c.message);
+        // The change landed where the case meant it.
+        for (const Change& ch : changes) EXPECT_EQ(w->data.at(ch.pos), ch.value);
+    }
+}
+
+TEST(LineChecks, TheDemoLineWithTheNumbersItHasLoadsWithoutAMessage)
+{
+    DemoFolder f;
+    std::ofstream(f.dir / "Data.dat", std::ios::binary) << withChanges(f.text, {});
+    platform::RecordingMessageBoxes rec;
+    platform::ScopedMessageBoxes guard(rec);
+    auto w = std::make_unique<World>();
+    EXPECT_TRUE(loadLine(*w, f.dir.string()));
+    EXPECT_TRUE(rec.shown.empty());
+}
+
+}  // namespace
+}  // namespace vorn
