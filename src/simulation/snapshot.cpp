@@ -1,6 +1,6 @@
 #include "simulation/snapshot.h"
 
-#include "simulation/traffic/approach_queues.h"
+#include "simulation/step_routines.h"
 
 #include "line_model/snapshot_file.h"
 #include "platform/atomic_file.h"

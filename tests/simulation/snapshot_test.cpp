@@ -159,8 +159,17 @@ TEST_F(SnapshotDisk, AClosedRunResumesWhereItStoppedAndGoesOnAlike)
     EXPECT_EQ(b.Nom_Prikaz, 42);
     EXPECT_EQ(b.model.Zagolovok_Sohr[19], 1);
     EXPECT_EQ(b.model.Zagolovok_Sohr[23], 7);
-    EXPECT_EQ(b.model.Ocheredi[1].Count(), 1);
-    EXPECT_EQ(b.model.Ocheredi[1].GetItem(0).nom, waiting->nom);
+    // Every queue in its order, the hand-queued train among the plan's.
+    ASSERT_EQ(b.model.Ocheredi.size(), a.model.Ocheredi.size());
+    bool waitingFound = false;
+    for (size_t q = 0; q < a.model.Ocheredi.size(); ++q) {
+        ASSERT_EQ(b.model.Ocheredi[q].Count(), a.model.Ocheredi[q].Count()) << "queue " << q;
+        for (int k = 0; k < a.model.Ocheredi[q].Count(); ++k) {
+            EXPECT_EQ(b.model.Ocheredi[q].GetItem(k).nom, a.model.Ocheredi[q].GetItem(k).nom) << "queue " << q;
+            waitingFound = waitingFound || (q == 1 && b.model.Ocheredi[q].GetItem(k).nom == waiting->nom);
+        }
+    }
+    EXPECT_TRUE(waitingFound);
 
     // Both runs go on from the same second with the same draws and stay alike.
     startSimulation(a);
