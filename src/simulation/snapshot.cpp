@@ -6,17 +6,20 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 
-#include <cstdio>
+#include <string>
 
 namespace vorn {
 namespace {
 
 std::string inDir(const World& w, const std::string& name) { return w.snapshot.dir + "/" + name; }
 
+// "Save01.sav" onward; the copies number at most 99.
 std::string numberedCopy(int k)
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "Save%02d.sav", k);
+    std::string name = "Save";
+    if (k < 10) name += '0';
+    name += std::to_string(k);
+    name += ".sav";
     return name;
 }
 
