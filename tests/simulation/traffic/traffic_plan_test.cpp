@@ -348,7 +348,7 @@ TEST_F(Unscheduled, NothingWithoutTheSettingOffTheLineOrOutsideTenthZero)
     struct Case {
         const char* what;
         bool on;
-        int southRate, northRate, variant, tenth;
+        int mainLineRate, northRate, variant, tenth;
         bool draws;
     };
     const Case cases[] = {
@@ -360,7 +360,7 @@ TEST_F(Unscheduled, NothingWithoutTheSettingOffTheLineOrOutsideTenthZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w.settings.Avtom_Formir = c.on;
-        w.settings.Avt_Form_Nij = c.southRate;
+        w.settings.Avt_Form_Nij = c.mainLineRate;
         w.settings.Avt_Form_Sever = c.northRate;
         w.data.Kod_Uchastka = static_cast<uint16_t>(c.variant);
         w.clock.Vrem_Des = c.tenth;
