@@ -38,7 +38,7 @@ bool loadLine(World& w, const std::string& dir)
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildLoadedLine(w)) return false;
     w.snapshot.dir = dir;
-    if (loadSnapshot(w) == SnapshotLoad::Rejected) return false;
+    loadSnapshot(w);
     applyZagolovok(w);
     return true;
 }
@@ -47,13 +47,12 @@ bool buildLoadedLine(World& w)
 {
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
-    w.tracks.rebuild(w.data, w.model);
+    w.rebuildDerived();
     if (!checkFormationData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkRouteTables(w)) return false;
     if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkDutyOfficerData(w)) return false;
-    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
     return true;
 }
 

@@ -106,10 +106,11 @@ SnapshotLoad loadSnapshot(World& w)
 {
     if (w.snapshot.dir.empty()) return SnapshotLoad::Fresh;
     const std::string save = inDir(w, kSaveFile);
-    if (!platform::fileExists(save)) {
+    const auto freshStart = [&] {
         for (const char* picture : {kGidPicture, "PGD.bmp", "Speed.bmp"}) platform::removeFile(inDir(w, picture));
         return SnapshotLoad::Fresh;
-    }
+    };
+    if (!platform::fileExists(save)) return freshStart();
     std::string bytes;
     StagedSnapshot staged;
     SnapshotFault fault = SnapshotFault::Format;
@@ -117,9 +118,10 @@ SnapshotLoad loadSnapshot(World& w)
         fault = parseSnapshot(w, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), staged);
     }
     if (fault != SnapshotFault::None) {
+        // Told first; only once the trainee has answered does the run start afresh. The broken file
+        // stays: the first disk save turns it into the newest copy rather than deleting it.
         platform::showErrorBox(snapshotFaultText(fault), "Ошибка!");
-        w.Flag_Oshibki_Dannyh = 1;
-        return SnapshotLoad::Rejected;
+        return freshStart();
     }
     applySnapshot(w.model, staged);
     w.snapshot.Potok_Sohr.assign(bytes.begin(), bytes.end());

@@ -26,11 +26,12 @@ void Sohr_Modeli(World& w, bool toDisk);
 // previous "Save.sav", pauses a running simulation and is told in a box; gives false.
 bool saveSnapshotToDisk(World& w);
 
-enum class SnapshotLoad { Fresh, Loaded, Rejected };
+enum class SnapshotLoad { Fresh, Loaded };
 
-// The loading step of start-up: "Save.sav" read, checked and applied; a rejected file is told in its
-// box and sets the data-error flag, leaving the model and every file as they were. Without the file
-// the graph pictures are deleted, so that the graphs start blank.
+// The loading step of start-up: "Save.sav" read, checked and applied whole. Without the file the run
+// starts afresh: the graph pictures are deleted, so that the graphs start blank. A file that does not
+// fit is told in its box, the model is left as built, and once the box is answered the run starts
+// afresh the same way; the broken file itself stays where it is.
 SnapshotLoad loadSnapshot(World& w);
 
 // The header applied after the load (or on a fresh start, all zero): the clock and date, the

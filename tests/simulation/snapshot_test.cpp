@@ -265,7 +265,7 @@ TEST_F(SnapshotDisk, ADiskThatFillsHalfWayKeepsThePreviousSnapshot)
     EXPECT_EQ(again->clock.Vrem_Min, 12);
 }
 
-TEST_F(SnapshotDisk, StartUpRefusesABrokenFileAndAFreshStartClearsTheGraphs)
+TEST_F(SnapshotDisk, ABrokenFileIsToldThenTheRunStartsAfreshAndTheFileStays)
 {
     auto w = start();
     Sohr_Modeli(*w, true);
@@ -285,12 +285,29 @@ TEST_F(SnapshotDisk, StartUpRefusesABrokenFileAndAFreshStartClearsTheGraphs)
         SCOPED_TRACE(c.what);
         boxes.shown.clear();
         platform::writeFileAtomically((dir / "Save.sav").string(), c.bytes);
+        for (const char* picture : {"GID.bmp", "PGD.bmp", "Speed.bmp"})
+            platform::writeFileAtomically((dir / picture).string(), "picture");
+        // The pictures are still there while the box is open.
+        std::set<std::string> whileTold;
+        boxes.whileOpen = [&](const platform::BoxRequest&) { whileTold = files(); };
         World refused;
-        EXPECT_FALSE(loadLine(refused, dir.string()));
-        EXPECT_EQ(refused.Flag_Oshibki_Dannyh, 1);
+        EXPECT_TRUE(loadLine(refused, dir.string()));
+        boxes.whileOpen = nullptr;
+        EXPECT_EQ(refused.Flag_Oshibki_Dannyh, 0);
+        EXPECT_FALSE(refused.snapshot.loaded);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.box});
+        EXPECT_EQ(whileTold.size(), 5u);  // the data, the broken file and the three pictures
+        // Afterwards a fresh start: the graphs blank, the broken file kept, the clock at its start.
+        EXPECT_EQ(files(), (std::set<std::string>{"Data.dat", "Save.sav"}));
         EXPECT_EQ(file("Save.sav"), c.bytes);
-        EXPECT_EQ(files().size(), 5u);  // the data, the broken file and the three pictures stay
+        EXPECT_EQ(std::tie(refused.clock.Vrem_Chas, refused.clock.Den, refused.clock.Mes), std::make_tuple(0, 1, 1));
+        // Its first disk save keeps the broken file as the newest copy.
+        refused.settings.Sohr_Kajd = true;
+        refused.settings.Vsego_Zagr = 2;
+        Sohr_Modeli(refused, true);
+        EXPECT_EQ(file("Save01.sav"), c.bytes);
+        fs::remove(dir / "Save01.sav");
+        fs::remove(dir / "GID.bmp");
     }
 
     fs::remove(dir / "Save.sav");
