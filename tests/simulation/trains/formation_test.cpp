@@ -86,7 +86,7 @@ TEST_F(TrainNumbers, NewConsistsWithScriptedDraws)
         const char* what;
         int vid, tip;
         std::vector<int> draws;
-        int dlina, ves, tip_posle;
+        int length, ves, tip_after;
     } cases[] = {
         {"71 loaded wagons", 1, 0, {15, 33}, 9940, 63, 0},
         {"56 empty wagons", 1, 1, {0, 10}, 7840, 25, 1},
@@ -107,9 +107,9 @@ TEST_F(TrainNumbers, NewConsistsWithScriptedDraws)
         TRec_Poezd* p = Formir_Sostav(w, 1, c.vid, 0, c.tip, 1, 2, 100, 0, nullptr, &outcome);
         ASSERT_NE(p, nullptr) << c.what;
         EXPECT_EQ(outcome, FormationOutcome::Created);
-        EXPECT_EQ(p->dlina_sost, c.dlina) << c.what;
+        EXPECT_EQ(p->dlina_sost, c.length) << c.what;
         EXPECT_EQ(p->ves, c.ves) << c.what;
-        EXPECT_EQ(p->tip_sost, c.tip_posle) << c.what;
+        EXPECT_EQ(p->tip_sost, c.tip_after) << c.what;
         EXPECT_EQ(p->vid_dvij, 0) << c.what;  // waiting
         EXPECT_EQ(p->nom, 100);
         EXPECT_EQ(p->sekz_gol, 0);
