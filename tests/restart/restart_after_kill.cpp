@@ -1,5 +1,6 @@
 // The real program killed with SIGKILL at random instants while it runs at x500 and saves to disk
-// every simulated minute, then started again, over and over. Every restart must resume from the
+// every simulated minute, then started again, over and over. Every other kill is aimed at a disk
+// save: it falls at once, or a few milliseconds after, the save's temporary file appears. Every restart must resume from the
 // snapshot on disk: never the date dialog once a "Save.sav" exists, never a box, and the snapshot on
 // disk is loadable after every kill and never goes back in time.
 //
@@ -27,6 +28,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -99,6 +102,30 @@ long long loadableSnapshotTime(const std::string& dir, std::string& why)
     return ((((c.Mes * 100LL + c.Den) * 24 + c.Vrem_Chas) * 60 + c.Vrem_Min) * 60 + c.Vrem_Sek) * 10 + c.Vrem_Des;
 }
 
+// Waits (up to three seconds) until a temporary file of a save appears in `work`, waits up to 1 ms more,
+// and kills the program.
+void killInsideASave(const fs::path& work, pid_t pid, std::mt19937& rng)
+{
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd >= 0) ::inotify_add_watch(fd, work.c_str(), IN_CREATE);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool seen = false;
+    while (fd >= 0 && !seen && std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        alignas(inotify_event) char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if (e->len > 0 && std::string(e->name).find(".tmp") != std::string::npos) seen = true;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    if (seen) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 1000));
+    ::kill(pid, SIGKILL);
+    if (fd >= 0) ::close(fd);
+}
+
 int parent(const std::string& data, int kills, unsigned seed)
 {
     const fs::path work = fs::temp_directory_path() / ("vorn_restart_" + std::to_string(::getpid()));
@@ -111,7 +138,7 @@ int parent(const std::string& data, int kills, unsigned seed)
     vorn::platform::writeFileAtomically(fs::path(selfPath()).parent_path().string() + "/Vorn.ini",
                                         "[Setting]\nSohr_Kajd_Min=1\nVsego_Zagr=3\nSohr_Kajd=1\n");
     std::mt19937 rng(seed);
-    int resumed = 0, failures = 0;
+    int resumed = 0, failures = 0, insideWrites = 0;
     long long last = -1;
     for (int k = 0; k <= kills; ++k) {
         const bool hadSnapshot = fs::exists(work / "Save.sav");
@@ -121,12 +148,26 @@ int parent(const std::string& data, int kills, unsigned seed)
             ::execl(selfPath().c_str(), selfPath().c_str(), "--child", work.c_str(), log.c_str(), nullptr);
             std::_Exit(127);
         }
-        // The first run needs its start and the date; the others are killed anywhere in their run.
+        // The first run needs its start and the date; the others are killed anywhere in their run, or,
+        // every other one, inside a disk save.
+        const bool aimed = k > 0 && k % 2 == 0;
         const int ms = (k == 0 ? 2000 : 1000) + int(rng() % (k == 0 ? 1000 : 2000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        ::kill(pid, SIGKILL);
+        if (aimed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            killInsideASave(work, pid, rng);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::kill(pid, SIGKILL);
+        }
         int status = 0;
         ::waitpid(pid, &status, 0);
+        // A kill inside a disk write leaves that write's temporary file behind (the next write of the
+        // same file removes it).
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().find(".tmp") != std::string::npos) {
+                ++insideWrites;
+                break;
+            }
         std::string said;
         {
             std::ifstream in(log);
@@ -160,10 +201,6 @@ int parent(const std::string& data, int kills, unsigned seed)
             ++failures;
         }
     }
-    // A kill inside a disk write leaves that write's temporary file behind.
-    int insideWrites = 0;
-    for (const auto& e : fs::directory_iterator(work))
-        if (e.path().filename().string().find(".tmp") != std::string::npos) ++insideWrites;
     const long long secs = last < 0 ? 0 : last / 10 % 86400;
     std::printf("%d kills (%d inside a file write), %d restarts resumed from the snapshot, %d failures; the last "
                 "snapshot at %02lld:%02lld:%02lld\n",
