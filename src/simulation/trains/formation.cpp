@@ -19,6 +19,7 @@ namespace {
 using trains::R;
 
 constexpr const char* kApproachOccupied = "Формирование невозможно, т.к. занят подход";
+constexpr int kBranchHaul = 12;  // the haul of the branch from Ульт-Ягун to the loop at station 13
 
 void refuse(const std::string& text) { platform::showErrorBox(text, "Ошибка!"); }
 
@@ -43,14 +44,14 @@ bool queueBlocks(World& w, size_t q, const char* tail)
 bool zanyata(World& w, int s) { return query::sectionState(w, s) != 0; }
 
 // The consist of a new train: length in dm, weight in 100 t; a passenger train's type becomes 2.
-void consistOfKind(int vid, int& tip, int64_t& dlina, int64_t& ves)
+void consistOfKind(int vid, int& tip, int64_t& length, int64_t& ves)
 {
-    dlina = 0;
+    length = 0;
     ves = 0;
     switch (vid) {
     case 1: {
         const int64_t W = 56 + R(16);
-        dlina = 140 * W;
+        length = 140 * W;
         switch (tip) {
         case 1: ves = 15 + R(11); break;
         case 4: ves = divRoundHalfEven((79 + R(6)) * W, 100); break;
@@ -66,12 +67,12 @@ void consistOfKind(int vid, int& tip, int64_t& dlina, int64_t& ves)
     case 2: {
         int64_t C = std::max(tip, 0);
         if (C > 10) C += R(5) - 2;
-        dlina = 250 * C + 180;
+        length = 250 * C + 180;
         ves = divRoundHalfEven(50 * C + 140, 100);
         tip = 2;
         break;
     }
-    case 4: dlina = 340; break;
+    case 4: length = 340; break;
     default: break;
     }
 }
@@ -143,7 +144,12 @@ bool builtInStart(World& w, int stanz, int vid, int form, int64_t O, bool intera
         }
     } else if (stanz == 13) {
         const TRec_Zadan_DSP& g = w.model.Zadan_DSP.GetItem(2);
-        const bool secondTrack = w.model.Lamp.GetItem(464).sost == 1 || query::sectionState(w, 350) == 2 ||
+        // Lamp 464 shows only the branch's block section next to Ульт-Ягун (350); a train further along
+        // the branch towards the loop is seen by the branch's direction and occupancy, so that no train
+        // is sent out of track 1 onto the single track against it.
+        const bool trainTowardsLoop =
+            w.model.Pereg.GetItem(kBranchHaul).napr == 0 && !Pereg_Svoboden(w, kBranchHaul, 0);
+        const bool secondTrack = w.model.Lamp.GetItem(464).sost == 1 || query::sectionState(w, 350) == 2 || trainTowardsLoop ||
                                zanyata(w, 322) || zanyata(w, 323) || zanyata(w, 324) || zanyata(w, 325) ||
                                (g.put != 0 && g.napr_poezd == 0);
         if (secondTrack) {
@@ -239,24 +245,24 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
         return nullptr;
     }
 
-    int64_t dlina = 0, ves = 0;
+    int64_t length = 0, ves = 0;
     if (placing) {
         vid = Vid_Po_Nom(poezd->nom);
-        dlina = poezd->dlina_sost;
+        length = poezd->dlina_sost;
         ves = poezd->ves;
         nom = poezd->nom;
         tip = poezd->tip_sost;
         form = poezd->stanz_form;
         nazn = poezd->stanz_nazn;
     } else {
-        consistOfKind(vid, tip, dlina, ves);
+        consistOfKind(vid, tip, length, ves);
     }
     const bool numberGiven = nom != 0;
     if (!numberGiven) nom = Gen_Nom_Poezd(w, vid, napr);
 
     if (rej == 0 && !placing) {
         TRec_Poezd& p = trainList.add();
-        p.dlina_sost = saturate16(dlina);
+        p.dlina_sost = saturate16(length);
         p.ves = static_cast<uint8_t>(std::clamp<int64_t>(ves, 0, 255));
         p.nom = static_cast<uint16_t>(nom);
         p.tip_sost = static_cast<uint8_t>(tip);
@@ -266,7 +272,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
         return &p;
     }
 
-    const int64_t O = dlina < 9000 ? 10 * (R(95) + 5) : 10 * (R(1000 - divRoundHalfEven(dlina, 10) - 2) + 2);
+    const int64_t O = length < 9000 ? 10 * (R(95) + 5) : 10 * (R(1000 - divRoundHalfEven(length, 10) - 2) + 2);
 
     Start st;
     const bool formationPlace = query::builtInLine(w) && (stanz == 12 || stanz == 1 || stanz == 13);
@@ -313,11 +319,11 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
     p->napr = static_cast<uint8_t>(napr);
     p->skorost = static_cast<uint16_t>(kmhToDmPerS(st.speedKmh));
     p->usk_sost = 0;
-    p->dlina_sost = saturate16(dlina);
+    p->dlina_sost = saturate16(length);
     p->sekz_gol = static_cast<uint16_t>(st.sekz);
     p->sekz_hv = static_cast<uint16_t>(st.sekz);
     p->rasst_gol = saturate16(O);
-    p->rasst_hv = saturate16(O + dlina);
+    p->rasst_hv = saturate16(O + length);
     p->konstr_skor = (vid == 1 || vid == 2 || vid == 4) ? 222 : vid == 3 ? 167 : 0;
     p->faza = 5;
     p->skor_zad = 0;
@@ -372,6 +378,10 @@ bool checkFormationData(const DataFile& d, const Model& m, uint8_t& flag)
         }
     if (m.Kol_Lamp <= 464) {
         reportBlockFormat(Block::Graph_Lamp, flag);
+        return false;
+    }
+    if (!m.Pereg.has(kBranchHaul)) {
+        reportBlockFormat(Block::Graph_Peregon, flag);
         return false;
     }
     return true;
