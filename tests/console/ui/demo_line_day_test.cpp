@@ -532,9 +532,9 @@ protected:
     {
         traffic = true;
         DemoLineDay::SetUp();
-        // Seeds 3 and 8 meet a train running more than 5 km/h too fast on the branch (haul 12), a
-        // fault of the train side reported apart; TRAINS_SEED tries them.
-        if (!std::getenv("TRAINS_SEED")) platform::seedRandom(1);
+        // Seed 3 brings a train from the north to Ингуягун while another runs down the branch towards
+        // it (it must wait on track 2); TRAINS_SEED tries other days.
+        if (!std::getenv("TRAINS_SEED")) platform::seedRandom(3);
         w.clock.Vrem_Chas = 0;
         w.settings.Avtom_Formir = true;
         w.settings.Avt_Form_Nij = 2;
