@@ -1,6 +1,7 @@
 #include "simulation/duty_officers/task_execution.h"
 
 #include "diagram/indication.h"
+#include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/texts.h"
 #include "line_model/topology.h"
@@ -64,42 +65,44 @@ bool junctionAllows(World& w, int zi, bool departure)
 // Switch 24 laid at once, without a throw; its strip follows.
 void laySwitch24(World& w, int polog)
 {
-    TRec_Strel& sw = w.model.Strel.GetItem(24);
+    TRec_Strel& sw = w.model.Strel.GetItem(builtin::kLoopSwitch);
     if (sw.polog == polog) return;
     sw.polog = uint8_t(polog);
-    Ustan_Sekz(w, 323, sectionState(w, 323) == 2 ? 4 : 0);
+    Ustan_Sekz(w, builtin::kLoopSwitchSection, sectionState(w, builtin::kLoopSwitchSection) == 2 ? 4 : 0);
 }
 
 // The passing loop of station 13: a train on track 2 (321) is let out over switch 24 reversed; one
 // on track 1 (322) finds it normal.
 void passingLoop(World& w)
 {
+    using namespace builtin;
     auto oddTrainOn = [&](int s) {
         const TRec_Sekzii& x = w.model.Sekzii.GetItem(s);
         return x.sost == 1 && x.napr == 1;
     };
-    auto throatFree = [&] { return isFree(w, 323) && isFree(w, 324) && isFree(w, 325); };
-    const TRec_Zadan_DSP& z2 = throat(w, 2);
-    if (oddTrainOn(321) && !w.model.lampGreen(609) && !oddTrainOn(322) && !(holdsTask(z2) && z2.napr_poezd == 0)) {
-        if (w.model.Pereg.GetItem(12).napr != 1) {
-            Prov_Napr_Pereg(w, 13, 41);
+    auto throatFree = [&] { return isFree(w, kLoopThroat[0]) && isFree(w, kLoopThroat[1]) && isFree(w, kLoopThroat[2]); };
+    const TRec_Zadan_DSP& z2 = throat(w, kUltYagunBranchThroat);
+    if (oddTrainOn(kLoopTrack2) && !w.model.lampGreen(kLoopExitSignal) && !oddTrainOn(kLoopTrack1) &&
+        !(holdsTask(z2) && z2.napr_poezd == 0)) {
+        if (w.model.Pereg.GetItem(kBranchHaul).napr != 1) {
+            Prov_Napr_Pereg(w, kInguyagun, 41);
         } else if (throatFree()) {
             laySwitch24(w, 1);
-            for (int s : {323, 324, 325}) lock(w, s);
-            Zajech_Lamp(w, 609, 3);
+            for (int s : kLoopThroat) lock(w, s);
+            Zajech_Lamp(w, kLoopExitSignal, 3);
         }
     }
-    if (oddTrainOn(322)) {
-        if (w.model.Pereg.GetItem(12).napr != 1) {
-            Prov_Napr_Pereg(w, 13, 41);
+    if (oddTrainOn(kLoopTrack1)) {
+        if (w.model.Pereg.GetItem(kBranchHaul).napr != 1) {
+            Prov_Napr_Pereg(w, kInguyagun, 41);
         } else if (throatFree()) {
             laySwitch24(w, 0);
-            lock(w, 325);
+            lock(w, kLoopThroat[2]);
         }
-    } else if (isFree(w, 323)) {
+    } else if (isFree(w, kLoopSwitchSection)) {
         laySwitch24(w, 0);
     }
-    if (w.model.lampGreen(609) && sectionState(w, 323) == 1) Zajech_Lamp(w, 609, 0);
+    if (w.model.lampGreen(kLoopExitSignal) && sectionState(w, kLoopSwitchSection) == 1) Zajech_Lamp(w, kLoopExitSignal, 0);
 }
 
 // A row of the task table: a data error in it is shown once and stops only that row.
