@@ -84,8 +84,10 @@ struct DemoTrains {
         for (int i = 0; i < kTrains; ++i) {
             const Start& st = starts[size_t(i)];
             w.model.Pereg.GetItem(st.pereg).napr = static_cast<uint8_t>(st.napr);
-            test::addHandSetTrain(w.model.Poezd,
-                                  {.direction = st.napr, .number = 2000 + 2 * i + st.napr, .section = st.sekz, .phase = i % 10});
+            test::addHandSetTrain(w.model.Poezd, {.direction = st.napr,
+                                                  .number = 2000 + 2 * i + st.napr,
+                                                  .section = st.sekz,
+                                                  .phase = i % 10});
             Ustan_Sekz(w, st.sekz, 2 - st.napr);
         }
     }

@@ -15,22 +15,23 @@ inline constexpr int kSurgut = 12;         // Сургут: the other end of the
 inline constexpr int kInguyagun = 13;      // Ингуягун: the branch's passing loop
 inline constexpr int kBeyondSurgut = 19;   // the station code of the places beyond Сургут
 
-// The throat records by position, as the duty officers' rules address them: the station and the
-// direction each position stands for: 0 station 1 towards station 2; 1..3 station 7 towards 6, the
-// branch and 8; 4 and 5 station 12; 6 and 7 station 1 on its dead-end side; 8, 9 station 3; 10, 11
-// station 5.
+// The throat records by position, as the duty officers' rules address them: the station, the
+// direction and the haul (0 for none) each position stands for: 0 station 1 towards station 2;
+// 1..3 station 7 towards 6, the branch and 8; 4 and 5 station 12; 6 and 7 station 1 on its dead-end
+// side; 8, 9 station 3; 10, 11 station 5.
 struct ThroatPosition {
-    uint16_t station, direction;
+    uint16_t station, direction, haul;
 };
-inline constexpr ThroatPosition kThroats[12] = {{1, 1}, {7, 0}, {7, 0}, {7, 1}, {12, 0}, {12, 1},
-                                                {1, 0}, {1, 0}, {3, 0}, {3, 1}, {5, 0}, {5, 1}};
+inline constexpr ThroatPosition kThroats[12] = {{1, 1, 1},  {7, 0, 6},  {7, 0, 12}, {7, 1, 7},
+                                                {12, 0, 11}, {12, 1, 0}, {1, 0, 0},  {1, 0, 0},
+                                                {3, 0, 2},  {3, 1, 3},  {5, 0, 4},  {5, 1, 5}};
 inline constexpr int kUltYagunBranchThroat = 2;  // station 7 towards the branch: its task sends a train
                                                  // formed at 13 to track 2
 inline constexpr int kSurgutPutOut = 5;       // Сургут's put-out of the trains standing on kSurgutTrackI
 inline constexpr int kSecondParkPutOut = 6;   // Нижневартовск-I's put-out from the second park's stub
 inline constexpr int kFirstParkPutOut = 7;    // Нижневартовск-I's put-out from the first park's stub
 
-// Нижневартовск-I.
+// Нижневартовск-I. A formed train's start coordinate counts from kStubCoordinate.
 inline constexpr int kFirstParkStub = 15;     // a formed train of the first park starts here; an exit
 inline constexpr int kFirstParkBeyond = 16;   // free before the first park's put-out
 inline constexpr int kSecondParkStub = 19;    // a formed train of the second park starts here; an exit
@@ -39,29 +40,33 @@ inline constexpr int kStubEnd = 1;            // the start coordinate counts its
 inline constexpr int kSecondParkThroat = 11;  // a second-park start counts its length too
 inline constexpr int kStubCoordinate = 9131000;
 
-// Сургут.
+// Сургут. A formed train's start coordinate counts back from kSurgutCoordinate.
 inline constexpr int kSurgutTrackI = 311;    // I-й путь beyond the station: trains formed at 12 start here
 inline constexpr int kSurgutApproach = 312;  // in front of the entry signal: trains from beyond arrive here
 inline constexpr int kSurgutThroat = 310;    // between the station and the two tracks beyond it
 inline constexpr int kSurgutBeforeThroat = 303;
-inline constexpr int kSurgutExit = 313;               // an exit of direction 1
-inline constexpr int kSurgutExitViaFarThroat = 314;   // the other, reached from tracks 101, 103 and 104
+inline constexpr int kSurgutExit = 313;              // an exit of direction 1
+inline constexpr int kSurgutExitViaFarThroat = 314;  // the other, reached from tracks 101, 103 and 104
 inline constexpr int kSurgutCoordinate = 6988000;
 inline constexpr int kSurgutApproachKmh = 55;  // a train arriving from beyond, while kSurgutTrackI is free
 
-// Ингуягун.
+// Ульт-Ягун and the branch. Its exits in direction 0 lead onto the main line's haul and the branch.
+inline constexpr int kUltYagunMainHaul = 6;  // the main line's haul from Ульт-Ягун in direction 0
+inline constexpr int kBranchHaul = 12;       // the branch from Ульт-Ягун to the loop
+inline constexpr int kUltYagunMainExitSignal = 307, kUltYagunMainExitSection = 194;
+inline constexpr int kUltYagunBranchExitSignal = 311, kUltYagunBranchExitSection = 195;
+inline constexpr int kBranchFirstBlock = 350;      // the branch's block section next to Ульт-Ягун
+inline constexpr int kBranchFirstBlockLamp = 464;  // and its lamp
+
+// Ингуягун's passing loop. A formed train's start coordinate counts from kLoopCoordinate.
 inline constexpr int kLoopTrack2 = 321;
 inline constexpr int kLoopTrack1 = 322;                 // also an exit of direction 0
 inline constexpr int kLoopThroat[3] = {323, 324, 325};  // the loop's throat sections
 inline constexpr int kLoopSwitch = 24;                  // the switch between the two tracks, on 323
 inline constexpr int kLoopSwitchSection = 323;
-inline constexpr int kLoopExitSignal = 609;    // from track 2 over switch 24 reversed
-inline constexpr int kBranchHaul = 12;         // the branch from Ульт-Ягун to the loop
-inline constexpr int kUltYagunMainHaul = 6;    // the main line's haul from Ульт-Ягун in direction 0
-inline constexpr int kBranchFirstBlock = 350;  // the branch's block section next to Ульт-Ягун
-inline constexpr int kBranchFirstBlockLamp = 464;  // and its lamp
+inline constexpr int kLoopExitSignal = 609;             // from track 2 over switch 24 reversed
 inline constexpr int kLoopCoordinate = 7825300;
-inline constexpr int kLoopTrack1Kmh = 65;
+inline constexpr int kLoopTrack1Kmh = 65;               // a train formed on track 1 starts at this speed
 
 // The put-outs' signals, off before a put-out is armed.
 inline constexpr int kSurgutPutOutSignal = 611;

@@ -80,7 +80,9 @@ void passingLoop(World& w)
         const TRec_Sekzii& x = w.model.Sekzii.GetItem(s);
         return x.sost == 1 && x.napr == 1;
     };
-    auto throatFree = [&] { return isFree(w, kLoopThroat[0]) && isFree(w, kLoopThroat[1]) && isFree(w, kLoopThroat[2]); };
+    auto throatFree = [&] {
+        return isFree(w, kLoopThroat[0]) && isFree(w, kLoopThroat[1]) && isFree(w, kLoopThroat[2]);
+    };
     const TRec_Zadan_DSP& z2 = throat(w, kUltYagunBranchThroat);
     if (oddTrainOn(kLoopTrack2) && !w.model.lampGreen(kLoopExitSignal) && !oddTrainOn(kLoopTrack1) &&
         !(holdsTask(z2) && z2.napr_poezd == 0)) {
@@ -102,7 +104,8 @@ void passingLoop(World& w)
     } else if (isFree(w, kLoopSwitchSection)) {
         laySwitch24(w, 0);
     }
-    if (w.model.lampGreen(kLoopExitSignal) && sectionState(w, kLoopSwitchSection) == 1) Zajech_Lamp(w, kLoopExitSignal, 0);
+    if (w.model.lampGreen(kLoopExitSignal) && sectionState(w, kLoopSwitchSection) == 1)
+        Zajech_Lamp(w, kLoopExitSignal, 0);
 }
 
 // A row of the task table: a data error in it is shown once and stops only that row.
@@ -224,9 +227,10 @@ bool Otpr_Zadan(World& w, int zi)
 
     int L = Lamp_Svetofor(w, s, d);
     int f = Sled_Sekz(w, s, d);
-    if (builtIn(w) && station == 7 && d == 0) {
-        L = z.pereg == 6 ? 307 : 311;
-        f = z.pereg == 6 ? 194 : 195;
+    if (builtIn(w) && station == builtin::kUltYagun && d == 0) {
+        const bool mainHaul = z.pereg == builtin::kUltYagunMainHaul;
+        L = mainHaul ? builtin::kUltYagunMainExitSignal : builtin::kUltYagunBranchExitSignal;
+        f = mainHaul ? builtin::kUltYagunMainExitSection : builtin::kUltYagunBranchExitSection;
     }
     const HaulRecord h = haulRecord(w, z.pereg);
     // g is the haul's first block section on the station's side, g2 the one after it (the same on a
@@ -303,13 +307,17 @@ bool Otpr_Zadan(World& w, int zi)
 void Zadan_DSP_Takt(World& w)
 {
     // Station 1: the put-outs of the dead-end side, then the haul-side throat.
+    using namespace builtin;
     row(w, [&] {
-        if (holds(w, 6, 1)) Ustan_Marsh_Zadan(w, 6, 14, 14, 605, 0, 10);
+        if (holds(w, kSecondParkPutOut, 1))
+            Ustan_Marsh_Zadan(w, kSecondParkPutOut, kSecondParkBeyond, kSecondParkBeyond, kSecondParkPutOutSignal, 0,
+                              kSecondParkSlot);
     });
     row(w, [&] {
-        if (holds(w, 7, 1) && isFree(w, 16)) {
-            setGroup(w, 9, 104);
-            Ustan_Marsh_Zadan(w, 7, 16, 16, 607, 0, 8);
+        if (holds(w, kFirstParkPutOut, 1) && isFree(w, kFirstParkBeyond)) {
+            setGroup(w, kFirstParkExitSlot, 104);
+            Ustan_Marsh_Zadan(w, kFirstParkPutOut, kFirstParkBeyond, kFirstParkBeyond, kFirstParkPutOutSignal, 0,
+                              kFirstParkSlot);
         }
     });
     row(w, [&] {
@@ -361,14 +369,14 @@ void Zadan_DSP_Takt(World& w)
     row(w, [&] { if (holds(w, 4, 1)) Ustan_Marsh_Zadan(w, 4, 309, 300, 344, 11, 4); });
     row(w, [&] { if (holds(w, 4, 0)) Otpr_Zadan(w, 4); });
     row(w, [&] {
-        if (!holds(w, 5, 0) || !isFree(w, 310)) return;
-        setGroup(w, 7, 1);
-        const int t = throat(w, 5).put;
+        if (!holds(w, kSurgutPutOut, 0) || !isFree(w, kSurgutThroat)) return;
+        setGroup(w, kSurgutExitSlot, 1);
+        const int t = throat(w, kSurgutPutOut).put;
         if (t == 102 || (t >= 107 && t <= 117)) {
-            if (!isFree(w, 313)) return;
-            setGroup(w, 6, 0);
+            if (!isFree(w, kSurgutExit)) return;
+            setGroup(w, kSurgutTrackSlot, 0);
         }
-        Ustan_Marsh_Zadan(w, 5, 310, 310, 611, 0, 5);
+        Ustan_Marsh_Zadan(w, kSurgutPutOut, kSurgutThroat, kSurgutThroat, kSurgutPutOutSignal, 0, kSurgutThroatSlot);
     });
     row(w, [&] { passingLoop(w); });
 }

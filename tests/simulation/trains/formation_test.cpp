@@ -332,7 +332,8 @@ TEST_F(Formation, PlacementsAtStation1)
     Formir_Sostav(w, 1, 4, 1, 3, 1, 12, 0, 1, nullptr);
     p = lastTrain();
     EXPECT_EQ(p->sekz_gol, kSecondParkStub);
-    EXPECT_EQ(p->koord, kStubCoordinate + L(kStubEnd) + 50 + L(kFirstParkBeyond) + L(kSecondParkThroat) + L(kSecondParkBeyond));
+    EXPECT_EQ(p->koord,
+              kStubCoordinate + L(kStubEnd) + 50 + L(kFirstParkBeyond) + L(kSecondParkThroat) + L(kSecondParkBeyond));
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
