@@ -179,7 +179,7 @@ void pressPermissionKey(ConsoleState& w, bool even)
     w.console.Knopka_Najata = 1;
     if (w.diagram.Tek_Stanz == 0 || !w.clock.Timer1) return;
     clearModes(w.interlocking);
-    Razreshenie(w, even);
+    grantExitPermission(w, even);
 }
 
 void pressHighlightKey(ConsoleState& w)

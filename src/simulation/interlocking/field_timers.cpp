@@ -175,7 +175,7 @@ void Smena_Napr(World& w) { guardStep(w, [&] { changeHaulDirections(w); }); }
 void Zvonok_Podhod(World& w) { guardStep(w, [&] { approachBells(w); }); }
 void Taimer_Stanz(World& w) { guardStep(w, [&] { stationTimers(w); }); }
 
-void Razreshenie(World& w, bool even)
+void grantExitPermission(World& w, bool even)
 {
     guardStep(w, [&] {
         const int s = w.diagram.Tek_Stanz;

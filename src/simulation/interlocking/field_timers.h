@@ -21,6 +21,6 @@ void Taimer_Stanz(World& w);
 
 // The exit-permission key of the selected station: lamp word 9 ("Разр. Ч", even) or word 10 of its
 // Data_Graph_Fragm record lit light yellow for 120 seconds, when the station has such lamps.
-void Razreshenie(World& w, bool even);
+void grantExitPermission(World& w, bool even);
 
 }  // namespace vorn

@@ -207,9 +207,9 @@ int Sravn_Nom(const TRec_Poezd& a, const TRec_Poezd& b) { return int(a.nom) - in
 
 int Gen_Nom_Poezd(World& w, int vid, int napr)
 {
-    const int para = (vid == 4 ? 2 : vid == 5 ? 4 : 0) + (napr == 1 ? 1 : 0);
+    const int rangePair = (vid == 4 ? 2 : vid == 5 ? 4 : 0) + (napr == 1 ? 1 : 0);
     const BlockView b(w.data, Block::Num_Poezd);
-    int64_t low = b.word(2u * para), high = b.word(2u * para + 1);
+    int64_t low = b.word(2u * rangePair), high = b.word(2u * rangePair + 1);
     const int64_t lowParity = low & 1;
 
     std::vector<int> occupied;

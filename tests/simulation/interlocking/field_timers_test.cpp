@@ -130,13 +130,13 @@ TEST_F(FieldTimers, OpeningTheSignalReArmsTheBell)
     Ustan_Sekz(w, 11, 2);
     steps(1);
     ASSERT_EQ(sound.played.size(), 1u);
-    paraV(11, 21);
+    keyPairAtStation2(11, 21);
     steps(40);
     ASSERT_EQ(lamp(50), 3);
     EXPECT_EQ(pereg(1).taimer_zvonka, 0);
     EXPECT_EQ(pereg(1).faza_zvonka, 0);
     // Cancelled: the signal closes in front of the standing train and the bell rings at once.
-    paraV(11, 21, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(11, 21, &Interlocking::Rejim_Otmena);
     EXPECT_EQ(stepsUntil([&] { return sound.played.size() == 2; }), 30);
 }
 
@@ -145,12 +145,12 @@ TEST_F(FieldTimers, PermissionLampsLastTwoMinutes)
     w.clock.Vrem_Chas = 12;
     w.clock.Vrem_Des = 3;
     choose(2);
-    Razreshenie(w, true);
+    grantExitPermission(w, true);
     EXPECT_EQ(lamp(88), 2);
     EXPECT_EQ(w.model.Stanz.GetItem(2).taimer_razr_ch, 120);
     steps(600);
     choose(2);  // the selection lapsed meanwhile
-    Razreshenie(w, false);
+    grantExitPermission(w, false);
     EXPECT_EQ(lamp(89), 2);
     steps(599);
     EXPECT_EQ(lamp(88), 2);
@@ -166,11 +166,11 @@ TEST_F(FieldTimers, PermissionLampsLastTwoMinutes)
     // Station 1 has lamps but its word 9 is 0 (lamp 0 is its name lamp); station 3 has none.
     choose(1);
     const uint8_t nameLamp = lamp(0);
-    Razreshenie(w, true);
+    grantExitPermission(w, true);
     EXPECT_EQ(lamp(0), nameLamp);
     EXPECT_EQ(w.model.Stanz.GetItem(1).taimer_razr_ch, 0);
     choose(3);
-    Razreshenie(w, false);
+    grantExitPermission(w, false);
     EXPECT_EQ(w.model.Stanz.GetItem(3).taimer_razr_n, 0);
     EXPECT_TRUE(texts().empty());
 }

@@ -148,17 +148,17 @@ protected:
 
     // Station selection and a route key pair.
     void choose(int s) { Vibor_Stanz(w, s); }
-    void para(int nach, int kon)
+    void keyPair(int nach, int kon)
     {
         Nabor_Marsh(w, nach);
         Nabor_Marsh(w, kon);
     }
     // The selected station 2 and a pair in a mode (0 none, else the flag to set).
-    void paraV(int nach, int kon, uint8_t Interlocking::*mode = nullptr)
+    void keyPairAtStation2(int nach, int kon, uint8_t Interlocking::*mode = nullptr)
     {
         choose(2);
         if (mode) w.interlocking.*mode = 1;
-        para(nach, kon);
+        keyPair(nach, kon);
     }
 
     uint8_t lamp(int n) const { return w.model.Lamp.GetItem(n).sost; }

@@ -44,7 +44,7 @@ TEST_F(RouteCommands, SettingTakesThreeSecondsOrSevenWithThrows)
         SCOPED_TRACE(c.what);
         load(test::interlockingLine());
         if (c.occupied) Ustan_Sekz(w, c.occupied, 2);
-        paraV(c.nach, c.kon, c.mode);
+        keyPairAtStation2(c.nach, c.kon, c.mode);
         const int n = stepsUntil([&] { return lamp(50) != 0; }, 600);
         EXPECT_EQ(n, c.stepsToSignal);
         if (n < 0) {
@@ -67,7 +67,7 @@ TEST_F(RouteCommands, SettingTakesThreeSecondsOrSevenWithThrows)
 TEST_F(RouteCommands, WaitingDelayCountsOnlyWhileTheRouteIsClear)
 {
     Ustan_Sekz(w, 21, 2);
-    paraV(11, 21);
+    keyPairAtStation2(11, 21);
     steps(95);
     Ustan_Sekz(w, 21, 0);  // freed at tenth 5: passes at tenths 0 count the delay down
     EXPECT_EQ(stepsUntil([&] { return lamp(50) == 3; }), 25);
@@ -76,7 +76,7 @@ TEST_F(RouteCommands, WaitingDelayCountsOnlyWhileTheRouteIsClear)
 TEST_F(RouteCommands, SwitchThrowCompletesFiveSecondsAfterTheKeys)
 {
     w.clock.Vrem_Des = 3;
-    paraV(11, 22);
+    keyPairAtStation2(11, 22);
     EXPECT_EQ(stepsUntil([&] { return strel(1).polog == 1; }), 50);
     EXPECT_EQ(strel(1).polog_zad, 2);
     EXPECT_EQ(strel(1).taimer_perev, 0);
@@ -85,7 +85,7 @@ TEST_F(RouteCommands, SwitchThrowCompletesFiveSecondsAfterTheKeys)
 TEST_F(RouteCommands, RouteWithoutSignalEndsWhenItsSwitchesLie)
 {
     Ustan_Sekz(w, 22, 2);  // occupied sections do not matter to it
-    paraV(11, 22, &Interlocking::Rejim_Bez_Sign);
+    keyPairAtStation2(11, 22, &Interlocking::Rejim_Bez_Sign);
     EXPECT_TRUE(blinks(3));
     steps(50);
     EXPECT_EQ(strel(1).polog, 1);
@@ -99,9 +99,9 @@ TEST_F(RouteCommands, RouteWithoutSignalEndsWhenItsSwitchesLie)
 
 TEST_F(RouteCommands, CancelDuringTheThrows)
 {
-    paraV(11, 22);
+    keyPairAtStation2(11, 22);
     steps(15);
-    paraV(11, 22, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(11, 22, &Interlocking::Rejim_Otmena);
     EXPECT_EQ(w.model.Spis_Komand[0].vid, 4);
     // The throw runs on for three seconds, then the rest of it is dropped; nothing is set.
     EXPECT_EQ(stepsUntil([&] { return w.model.Spis_Komand.empty(); }), 30);
@@ -117,10 +117,10 @@ TEST_F(RouteCommands, CancelDuringTheThrows)
 
 TEST_F(RouteCommands, CancelOfASetRoute)
 {
-    paraV(11, 21);
+    keyPairAtStation2(11, 21);
     steps(30);
     ASSERT_EQ(lamp(50), 3);
-    paraV(11, 21, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(11, 21, &Interlocking::Rejim_Otmena);
     // The signal goes out three seconds after the keys, the sections are freed four seconds later.
     EXPECT_EQ(stepsUntil([&] { return lamp(50) == 0; }), 30);
     ASSERT_EQ(w.model.Spis_Komand.size(), 1u);
@@ -141,13 +141,13 @@ TEST_F(RouteCommands, CancelOfARouteThatHasGoneIsDropped)
         steps(10);
         EXPECT_TRUE(w.model.Spis_Komand.empty());
     }
-    paraV(11, 22);
+    keyPairAtStation2(11, 22);
     EXPECT_EQ(w.model.Spis_Komand.size(), 1u);
 }
 
 TEST_F(RouteCommands, ReleaseBehindATrain)
 {
-    paraV(11, 21);
+    keyPairAtStation2(11, 21);
     steps(30);
     Ustan_Sekz(w, 11, 2);  // a train in front of the signal
     steps(1);
@@ -169,19 +169,19 @@ TEST_F(RouteCommands, ReleaseBehindATrain)
 // cancel frees only what is its own: the newer route keeps its sections and its signal.
 TEST_F(RouteCommands, ReleaseLeavesALaterRouteOverTheSameThroatAlone)
 {
-    paraV(11, 21);
+    keyPairAtStation2(11, 21);
     steps(30);
     Ustan_Sekz(w, 20, 2);
     steps(1);
     ASSERT_EQ(lamp(50), 0);
     Ustan_Sekz(w, 20, 0);
-    paraV(11, 22);
+    keyPairAtStation2(11, 22);
     EXPECT_EQ(stepsUntil([&] { return lamp(50) == 3; }), 70);
     EXPECT_TRUE(setRoute(11, 21));  // track I is still locked
     EXPECT_EQ(sekz(20), 2);
     EXPECT_EQ(sekz(22), 2);
 
-    paraV(11, 21, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(11, 21, &Interlocking::Rejim_Otmena);
     steps(80);
     EXPECT_FALSE(setRoute(11, 21));
     EXPECT_EQ(sekz(21), 0);
@@ -195,11 +195,11 @@ TEST_F(RouteCommands, ReleaseLeavesALaterRouteOverTheSameThroatAlone)
 // it: closed behind the train, it stays dark when that second route is cancelled.
 TEST_F(RouteCommands, SignalClosedWhileItBlinksStaysClosed)
 {
-    paraV(11, 21);
+    keyPairAtStation2(11, 21);
     steps(30);
     ASSERT_EQ(lamp(50), 3);
     Ustan_Sekz(w, 11, 2);
-    paraV(11, 22);  // its throw waits for the first route's sections
+    keyPairAtStation2(11, 22);  // its throw waits for the first route's sections
     ASSERT_TRUE(blinks(0));
     steps(20);
     Ustan_Sekz(w, 20, 2);  // the train passes the signal and runs onto track I
@@ -209,7 +209,7 @@ TEST_F(RouteCommands, SignalClosedWhileItBlinksStaysClosed)
     Ustan_Sekz(w, 20, 0);
     steps(1);
     ASSERT_FALSE(setRoute(11, 21));
-    paraV(11, 22, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(11, 22, &Interlocking::Rejim_Otmena);
     steps(40);
     EXPECT_TRUE(w.model.Spis_Komand.empty());
     EXPECT_FALSE(blinks(0));
@@ -219,7 +219,7 @@ TEST_F(RouteCommands, SignalClosedWhileItBlinksStaysClosed)
 
 TEST_F(RouteCommands, ShuntingSignalClosesWhenTheSectionInFrontIsFree)
 {
-    paraV(11, 22, &Interlocking::Rejim_Manevr);
+    keyPairAtStation2(11, 22, &Interlocking::Rejim_Manevr);
     steps(70);
     ASSERT_EQ(lamp(50), 2);
     Ustan_Sekz(w, 11, 3);
@@ -249,7 +249,7 @@ TEST_F(RouteCommands, SetRouteListHoldsAtMost255)
 {
     // The command pass alone, in its own tenth: the set routes are not released meanwhile.
     for (int i = 0; i < 255; ++i) w.model.Spis_Marsh.push_back({1, 21, 11, 2});
-    paraV(11, 21);
+    keyPairAtStation2(11, 21);
     for (int i = 0; i < 10; ++i) Obrab_Komand(w);
     EXPECT_EQ(lamp(50), 0);
     EXPECT_EQ(w.model.Spis_Komand.size(), 1u);  // waits
@@ -282,8 +282,8 @@ TEST_F(RouteCommands, RouteWithoutSignalLampIsADataErrorNeverLampZero)
     choose(1);
     ASSERT_EQ(lamp(0), 2);  // station 1's selection lamp
     choose(2);
-    paraV(12, 22);
-    paraV(12, 22);
+    keyPairAtStation2(12, 22);
+    keyPairAtStation2(12, 22);
     EXPECT_TRUE(w.model.Spis_Komand.empty());
     EXPECT_FALSE(blinks(2));
     ASSERT_EQ(texts().size(), 1u);
@@ -302,7 +302,7 @@ TEST_F(RouteCommands, RouteWithoutSignalLampIsADataErrorNeverLampZero)
 TEST_F(RouteCommands, WalksStopAfterTenSteps)
 {
     load(faultyLine());
-    paraV(13, 21);
+    keyPairAtStation2(13, 21);
     steps(10);
     ASSERT_EQ(texts(), std::vector<std::string>{"Невозможно вычислить конец маршрута"});
     EXPECT_EQ(boxes.shown[0].caption, "Ошибка данных");

@@ -93,7 +93,7 @@ TEST_F(RouteEntry, ThroatAndOtherTrackEndTests)
         SCOPED_TRACE(c.what);
         w.model.Spis_Komand.clear();
         pending(c.pend[0], c.pend[1], c.pend[2], c.pend[3]);
-        paraV(c.nach, c.kon, c.mode);
+        keyPairAtStation2(c.nach, c.kon, c.mode);
         EXPECT_EQ(commands().size(), c.accepted ? 2u : 1u);
         if (c.accepted) {
             EXPECT_EQ(commands().back()[1], c.nach);
@@ -206,7 +206,7 @@ TEST_F(RouteEntry, EachModeMakesItsCommand)
         SCOPED_TRACE(c.what);
         load(test::interlockingLine());
         pereg(2).napr = 1;
-        paraV(c.nach, c.kon, c.mode);
+        keyPairAtStation2(c.nach, c.kon, c.mode);
         EXPECT_EQ(commands(), c.commands);
         for (int e = 0; e < 16; ++e) {
             const bool want = std::find(c.blink.begin(), c.blink.end(), e) != c.blink.end();
@@ -217,7 +217,7 @@ TEST_F(RouteEntry, EachModeMakesItsCommand)
     // The switches of 11 -> 22 are commanded: switch 1 reversed, countdown 4 in this tenth.
     load(test::interlockingLine());
     w.clock.Vrem_Des = 7;
-    paraV(11, 22);
+    keyPairAtStation2(11, 22);
     EXPECT_EQ(strel(1).polog_zad, 1);
     EXPECT_EQ(strel(1).taimer_perev, 4);
     EXPECT_EQ(strel(1).faza_perev, 7);
@@ -232,18 +232,18 @@ TEST_F(RouteEntry, ThroughRouteSetsNeitherHalfUnlessBothPass)
     // The right haul has the wrong direction with a change pending: neither half.
     pereg(2).napr = 0;
     pereg(2).napr_zad = 0;
-    paraV(11, 41);
+    keyPairAtStation2(11, 41);
     EXPECT_TRUE(commands().empty());
     EXPECT_FALSE(blinks(0));
     // The first half's throat is taken: neither half, and no change of direction is started.
     pereg(2).napr_zad = 2;
     pending(2, 12, 23, 3);
-    paraV(11, 41);
+    keyPairAtStation2(11, 41);
     EXPECT_EQ(commands().size(), 1u);
     EXPECT_EQ(pereg(2).napr_zad, 2);
     // Both pass: the second half starts the haul's change.
     w.model.Spis_Komand.clear();
-    paraV(11, 41);
+    keyPairAtStation2(11, 41);
     EXPECT_EQ(commands().size(), 2u);
     EXPECT_EQ(pereg(2).napr_zad, 1);
 }
@@ -251,17 +251,17 @@ TEST_F(RouteEntry, ThroughRouteSetsNeitherHalfUnlessBothPass)
 TEST_F(RouteEntry, CancelByKind)
 {
     pereg(2).napr = 0;
-    paraV(31, 41);  // a departure that starts the right haul's change to direction 1
+    keyPairAtStation2(31, 41);  // a departure that starts the right haul's change to direction 1
     ASSERT_EQ(pereg(2).napr_zad, 1);
-    paraV(11, 22, &Interlocking::Rejim_Manevr);
+    keyPairAtStation2(11, 22, &Interlocking::Rejim_Manevr);
     w.model.Spis_Marsh.push_back({2, 22, 11, 2});
     w.clock.Vrem_Des = 4;
-    paraV(31, 41, &Interlocking::Rejim_Otmena);
-    paraV(11, 22, &Interlocking::Rejim_Otmena);
-    paraV(22, 11, &Interlocking::Rejim_Otmena);  // a set route: a cancel command is appended
-    paraV(22, 11, &Interlocking::Rejim_Otmena);  // the set route's cancel is pending: a second one changes nothing
-    paraV(31, 41, &Interlocking::Rejim_Otmena);  // being cancelled already
-    paraV(21, 11, &Interlocking::Rejim_Otmena);  // nothing of that pair
+    keyPairAtStation2(31, 41, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(11, 22, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(22, 11, &Interlocking::Rejim_Otmena);  // a set route: a cancel command is appended
+    keyPairAtStation2(22, 11, &Interlocking::Rejim_Otmena);  // the set route's cancel is pending: a second one changes nothing
+    keyPairAtStation2(31, 41, &Interlocking::Rejim_Otmena);  // being cancelled already
+    keyPairAtStation2(21, 11, &Interlocking::Rejim_Otmena);  // nothing of that pair
     EXPECT_EQ(commands(), (std::vector<std::array<int, 4>>{{2, 31, 41, 4}, {2, 11, 22, 5}, {2, 22, 11, 6}}));
     for (const TRec_Komand& k : w.model.Spis_Komand) {
         EXPECT_EQ(k.zaderjka, 2);
@@ -273,9 +273,9 @@ TEST_F(RouteEntry, CancelByKind)
     // A change towards the other direction stays.
     load(test::interlockingLine());
     pereg(2).napr = 1;
-    paraV(31, 41);
+    keyPairAtStation2(31, 41);
     pereg(2).napr_zad = 0;
-    paraV(31, 41, &Interlocking::Rejim_Otmena);
+    keyPairAtStation2(31, 41, &Interlocking::Rejim_Otmena);
     EXPECT_EQ(pereg(2).napr_zad, 0);
 }
 
@@ -284,14 +284,14 @@ TEST_F(RouteEntry, CancelByKind)
 TEST_F(RouteEntry, CommandListHoldsAtMost255)
 {
     for (int i = 0; i < 255; ++i) pending(1, 21, 31, 2);
-    paraV(11, 22);
+    keyPairAtStation2(11, 22);
     EXPECT_EQ(w.model.Spis_Komand.size(), 255u);
     EXPECT_FALSE(blinks(3));
     EXPECT_EQ(strel(1).polog_zad, 2);
     w.model.Spis_Komand.pop_back();
-    paraV(11, 41);  // a through route needs two places
+    keyPairAtStation2(11, 41);  // a through route needs two places
     EXPECT_EQ(w.model.Spis_Komand.size(), 254u);
-    paraV(11, 22);
+    keyPairAtStation2(11, 22);
     EXPECT_EQ(w.model.Spis_Komand.size(), 255u);
     EXPECT_TRUE(texts().empty());
 }

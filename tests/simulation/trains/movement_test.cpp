@@ -81,7 +81,7 @@ TEST_F(Movement, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
 {
     // Section 9 is 13000 dm, section 4 12000 dm. Ustan_Sekz codes: 1 direction 1, 2 direction 0,
     // 3 a shunting movement.
-    struct Case { const char* what; int vid, napr, head, rg, skorost; int newGol, newRg; uint8_t napr_sekz, manevr; };
+    struct Case { const char* what; int vid, napr, head, rg, skorost; int newHead, newRg; uint8_t napr_sekz, manevr; };
     const Case cases[] = {
         {"train, direction 0", 1, 0, 10, 50, 100, 9, 50 - 100 + 13000, 0, 0},
         {"train, direction 1", 1, 1, 3, 100, 150, 4, 100 - 150 + 12000, 1, 0},
@@ -91,18 +91,18 @@ TEST_F(Movement, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
     for (const Case& c : cases) {
         w.model.Poezd.clear();
         for (TRec_Sekzii& z : w.model.Sekzii.items()) z = TRec_Sekzii{};
-        sekz(c.newGol).napr = uint8_t(1 - c.napr);  // what an earlier train left
+        sekz(c.newHead).napr = uint8_t(1 - c.napr);  // what an earlier train left
         // Head and tail in one section, 580 dm apart.
         const int rh = c.rg + 580;
         TRec_Poezd& p = poezd(c.vid, c.napr, c.head, c.rg, c.head, rh, 580, c.skorost);
         const int64_t koord = p.koord;
         EXPECT_EQ(step(p), StepOutcome::Next) << c.what;
-        EXPECT_EQ(p.sekz_gol, c.newGol) << c.what;
+        EXPECT_EQ(p.sekz_gol, c.newHead) << c.what;
         EXPECT_EQ(p.rasst_gol, c.newRg) << c.what;
         EXPECT_EQ(p.sekz_hv, c.head) << c.what;
         EXPECT_EQ(p.rasst_hv, rh - c.skorost) << c.what;
         EXPECT_EQ(p.koord, c.napr == 0 ? koord + c.skorost : koord - c.skorost) << c.what;
-        const TRec_Sekzii& z = sekz(c.newGol);
+        const TRec_Sekzii& z = sekz(c.newHead);
         EXPECT_EQ(z.sost, 1) << c.what;
         EXPECT_EQ(z.zanyata, 1) << c.what;
         EXPECT_EQ(z.napr, c.napr_sekz) << c.what;
