@@ -95,7 +95,7 @@ uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
     if (sw == 0) return r->pryamo(napr);
     if (isGroup(sw)) {
         const int g = sw - kPervGruppa;
-        const int stanz = Put_Po_Sekz(w.data, r->pryamo(napr), 1);
+        const int stanz = Put_Po_Sekz(w, r->pryamo(napr), 1);
         const int put = w.model.Kons_Otkryt ? 1 : w.model.gorlPut(g);
         const uint16_t s = Vspom2(w.data, stanz, put);
         if (s == 0 && !w.model.Kons_Otkryt)
