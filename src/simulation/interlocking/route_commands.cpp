@@ -311,8 +311,11 @@ void razmikMarsh(World& w)
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
     if (const auto* pary = w.tracks.closingPairs(w)) {
+        // Every pair is looked at every step: the section's state is read in place.
+        const auto& sekzii = w.model.Sekzii;
         for (const auto& [lamp, s] : *pary)
-            if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
+            if (lamp != 0 && sekzii.has(s) && sekzii.GetItem(s).sost == 1 && sostSignala(w, lamp) == 3)
+                Zajech_Lamp_Mig(w, lamp, 0);
         return;
     }
     const BlockView b(w.data, Block::Zakr_Sv);
