@@ -42,7 +42,6 @@ void BM_SchedulerX500Hooked(benchmark::State& state)
         void Mig_Faza(int f) override { sink += f; }
         void timeLines(int x) override { sink += x; }
         void ClearPGD() override { ++sink; }
-        void Sohr_Modeli(bool disk) override { sink += disk ? 2 : 1; }
     } receiver;
     vorn::World w;
     w.setPort(&receiver);

@@ -8,6 +8,7 @@
 #include "graphs/graph_plotting.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
+#include "simulation/snapshot.h"
 #include "simulation/world.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
@@ -135,13 +136,20 @@ struct Graphs {
     std::unique_ptr<graphs::GraphPlotting> plotting;
 };
 
-// The whole step order, as the timer runs it at x500; with the argument 1 the trains are also
-// plotted on the graphs.
+// The whole step order, as the timer runs it at x500; with the first argument 1 the trains are also
+// plotted on the graphs; with the second 0 the step goes without its snapshot in memory every
+// simulated second (no disk: the world has no folder).
 void BM_DemoLine30TrainsX500(benchmark::State& state)
 {
     DemoTrains d;
     std::unique_ptr<Graphs> g;
     if (state.range(0) == 1) g = std::make_unique<Graphs>(d.w);
+    if (state.range(1) == 0) {
+        std::vector<StepRoutine> without;
+        for (const StepRoutine& r : d.w.scheduler.routines())
+            if (r.name != "snapshot") without.push_back(r);
+        d.w.scheduler.setRoutines(without);
+    }
     d.w.clock.Vrem_Chas = 10;  // a working hour, away from the day roll-over of the graphs
     uint32_t now = 0;
     platform::setTickSource([&] { return now; });
@@ -170,7 +178,23 @@ void BM_DemoLine30TrainsX500(benchmark::State& state)
     state.counters["waiting"] = double(waiting);
     state.counters["boxes"] = double(d.boxes.shown.size());
 }
-BENCHMARK(BM_DemoLine30TrainsX500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLine30TrainsX500)
+    ->ArgNames({"graphs", "snapshot"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// One rebuild of the snapshot in memory with the 30 trains, as every simulated second makes it.
+void BM_SnapshotInMemory(benchmark::State& state)
+{
+    DemoTrains d;
+    for (auto _ : state) Sohr_Modeli(d.w, false);
+    state.counters["bytes"] = double(d.w.snapshot.Potok_Sohr.size());
+    state.counters["rebuilds_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SnapshotInMemory);
 
 // The movement routine alone: ten calls are one simulated second, one step of every train; with the
 // argument 1 plotted on the graphs.

@@ -3,6 +3,7 @@
 #include "simulation/world.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
+#include "simulation/snapshot.h"
 
 namespace vorn {
 
@@ -10,9 +11,12 @@ void AppError(World& w, const std::exception& e)
 {
     using namespace platform;
     if (w.clock.Timer1) {
-        // The crash snapshot "save-err.sav" is written here once the snapshot exists.
+        // The snapshot of the last whole second, not the state the exception left.
+        const bool written = writeCrashSnapshot(w);
         ActionPExecute(w);
-        messageBoxes().show({e.what(), "Программная ошибка", BoxIcon::Error, BoxButtons::Ok, BoxModality::Task});
+        const std::string said = written ? "Данные записаны в save-err.sav" : "Данные не удалось записать в save-err.sav";
+        messageBoxes().show({std::string(e.what()) + "\r\n\r\n" + said, "Программная ошибка", BoxIcon::Error,
+                             BoxButtons::Ok, BoxModality::Task});
         return;
     }
     if (auto* de = dynamic_cast<const DataError*>(&e)) {

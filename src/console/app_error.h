@@ -7,9 +7,10 @@ namespace vorn {
 
 struct World;
 
-// While the simulation runs it is paused first, so that the steps the box lets run do not meet the
-// same fault again and open box after box; then the exception's text is shown under "Программная
-// ошибка". While it is stopped the text is shown under "Ошибка в data.dat" (a data error under its
+// While the simulation runs, the snapshot of the last whole second is written to "save-err.sav", the
+// simulation is paused, so that the steps the box lets run do not meet the same fault again and open
+// box after box, and the exception's text is shown under "Программная ошибка" with where the data
+// went. While it is stopped the text is shown under "Ошибка в data.dat" (a data error under its
 // own caption).
 void AppError(World& w, const std::exception& e);
 

@@ -32,14 +32,6 @@ const std::array<SettingKey, 17> kKeys = {{
     {"Yarkost", nullptr, &Settings::Yarkost, 50, 150},
 }};
 
-// Header byte, member and range of each scenario setting after the check box of byte 19.
-struct ScenarioByte { size_t byte; int Settings::*number; int min, max; };
-constexpr ScenarioByte kScenario[] = {
-    {20, &Settings::Max_Opozd_Pass, 1, 12}, {21, &Settings::Max_Opozd_Gruz, 1, 12},
-    {22, &Settings::Sr_Opozd_Pass, 0, 10},  {23, &Settings::Sr_Opozd_Gruz, 0, 10},
-    {24, &Settings::Avt_Form_Nij, 0, 10},   {25, &Settings::Avt_Form_Sever, 0, 10},
-};
-
 std::string_view trim(std::string_view s)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -128,7 +120,7 @@ IntRange rangeOf(const Settings& s, int Settings::*number)
     if (number == &Settings::Vid) return {1, std::max(1, s.kolVidov)};
     for (const auto& k : kKeys)
         if (k.number == number) return {k.min, k.max};
-    for (const auto& b : kScenario)
+    for (const auto& b : scenarioBytes())
         if (b.number == number) return {b.min, b.max};
     return {INT32_MIN, INT32_MAX};
 }
@@ -223,18 +215,6 @@ bool writeSettingsFile(const Settings& s, const std::string& path)
     if (platform::writeFileAtomically(path, settingsText(s, oldText(path)))) return true;
     platform::showErrorBox("Не удалось записать файл Vorn.ini: настройки не сохранены.", "Ошибка!");
     return false;
-}
-
-void scenarioFromHeader(Settings& s, std::span<const uint8_t, kSnapshotHeaderSize> h)
-{
-    s.Avtom_Formir = h[19] != 0;
-    for (const auto& b : kScenario) s.*b.number = std::clamp<int>(h[b.byte], b.min, b.max);
-}
-
-void scenarioToHeader(const Settings& s, std::span<uint8_t, kSnapshotHeaderSize> h)
-{
-    h[19] = s.Avtom_Formir ? 1 : 0;
-    for (const auto& b : kScenario) h[b.byte] = static_cast<uint8_t>(std::clamp(s.*b.number, b.min, b.max));
 }
 
 void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kSnapshotHeaderSize> header,

@@ -40,10 +40,6 @@ void readSettingsFile(Settings& s, const std::string& path);
 // Writes the file atomically; a failure is told in a box ("Ошибка!") and gives false.
 bool writeSettingsFile(const Settings& s, const std::string& path);
 
-// The scenario settings from and to the snapshot header `Zagolovok_Sohr` (bytes 19..25).
-void scenarioFromHeader(Settings& s, std::span<const uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr);
-void scenarioToHeader(const Settings& s, std::span<uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr);
-
 // The headless part of the settings window's creation: the view bound S, the scenario settings from
 // the header, then the file.
 void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr,

@@ -6,6 +6,8 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
+#include "diagram/indication.h"
+#include "simulation/snapshot.h"
 #include "simulation/duty_officers/duty_line_checks.h"
 #include "simulation/trains/formation.h"
 #include "simulation/traffic/traffic_plan.h"
@@ -34,20 +36,23 @@ bool loadLine(World& w, const std::string& dir)
     w.Versiya_Formata = kSnapshotFormatWord;
     platform::randomizeFromClock();
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
-    return buildLoadedLine(w);
+    if (!buildLoadedLine(w)) return false;
+    w.snapshot.dir = dir;
+    loadSnapshot(w);
+    applyZagolovok(w);
+    return true;
 }
 
 bool buildLoadedLine(World& w)
 {
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
-    w.tracks.rebuild(w.data, w.model);
+    w.rebuildDerived();
     if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!Prov_Dannyh_Marsh(w)) return false;
     if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkDutyOfficerData(w)) return false;
-    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), KoordLamp{});
     return true;
 }
 
@@ -58,6 +63,13 @@ bool checkConsoleBitmap(World& w, const std::string& dir)
     platform::showErrorBox(kConsoleBitmapError, "Ошибка!");
     w.Flag_Oshibki_Dannyh = 1;
     return false;
+}
+
+void FormClose(World& w)
+{
+    if (w.diagram.Podsvet_Vkl == 1) Podsvet(w, 0, 1);
+    if (w.Flag_Oshibki_Dannyh == 1 || w.Sohr_Vkl == 0) return;
+    Sohr_Modeli(w, true);
 }
 
 }  // namespace vorn

@@ -14,7 +14,8 @@ bool checkRequiredFiles(const std::string& dir);
 // The model-loading steps of the main window's creation: saving on, format word, random seed,
 // the data file read, the presence check of the blocks, the model build with its format checks (and
 // the lamp coordinate table sized to the lamps). Returns false with the flag set on a fatal data
-// error. The later steps (snapshot, clock) join here as they are built.
+// error. Then the snapshot "Save.sav" of `dir` is loaded (a rejected one is fatal as well), or, on a
+// fresh start, the graph pictures are deleted; the header is applied to the clock and the console.
 bool loadLine(World& w, const std::string& dir);
 // The steps of `loadLine` after the data file has been read into `w.data`.
 bool buildLoadedLine(World& w);
@@ -23,5 +24,9 @@ bool buildLoadedLine(World& w);
 // colours is taken too): otherwise "Неверный формат файла Vorn.bmp" is shown, the flag set and the
 // answer false, so that the program ends like after a fatal data error.
 bool checkConsoleBitmap(World& w, const std::string& dir);
+
+// `TForm1.FormClose`, the part without windows: the highlight switched off, then, unless the
+// data-error flag is set or saving is off, the snapshot written to disk with its copies.
+void FormClose(World& w);
 
 }  // namespace vorn

@@ -481,13 +481,12 @@ bool rebuildFromDataFile(World& w, const std::string& dir)
         w.Flag_Oshibki_Dannyh = savedFlag;
         return false;
     }
-    w.diagram.Koord_Lamp.assign(size_t(w.model.Kol_Lamp), KoordLamp{});
     w.diagram.Tek_Stanz = 0;
     w.diagram.Podsvet_Vkl = 0;
     w.interlocking = Interlocking{};
     w.reportedDataErrors.clear();
-    // The track table is read again with the data.
-    w.tracks.rebuild(w.data, w.model);
+    // The track table and the lamp table are read again with the data.
+    w.rebuildDerived();
     return true;
 }
 

@@ -27,6 +27,7 @@ public:
         sheets_.plotSpeed(p, band, limit, signal);
     }
     void Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal) override { sheets_.Ris_Nit_GID(p, put, stanz, signal); }
+    void writeGidPicture(const std::string& path) override { sheets_.writeExecutedSheet(path); }
 
     // The windows' time lines move to sheet x (every ten simulated seconds).
     std::function<void(int x)> timeLinesMoved;

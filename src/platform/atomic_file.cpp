@@ -15,6 +15,8 @@ namespace vorn::platform {
 
 namespace {
 
+long long diskSpaceForTests = -1;
+
 // Removes the temporary files an interrupted earlier write of `path` left: its name, ".tmp" and the six
 // letters or digits a temporary name gets.
 void removeOldTemporaries(const std::string& path)
@@ -36,7 +38,9 @@ void removeOldTemporaries(const std::string& path)
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+void setDiskSpaceForTests(long long bytes) { diskSpaceForTests = bytes; }
+
+bool writeTemporaryFile(const std::string& path, std::string_view bytes, std::string& tempPath, std::string* error)
 {
     removeOldTemporaries(path);
     std::string tmpl = path + ".tmpXXXXXX";
@@ -46,29 +50,78 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         return false;
     };
     if (fd < 0) return fail("cannot create a temporary file");
+    auto abandon = [&](const char* what) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        errno = saved;
+        return fail(what);
+    };
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        size_t chunk = left;
+        if (diskSpaceForTests >= 0) {
+            if (diskSpaceForTests == 0) {
+                errno = ENOSPC;
+                return abandon("cannot write");
+            }
+            chunk = std::min<size_t>(chunk, size_t(diskSpaceForTests));
+        }
+        ssize_t n = ::write(fd, p, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return fail("cannot write");
+            return abandon("cannot write");
         }
+        if (diskSpaceForTests >= 0) diskSpaceForTests -= n;
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0) return abandon("cannot flush");
+    if (::close(fd) != 0) {
         ::unlink(tmpl.c_str());
         return fail("cannot flush");
     }
     ::chmod(tmpl.c_str(), 0644);
-    if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ::unlink(tmpl.c_str());
-        return fail("cannot rename");
+    tempPath = tmpl;
+    return true;
+}
+
+bool commitTemporaryFile(const std::string& tempPath, const std::string& path, std::string* error)
+{
+    if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
+        if (error) *error = std::string("cannot rename: ") + std::strerror(errno);
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
     }
     return true;
+}
+
+void discardTemporaryFile(const std::string& tempPath) { ::unlink(tempPath.c_str()); }
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+{
+    std::string temp;
+    return writeTemporaryFile(path, bytes, temp, error) && commitTemporaryFile(temp, path, error);
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool renameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool keepCopyOf(const std::string& existing, const std::string& copy)
+{
+    if (::link(existing.c_str(), copy.c_str()) == 0) return true;
+    std::string bytes;
+    return readWholeFile(existing, bytes) && writeFileAtomically(copy, bytes);
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes)

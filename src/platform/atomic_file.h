@@ -14,4 +14,24 @@ bool readWholeFile(const std::string& path, std::string& bytes);
 
 bool fileExists(const std::string& path);
 
+// The parts of a write that must be ordered with other file operations between them (a rotation of
+// older copies): `writeTemporaryFile` writes and flushes the bytes to a new temporary file beside
+// `path` and gives its name; `commitTemporaryFile` renames it over `path`. A temporary file that is
+// not committed is removed by `discardTemporaryFile`.
+bool writeTemporaryFile(const std::string& path, std::string_view bytes, std::string& tempPath,
+                        std::string* error = nullptr);
+bool commitTemporaryFile(const std::string& tempPath, const std::string& path, std::string* error = nullptr);
+void discardTemporaryFile(const std::string& tempPath);
+
+// Small file operations that never throw; each gives false when it did not happen.
+bool removeFile(const std::string& path);
+bool renameFile(const std::string& from, const std::string& to);
+// `copy` becomes a second name of `existing` (a copy where the file system has no links), so that
+// `existing` stays in place all the while.
+bool keepCopyOf(const std::string& existing, const std::string& copy);
+
+// Tests: every file write after `bytes` more bytes fails as on a full disk; a negative value lifts
+// the limit.
+void setDiskSpaceForTests(long long bytes);
+
 }  // namespace vorn::platform

@@ -9,7 +9,6 @@
 #include "simulation/port/dialog_port.h"
 #include "simulation/port/graph_port.h"
 #include "simulation/port/main_window_port.h"
-#include "simulation/port/pending_port.h"
 
 namespace vorn {
 
@@ -19,8 +18,7 @@ class Port : public SchemePort,
              public TaskDialogPort,
              public DriverDialogPort,
              public DestinationDialogPort,
-             public ConstructorPort,
-             public PendingPort {
+             public ConstructorPort {
 };
 
 // The port that shows and asks nothing, in force until a window or a test connects its own.

@@ -2,6 +2,12 @@
 // The settings of the settings window `TForm_Nastr`, as one plain object: the window edits it, the
 // model reads it. Seventeen settings live in "Vorn.ini" (section "Setting"), the seven scenario
 // settings in the snapshot header; reading and writing them is the console's (`console/settings.h`).
+#include "line_model/snapshot_format.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 namespace vorn {
 
 struct Settings {
@@ -38,5 +44,16 @@ struct Settings {
     int Avt_Form_Nij = 2;      // 24 SpinEdit_Avt_Form_Nij, 0..10 pairs per day
     int Avt_Form_Sever = 5;    // 25 SpinEdit_Avt_Form_Sever, 0..10 pairs per day
 };
+
+// The scenario settings travel in the snapshot header `Zagolovok_Sohr` (bytes 19..25): the check box
+// in byte 19, then the six numbers, each with its header byte and range.
+struct ScenarioByte {
+    size_t byte;
+    int Settings::*number;
+    int min, max;
+};
+std::span<const ScenarioByte> scenarioBytes();
+void scenarioFromHeader(Settings& s, std::span<const uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr);
+void scenarioToHeader(const Settings& s, std::span<uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr);
 
 }  // namespace vorn

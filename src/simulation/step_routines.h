@@ -5,6 +5,7 @@
 namespace vorn {
 
 struct World;
+struct TOchered_Form;
 
 void Taimer_Tek_Stanz(World& w);  // the selection's time-out (interlocking/route_entry)
 void Perevod_Strel(World& w);     // switch throws (interlocking/field_timers)
@@ -23,5 +24,9 @@ void Dvij_Ocheredi(World& w);     // every approach queue (traffic/approach_queu
 // Called inside the trains' routine by the traffic, which builds on the trains: the return working
 // of a passenger train that has just left the line is queued (traffic/traffic_plan).
 void Oborot_Pass(World& w, int nom);
+
+// Called by the snapshot before it is built: every waiting train of queue `index` gets the queue's
+// index and its position, so that a load restores the queue in that order (traffic/approach_queues).
+void Pronumerovat(TOchered_Form& q, int index);
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include "simulation/world.h"
 #include "platform/arith.h"
 #include "platform/ticks.h"
+#include "simulation/snapshot.h"
 #include "simulation/step_guard.h"
 #include "simulation/step_routines.h"
 
@@ -35,12 +36,12 @@ void stepSnapshot(World& w)
 {
     Clock& c = w.clock;
     if (c.Vrem_Des != 0) return;
-    w.port().Sohr_Modeli(false);
+    Sohr_Modeli(w, false);
     ++c.Sek_Posle_Sohr;
     // Every change of the interval resets the count, so it meets the interval exactly; ">=" only
     // keeps a count that somehow went past it from never saving again.
     if (c.Sek_Posle_Sohr >= w.settings.Sohr_Kajd_Min * 60) {
-        w.port().Sohr_Modeli(true);
+        Sohr_Modeli(w, true);
         c.Sek_Posle_Sohr = 0;
     }
 }

@@ -9,6 +9,7 @@
 #include "simulation/messages.h"
 #include "simulation/port.h"
 #include "simulation/setting_values.h"
+#include "simulation/snapshot_store.h"
 #include "simulation/step_scheduler.h"
 #include "simulation/train_side.h"
 
@@ -24,6 +25,7 @@ struct World : PaintedLine {
     MessageSetup soobshenie;  // where the operator messages find their sounds
     Interlocking interlocking;  // station selection and route entry
     TrainSide trains;         // the train side beside the train records
+    SnapshotStore snapshot;   // the snapshot of the last whole second and its folder
     // `Nom_Prikaz`: the number of the last order given to a driver (0 after 255).
     uint8_t Nom_Prikaz = 0;
     // The data errors of the running model already shown (`reportDataErrorOnce`).

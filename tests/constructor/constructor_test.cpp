@@ -459,7 +459,10 @@ protected:
         fs::create_directories(dir);
         fs::copy_file(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", dir / "Data.dat");
         fs::copy_file(std::string(VORN_SOURCE_DIR) + "/data/Vorn.bmp", dir / "Vorn.bmp");
-        for (const char* f : {"Save.sav", "Save01.sav", "save-err.sav", "GID.bmp", "PGD.bmp", "Speed.bmp", "GDP.bmp"})
+        // A run's snapshot, saved on the shut-down of a first run, and the other files a run leaves.
+        World first;
+        if (loadLine(first, dir.string())) FormClose(first);
+        for (const char* f : {"Save01.sav", "save-err.sav", "GID.bmp", "PGD.bmp", "Speed.bmp", "GDP.bmp"})
             platform::writeFileAtomically((dir / f).string(), std::string("kept ") + f);
     }
     ~RebuildTest() override { fs::remove_all(dir); }

@@ -32,6 +32,7 @@ protected:
     {
         const std::string dir = std::string(VORN_SOURCE_DIR) + "/data";
         ASSERT_TRUE(loadLine(w, dir));
+        w.snapshot.dir.clear();  // the shipped folder gets no snapshot
         platform::seedRandom(12);
         platform::setTickSource([this] { return now; });
         // The scheme as the main window lays it out and composes it, in view 1.

@@ -5,7 +5,9 @@
 #include "fixtures/test_port.h"
 #include "simulation/sim_fixture.h"
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vorn {
@@ -231,7 +233,7 @@ protected:
             if (c.name == "Mig_Faza") blink.push_back({stepNo, a(0)});
             if (c.name == "timeLines") lines.push_back({daySeconds(), a(0)});
             if (c.name == "ClearPGD") pencil.push_back(daySeconds());
-            if (c.name == "Sohr_Modeli") saves.push_back({daySeconds(), a(0) != 0});
+            if (c.name == "writeGidPicture") disk.push_back(daySeconds());
         };
     }
     void run(int n)
@@ -239,12 +241,18 @@ protected:
         for (int i = 0; i < n; ++i) {
             ++stepNo;
             modelStep(w);
+            // The snapshot in memory holds the second just begun.
+            const auto& s = w.snapshot.Potok_Sohr;
+            if (w.clock.Vrem_Des == 0 && s.size() > 20 && s[16 + 4] == w.clock.Vrem_Sek && s[16 + 3] == w.clock.Vrem_Min)
+                ++memory;
         }
     }
     test::TestPort port{w, test::TestPort::Boxes::LeaveToTest};
     int stepNo = 0;
     std::vector<int> digits;
-    std::vector<std::pair<int, bool>> colon, saves;
+    std::vector<std::pair<int, bool>> colon;
+    std::vector<int> disk;  // the seconds of the disk saves (the picture written with each)
+    int memory = 0;         // seconds whose snapshot was rebuilt in memory
     std::vector<std::pair<int, int>> blink, lines;
     std::vector<int> pencil;
 };
@@ -314,35 +322,27 @@ TEST_F(ClockStep, TimeLinesEveryTenSecondsPencilEveryFiveMinutes)
 
 TEST_F(ClockStep, SnapshotEverySecondDiskAtTheInterval)
 {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vorn_autosave_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    w.snapshot.dir = dir.string();
     w.settings.Sohr_Kajd_Min = 1;
     setTime(0, 0, 0, 0);
     run(1800);  // three simulated minutes
-    std::vector<int> disk;
-    int memory = 0;
-    for (size_t i = 0; i < saves.size(); ++i) {
-        if (saves[i].second) {
-            disk.push_back(saves[i].first);
-            // The memory snapshot of the same second comes first.
-            ASSERT_GT(i, 0u);
-            EXPECT_EQ(saves[i - 1], (std::pair<int, bool>{saves[i].first, false}));
-        } else {
-            ++memory;
-        }
-    }
     EXPECT_EQ(memory, 180);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Save.sav"));
     EXPECT_EQ(disk, (std::vector<int>{60, 120, 180}));
     EXPECT_EQ(w.clock.Sek_Posle_Sohr, 0);
 
     // A new interval is counted from the moment it is set.
-    saves.clear();
     run(300);
     w.settings.Sohr_Kajd_Min = 10;
     w.clock.Sek_Posle_Sohr = 0;  // what the settings window does on the change
-    run(6000);
     disk.clear();
-    for (const auto& s : saves)
-        if (s.second) disk.push_back(s.first);
+    run(6000);
     EXPECT_EQ(disk, (std::vector<int>{210 + 600}));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "simulation/clock.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -374,6 +375,12 @@ void MainWindow::connectSettingsEffects(SettingsEffects& e)
     e.menuOption = [this](bool on) { menuOption(on); };
     e.hideMenu = [this] { hideMenu(); };
     e.layOutScheme = [this] { layOutScheme(); };
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    platform::guardedCall([&] { FormClose(world_); });
+    QMainWindow::closeEvent(e);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e)

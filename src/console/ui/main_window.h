@@ -117,9 +117,12 @@ public:
         graphs().speedBandPoints(p, band, limit, signal);
     }
     void Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal) override { graphs().Ris_Nit_GID(p, put, stanz, signal); }
+    void writeGidPicture(const std::string& path) override { graphs().writeGidPicture(path); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // `TForm1.FormClose`: the run saved unless a data error or the developer key forbids it.
+    void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 

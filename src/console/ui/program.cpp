@@ -61,9 +61,8 @@ int runProgram(int argc, char** argv, const std::string& dir)
     settingsWindow->effects.mainActionsEnabled = [&](bool on) { mainWindow.setActionsEnabled(on); };
     mainWindow.setSettingsWindow(settingsWindow);
     mainWindow.connectSettingsEffects(settingsWindow->effects);
-    // The snapshot header: all zero on a fresh start.
-    const std::array<uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr{};
-    platform::guardedCall([&] { settingsWindow->formCreate(Zagolovok_Sohr); });
+    // The scenario settings from the snapshot header (all zero on a fresh start).
+    platform::guardedCall([&] { settingsWindow->formCreate(world.model.Zagolovok_Sohr); });
     // The duty-officer task dialog and the driver-command dialog.
     installDutyDialogs(world, mainWindow);
 
@@ -93,11 +92,15 @@ int runProgram(int argc, char** argv, const std::string& dir)
 #endif
     installConstructor(world, mainWindow, dir);
 
-    // Without a snapshot the start date is asked; closing the dialog draws a blank executed-movement
-    // sheet and starts the simulation.
-    DateDialog dateDialog(world);
-    if (graphWindows) dateDialog.beforeStart = [&] { graphWindows->newStartSheet(); };
-    platform::execModal(dateDialog);
+    // A resumed run goes on at once; without a snapshot the start date is asked, and closing the
+    // dialog draws a blank executed-movement sheet and starts the simulation.
+    if (world.snapshot.loaded) {
+        startSimulation(world);
+    } else {
+        DateDialog dateDialog(world);
+        if (graphWindows) dateDialog.beforeStart = [&] { graphWindows->newStartSheet(); };
+        platform::execModal(dateDialog);
+    }
     mainWindow.show();
     const int result = app.exec();
     mainWindow.setGraphs(nullptr);

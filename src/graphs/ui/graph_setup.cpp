@@ -1,10 +1,8 @@
 #include "graphs/ui/graph_setup.h"
 
 #include "simulation/world.h"
-#include "platform/atomic_file.h"
 
 #include <QAction>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMainWindow>
@@ -62,11 +60,8 @@ void GraphWindows::shutDown()
 std::unique_ptr<GraphWindows> installGraphs(World& w, const std::string& dir, QMainWindow& main, QAction* itemGid,
                                             QAction* itemGdp)
 {
-    // A fresh start (no snapshot) begins with new pictures of the executed movement and the speeds.
-    const std::string folder = dir.empty() ? std::string(".") : dir;
-    if (!platform::fileExists(folder + "/Save.sav"))
-        for (const char* f : {kGidFile, kPgdFile, kSpeedFile}) QFile::remove(QString::fromStdString(folder + "/" + f));
-
+    // A fresh start has deleted the pictures of the executed movement and the speeds already, when
+    // the main window found no snapshot to load.
     auto g = std::make_unique<GraphWindows>(w, dir);
     GraphWindows* raw = g.get();
     GraphSheets& s = g->sheets;

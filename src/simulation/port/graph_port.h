@@ -3,6 +3,7 @@
 // sheet at midnight, the speed graph's bands and points, and the executed-movement graph. The
 // simulation never waits on them.
 #include <cstdint>
+#include <string>
 
 namespace vorn {
 
@@ -30,6 +31,9 @@ public:
     virtual void removeSpeedBand(int /*band*/) {}
     // The governing limit, the speed and the look-ahead at the present column.
     virtual void speedBandPoints(const TRec_Poezd&, int /*band*/, int64_t /*lookAhead*/, int /*signal*/) {}
+    // The executed-movement picture written to `path` ("GID.bmp") with every disk save of the
+    // snapshot, atomically.
+    virtual void writeGidPicture(const std::string& /*path*/) {}
     // `Ris_Nit_GID`: the train on the executed-movement graph.
     virtual void Ris_Nit_GID(TRec_Poezd&, int /*put*/, int /*stanz*/, int /*signal*/) {}
 };

@@ -35,7 +35,8 @@ TEST(AppErrorUi, FaultInAStepPausesAndIsShownOnce)
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Программная ошибка");
-    EXPECT_EQ(boxes.shown[0].text, "сбой шага");
+    // No working folder was loaded, so no crash snapshot could be written, and the box says so.
+    EXPECT_EQ(boxes.shown[0].text, "сбой шага\r\n\r\nДанные не удалось записать в save-err.sav");
     EXPECT_FALSE(w.clock.Timer1);
     EXPECT_FALSE(win.simulationTimer().active());
     EXPECT_EQ(win.labelPause()->text(), QStringLiteral("Пауза"));

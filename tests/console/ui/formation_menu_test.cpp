@@ -31,6 +31,7 @@ class FormationUi : public ::testing::Test {
 protected:
     FormationUi() : app(argc, argv), guard(boxes), win(w, std::string(VORN_SOURCE_DIR) + "/data")
     {
+        w.snapshot.dir.clear();  // the shipped folder gets no snapshot
         dialog = installFormation(w, win);
     }
     QAction* punkt(const char* name) { return win.mainMenu()->sformirovat()->findChild<QAction*>(name); }
@@ -113,6 +114,7 @@ TEST_F(FormationUi, EachItemFormsTheTrainOfItsRow)
         ConsoleState fresh;
         MainWindow window(fresh, std::string(VORN_SOURCE_DIR) + "/data");
         ASSERT_TRUE(window.loaded());
+        fresh.snapshot.dir.clear();
         TForm_Stanz_Nazn* nazn = installFormation(fresh, window);
         int asked = 0;
         QTimer::singleShot(0, nazn, [&] {

@@ -35,6 +35,7 @@ class ShellUi : public ::testing::Test {
 protected:
     ShellUi() : app(argc, argv), guard(boxes), win(w, std::string(VORN_SOURCE_DIR) + "/data")
     {
+        w.snapshot.dir.clear();  // the shipped folder gets no snapshot when a test closes the window
         keys = win.shellKeys();
         graphs = graphs::installGraphs(w, pictures.path().toStdString(), win, win.mainMenu()->item(1),
                                        win.mainMenu()->item(2));

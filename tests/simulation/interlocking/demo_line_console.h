@@ -62,6 +62,7 @@ public:
     DemoLineConsole() : w_(std::make_unique<ConsoleState>()), port_(*w_)
     {
         loaded_ = loadLine(w(), std::string(VORN_SOURCE_DIR) + "/data");
+        w().snapshot.dir.clear();  // the shipped folder gets no snapshot
         w().scheduler.setRoutines(interlockingRoutines(w()));
         w().setPort(&port_);
         startSimulation(w());

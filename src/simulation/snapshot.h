@@ -1,0 +1,44 @@
+#pragma once
+// The simulation snapshot: rebuilt in memory once every simulated second, written to disk at the
+// autosave interval and at shut-down with its rotated copies, loaded at start-up. The file format is
+// the line model's (`line_model/snapshot_file.h`); this adds the header from the clock, the
+// console state and the settings, and the files.
+#include "simulation/world.h"
+
+#include <string>
+
+namespace vorn {
+
+// The snapshot's files in the working folder.
+inline constexpr const char* kSaveFile = "Save.sav";
+inline constexpr const char* kCrashFile = "save-err.sav";
+inline constexpr const char* kGidPicture = "GID.bmp";
+
+// `Zagolovok_Sohr` filled from the present state (the counts are set when the blocks are written).
+void fillZagolovok(World& w);
+
+// `Sohr_Modeli`: the snapshot rebuilt into `Potok_Sohr`; with `toDisk`, and while saving is on,
+// also written to "Save.sav" with its copies and the executed-movement picture.
+void Sohr_Modeli(World& w, bool toDisk);
+
+// The disk save of the present `Potok_Sohr`: the new file written and flushed under a temporary
+// name, then the older copies rotated, then the new file renamed into place. A failure leaves the
+// previous "Save.sav", pauses a running simulation and is told in a box; gives false.
+bool saveSnapshotToDisk(World& w);
+
+enum class SnapshotLoad { Fresh, Loaded };
+
+// The loading step of start-up: "Save.sav" read, checked and applied whole. Without the file the run
+// starts afresh: the graph pictures are deleted, so that the graphs start blank. A file that does not
+// fit is told in its box, the model is left as built, and once the box is answered the run starts
+// afresh the same way; the broken file itself stays where it is.
+SnapshotLoad loadSnapshot(World& w);
+
+// The header applied after the load (or on a fresh start, all zero): the clock and date, the
+// selected station, the blink phase, the speed-graph column; the seconds since the last save reset.
+void applyZagolovok(World& w);
+
+// The crash snapshot: the last whole second's `Potok_Sohr` written to "save-err.sav".
+bool writeCrashSnapshot(const World& w);
+
+}  // namespace vorn
