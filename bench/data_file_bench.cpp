@@ -37,7 +37,7 @@ void BM_ReadAndCheckDataFile(benchmark::State& state)
         uint8_t flag = 0;
         bool ok = vorn::readDataText(text, d, flag) && vorn::checkBlocksPresent(d, flag);
         benchmark::DoNotOptimize(ok);
-        state.counters["values"] = d.Kol_Znach;
+        state.counters["values"] = d.valueCount;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -47,12 +47,12 @@ std::string lineText()
 
 IndexedImage consoleBitmap()
 {
-    IndexedImage z(400, 200, 16, vorn::kPalFon);
+    IndexedImage z(400, 200, 16, vorn::kPalBackground);
     for (int K = 0; K < kStations; ++K) {
         z.fillRect(0, 10 * K, 60, 9, vorn::kPalBlack);
-        z.setPixel(60, 10 * K, vorn::kPalGreyFon);
+        z.setPixel(60, 10 * K, vorn::kPalGreyBackground);
     }
-    z.setPixel(0, 9, vorn::kPalGreyFon);
+    z.setPixel(0, 9, vorn::kPalGreyBackground);
     z.fillRect(0, 130, 140, 60, vorn::kPalGrey);
     return z;
 }
@@ -60,7 +60,7 @@ IndexedImage consoleBitmap()
 IndexedImage spriteSheet()
 {
     IndexedImage s(89, 105, 16, vorn::kPalGreyBlack);
-    s.setPixel(4, 0, vorn::kPalFon);
+    s.setPixel(4, 0, vorn::kPalBackground);
     return s;
 }
 

@@ -12,7 +12,7 @@ void runAtX500(benchmark::State& state, vorn::World& w)
     uint32_t now = 0;
     vorn::platform::setTickSource([&] { return now; });
     vorn::startSimulation(w);
-    w.clock.Uskor_Vrem = vorn::kMaxUskorVrem;
+    w.clock.Uskor_Vrem = vorn::kMaxSpeedUp;
     int64_t steps = 0;
     for (auto _ : state) {
         now += 100;

@@ -28,8 +28,8 @@ namespace {
 
 using namespace vorn;
 
-constexpr int kPoezdov = 30;
-constexpr int kShagovDoPerestanovki = 1200;  // two simulated minutes
+constexpr int kTrains = 30;
+constexpr int kStepsBetweenPlacings = 1200;  // two simulated minutes
 constexpr int kWaitingPerQueue = 10;
 
 World& loadDemoLine(World& w)
@@ -63,9 +63,9 @@ struct DemoTrains {
             const int first = b.at(r + 11), last = first + b.at(r + 10) - b.at(r + 9);
             if (first == 0) continue;
             const int napr = n % 2;
-            for (int s = first + 1; s + 1 <= last && int(starts.size()) < kPoezdov; s += 4) starts.push_back({s, napr, n});
+            for (int s = first + 1; s + 1 <= last && int(starts.size()) < kTrains; s += 4) starts.push_back({s, napr, n});
         }
-        if (int(starts.size()) < kPoezdov) throw std::runtime_error("not enough block sections");
+        if (int(starts.size()) < kTrains) throw std::runtime_error("not enough block sections");
         place();
         // Full queues: trains due in ten to eleven hours, at the headway of each other.
         for (TOchered_Form& q : w.model.Ocheredi)
@@ -80,7 +80,7 @@ struct DemoTrains {
         for (int i = w.model.Poezd.Count() - 1; i >= 0; --i)
             if (w.model.Poezd.GetItem(i).vid_dvij != 0) w.model.Poezd.remove(i);
         for (TRec_Sekzii& s : w.model.Sekzii.items()) s = TRec_Sekzii{};
-        for (int i = 0; i < kPoezdov; ++i) {
+        for (int i = 0; i < kTrains; ++i) {
             const Start& st = starts[size_t(i)];
             w.model.Pereg.GetItem(st.pereg).napr = static_cast<uint8_t>(st.napr);
             TRec_Poezd& p = w.model.Poezd.add();
@@ -156,12 +156,12 @@ void BM_DemoLine30TrainsX500(benchmark::State& state)
     startSimulation(d.w);
     int64_t steps = 0, sinceReset = 0, movingSum = 0, samples = 0;
     for (auto _ : state) {
-        d.w.clock.Uskor_Vrem = kMaxUskorVrem;
+        d.w.clock.Uskor_Vrem = kMaxSpeedUp;
         now += 100;
         const int n = Timer1Timer(d.w);
         steps += n;
         sinceReset += n;
-        if (sinceReset >= kShagovDoPerestanovki) {
+        if (sinceReset >= kStepsBetweenPlacings) {
             state.PauseTiming();
             movingSum += d.moving();
             ++samples;
@@ -211,7 +211,7 @@ void BM_TrainStep(benchmark::State& state)
         Dvij_Poezd(d.w);
         ++calls;
         if (calls % 10 == 0) trainSteps += d.w.model.Poezd.Count();
-        if (calls % kShagovDoPerestanovki == 0) {
+        if (calls % kStepsBetweenPlacings == 0) {
             state.PauseTiming();
             d.place();
             state.ResumeTiming();
@@ -247,7 +247,7 @@ void BM_DemoLineDayOfTraffic(benchmark::State& state)
     for (auto _ : state) {
         for (int call = 0; call < 72; ++call) {
             if (!w.clock.Timer1) startSimulation(w);
-            w.clock.Uskor_Vrem = kMaxUskorVrem;
+            w.clock.Uskor_Vrem = kMaxSpeedUp;
             now += 100;
             steps += Timer1Timer(w);
         }

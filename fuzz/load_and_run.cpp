@@ -154,8 +154,8 @@ Outcome loadAndRun(std::string_view text, int steps)
             if (rng() % 20 == 0) {
                 int place = int(rng() % 34) + 1;
                 if (place == 4 || place == 9) place = 17;
-                najatieKnopki(wr, place, false);
-                otpuskMyshiKnopki(wr);
+                pressButton(wr, place, false);
+                releaseMouseButton(wr);
             }
             if (!wr.clock.Timer1 && rng() % 50 == 0) ActionPExecute(wr);  // the trainee resumes after a box
             modelStep(wr);

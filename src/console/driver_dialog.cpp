@@ -98,12 +98,12 @@ void buildDriverLists(World& w, DriverDialogState& s)
     s.okEnabled = (s.trainChoice && s.trainChecked) || (s.shuntingChoice && !s.trainChecked);
 }
 
-std::string driverOrderText(World& w, int nom, int nomPrikaz, int station, int toStation)
+std::string driverOrderText(World& w, int nom, int orderNumber, int station, int toStation)
 {
     char min[8];
     std::snprintf(min, sizeof min, "%02d", w.clock.Vrem_Min);
     return "Время " + std::to_string(w.clock.Vrem_Chas) + " час. " + min + " мин. Машинисту поезда №" +
-           std::to_string(nom) + ", приказ №" + std::to_string(nomPrikaz) + ". Технологическая стоянка по " +
+           std::to_string(nom) + ", приказ №" + std::to_string(orderNumber) + ". Технологическая стоянка по " +
            Imya_Stanz(w.data, station, 1) + " отменяется." + " Переносится на " + Imya_Stanz(w.data, toStation, 2) +
            ". ДНЦ ___________.";
 }

@@ -33,6 +33,6 @@ void buildDriverLists(World& w, DriverDialogState& s);
 void giveDriverOrder(World& w, const DriverDialogState& s);
 
 // "Время 7 час. 05 мин. Машинисту поезда №..." : the order's text.
-std::string driverOrderText(World& w, int nom, int nomPrikaz, int station, int toStation);
+std::string driverOrderText(World& w, int nom, int orderNumber, int station, int toStation);
 
 }  // namespace vorn

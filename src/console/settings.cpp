@@ -117,7 +117,7 @@ const std::array<SettingKey, 17>& settingKeys() { return kKeys; }
 
 IntRange rangeOf(const Settings& s, int Settings::*number)
 {
-    if (number == &Settings::Vid) return {1, std::max(1, s.kolVidov)};
+    if (number == &Settings::Vid) return {1, std::max(1, s.viewCount)};
     for (const auto& k : kKeys)
         if (k.number == number) return {k.min, k.max};
     for (const auto& b : scenarioBytes())
@@ -217,10 +217,10 @@ bool writeSettingsFile(const Settings& s, const std::string& path)
     return false;
 }
 
-void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kSnapshotHeaderSize> header,
+void initSettings(Settings& s, int viewCount, std::span<const uint8_t, kSnapshotHeaderSize> header,
                   const std::string& iniPath)
 {
-    s.kolVidov = std::max(1, kolVidov);
+    s.viewCount = std::max(1, viewCount);
     s.Vid = clampSetting(s, &Settings::Vid, s.Vid);
     scenarioFromHeader(s, header);
     readSettingsFile(s, iniPath);

@@ -18,7 +18,7 @@ struct SettingKey {
     const char* key;
     bool Settings::*flag = nullptr;
     int Settings::*number = nullptr;
-    int min = 0, max = 0;  // integers; `Vid` takes kolVidov as its upper bound
+    int min = 0, max = 0;  // integers; `Vid` takes viewCount as its upper bound
 };
 const std::array<SettingKey, 17>& settingKeys();
 
@@ -42,7 +42,7 @@ bool writeSettingsFile(const Settings& s, const std::string& path);
 
 // The headless part of the settings window's creation: the view bound S, the scenario settings from
 // the header, then the file.
-void initSettings(Settings& s, int kolVidov, std::span<const uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr,
+void initSettings(Settings& s, int viewCount, std::span<const uint8_t, kSnapshotHeaderSize> Zagolovok_Sohr,
                   const std::string& iniPath);
 
 }  // namespace vorn

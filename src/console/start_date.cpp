@@ -5,7 +5,7 @@
 
 namespace vorn {
 
-const char* const kMesyacy[12] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+const char* const kMonthNames[12] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
                                   "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
 
 namespace {
@@ -22,7 +22,7 @@ const std::string kFirstDay = "1";
 
 }  // namespace
 
-StartDate Proverka_Daty(std::string dayText, int monthIndex)
+StartDate checkStartDate(std::string dayText, int monthIndex)
 {
     for (char c : dayText)
         if (c < '0' || c > '9') {
@@ -31,7 +31,7 @@ StartDate Proverka_Daty(std::string dayText, int monthIndex)
             break;
         }
     const bool selected = monthIndex >= 0 && monthIndex < 12;
-    const int maxDay = selected ? dneyVMesyace(monthIndex + 1) : 31;
+    const int maxDay = selected ? daysInMonth(monthIndex + 1) : 31;
 
     // Digits only now; a long run of them is simply a number above any month's last day.
     size_t first = dayText.find_first_not_of('0');

@@ -48,9 +48,9 @@ bool buildLoadedLine(World& w)
     if (!checkBlocksPresent(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildModel(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     w.rebuildDerived();
-    if (!Prov_Dannyh_Formir(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!checkFormationData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
-    if (!Prov_Dannyh_Marsh(w)) return false;
+    if (!checkRouteTables(w)) return false;
     if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkDutyOfficerData(w)) return false;
     return true;

@@ -15,16 +15,16 @@ void Zaliv_Pryamoug(platform::IndexedImage& canvas, int x, int y, int w, int h, 
     canvas.fillRect(x, y, w, h, index);
 }
 
-void placeLamp(std::vector<KoordLamp>& koord, int lamp, int x, int y, int kod)
+void placeLamp(std::vector<KoordLamp>& koord, int lamp, int x, int y, int code)
 {
     if (lamp < 0 || size_t(lamp) >= koord.size())
         throw DataError("Номер лампы " + std::to_string(lamp) + " вне списка ламп (Kol_Lamp = " +
                         std::to_string(koord.size()) + ")");
-    if (x < 0 || y < 0 || x > 0xFFFF || y > 0xFFFF || kod < 0 || kod > 0xFFFF) {
+    if (x < 0 || y < 0 || x > 0xFFFF || y > 0xFFFF || code < 0 || code > 0xFFFF) {
         koord[size_t(lamp)] = {};
         return;
     }
-    koord[size_t(lamp)] = {uint16_t(x), uint16_t(y), uint16_t(kod)};
+    koord[size_t(lamp)] = {uint16_t(x), uint16_t(y), uint16_t(code)};
 }
 
 void Kopir_Fragm(SchemeCanvas& c, int x1, int y1, int x2, int y2, int dx, int dy, int lamp, int lx, int ly)
@@ -60,9 +60,9 @@ constexpr Piece kJoint{40, 37, 42, 41, 0, 0};
 constexpr Piece kUpperMark{28, 28, 42, 32, 0, 0};
 constexpr Piece kLowerMark{22, 46, 36, 50, 0, 0};
 constexpr Piece kArrowCh{21, 12, 41, 22, 28, 16};
-constexpr Piece kArrowChRazr{21, 8, 56, 22, 28, 16};  // and the exit-permission lamp at (46, 16)
+constexpr Piece kArrowEvenPermit{21, 8, 56, 22, 28, 16};  // and the exit-permission lamp at (46, 16)
 constexpr Piece kArrowN{23, 56, 43, 66, 26, 60};
-constexpr Piece kArrowNRazr{8, 56, 43, 70, 26, 60};   // and the exit-permission lamp at (8, 60)
+constexpr Piece kArrowOddPermit{8, 56, 43, 70, 26, 60};   // and the exit-permission lamp at (8, 60)
 
 constexpr int width(const Piece& p) { return p.x2 - p.x1 + 1; }
 
@@ -95,10 +95,10 @@ void drawStation(const DataFile& d, int vid, int K, SchemeCanvas& c)
     BlockView gl(d, Block::Graph_Lamp);
     const int base = gl.word(0), count = gl.word(1);
     for (int n = 0; n < count; ++n) {
-        const int x = gl.word(uint32_t(2 + 3 * n)), y = gl.word(uint32_t(3 + 3 * n)), kod = gl.word(uint32_t(4 + 3 * n));
+        const int x = gl.word(uint32_t(2 + 3 * n)), y = gl.word(uint32_t(3 + 3 * n)), code = gl.word(uint32_t(4 + 3 * n));
         if (x == 0 || y == 0) continue;
         if (x < F[0] || x > F[2] || y < F[1] || y > F[3]) continue;
-        placeLamp(c.Koord_Lamp, base + n, x + Gx - F[4], y + Gy - F[5], kod);
+        placeLamp(c.Koord_Lamp, base + n, x + Gx - F[4], y + Gy - F[5], code);
     }
 
     // Station mark.
@@ -156,9 +156,9 @@ void drawStation(const DataFile& d, int vid, int K, SchemeCanvas& c)
 void drawHaul(const DataFile& d, int vid, bool Vse_Tochki, const uint16_t* P, SchemeCanvas& c)
 {
     const int W = c.scheme.width();
-    const int nSt = headerNSt(d);
+    const int stationCount = headerNSt(d);
     auto stationPoint = [&](int st) -> Pt {
-        if (st > nSt) throw DataError(std::string("Неверный номер станции ") + std::to_string(st) + " в блоке Data_Graph_Peregon");
+        if (st > stationCount) throw DataError(std::string("Неверный номер станции ") + std::to_string(st) + " в блоке Data_Graph_Peregon");
         const ViewPlacement g = graphVidPlacement(d, st - 1, vid);
         return {g.x, g.y};
     };
@@ -308,8 +308,8 @@ void drawHaul(const DataFile& d, int vid, bool Vse_Tochki, const uint16_t* P, Sc
         }
         const uint16_t razr = haveP1 ? fr.word(uint32_t(12 * (P[1] - 1) + 9)) : 0;
         if (razr != 0) {
-            put(c, kArrowChRazr, at.x, at.y - 4, P7);
-            placeLamp(c.Koord_Lamp, razr, at.x + 46 - kArrowChRazr.x1, at.y - 4 + 16 - kArrowChRazr.y1, 11);
+            put(c, kArrowEvenPermit, at.x, at.y - 4, P7);
+            placeLamp(c.Koord_Lamp, razr, at.x + 46 - kArrowEvenPermit.x1, at.y - 4 + 16 - kArrowEvenPermit.y1, 11);
         } else {
             put(c, kArrowCh, at.x, at.y, P7);
         }
@@ -323,8 +323,8 @@ void drawHaul(const DataFile& d, int vid, bool Vse_Tochki, const uint16_t* P, Sc
         if (!straight) put(c, kArrowN, 23, B.y + 7 + lift, P8 + 1);
         const uint16_t razr = haveP0 ? fr.word(uint32_t(12 * (P[0] - 1) + 10)) : 0;
         if (razr != 0) {
-            put(c, kArrowNRazr, at.x - 15, at.y, P8);
-            placeLamp(c.Koord_Lamp, razr, at.x - 15, at.y + 60 - kArrowNRazr.y1, 11);
+            put(c, kArrowOddPermit, at.x - 15, at.y, P8);
+            placeLamp(c.Koord_Lamp, razr, at.x - 15, at.y + 60 - kArrowOddPermit.y1, 11);
         } else {
             put(c, kArrowN, at.x, at.y, P8);
         }
@@ -337,16 +337,16 @@ void composeScheme(const DataFile& d, int vid, bool Vse_Tochki, SchemeCanvas& c)
 {
     // The blocks must hold every view group, fragment record and lamp point they promise before
     // anything is drawn, so a short block leaves the scheme as it was.
-    const int nSt = headerNSt(d);
+    const int stationCount = headerNSt(d);
     graphVidSize(d, vid);
-    for (int K = 0; K < nSt; ++K) graphVidPos(d, K, vid);
-    if (nSt > 0) BlockView(d, Block::Graph_Fragm).word(uint32_t(12 * nSt - 1));
+    for (int K = 0; K < stationCount; ++K) graphVidPos(d, K, vid);
+    if (stationCount > 0) BlockView(d, Block::Graph_Fragm).word(uint32_t(12 * stationCount - 1));
     {
         BlockView gl(d, Block::Graph_Lamp);
         gl.word(uint32_t(1 + 3 * gl.word(1)));
     }
     const int bg = c.sprites.pixel(4, 0);
-    Zaliv_Pryamoug(c.scheme, 0, 0, c.scheme.width(), c.scheme.height(), uint8_t(bg < 0 ? kPalFon : bg));
+    Zaliv_Pryamoug(c.scheme, 0, 0, c.scheme.width(), c.scheme.height(), uint8_t(bg < 0 ? kPalBackground : bg));
     for (int K = 0; K < headerNSt(d); ++K) drawStation(d, vid, K, c);
 
     BlockView pg(d, Block::Graph_Peregon);

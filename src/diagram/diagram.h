@@ -21,7 +21,7 @@ struct Diagram {
     platform::IndexedImage clock;    // `Image_Clock`
 
     std::vector<KoordLamp> Koord_Lamp;  // one entry per lamp
-    Palitra_Lamp palitra;               // `Cvet_Fon` and its blends
+    Palitra_Lamp lampPalette;               // `Cvet_Fon` and its blends
 
     uint8_t Faza_Mig = 0;     // 1 while the blinking lamps are in their lit phase
     uint8_t Podsvet_Vkl = 0;  // 1 while the station highlight is on

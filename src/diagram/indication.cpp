@@ -41,14 +41,14 @@ const KoordLamp& koord(PaintedLine& w, int l)
 
 // The lamps of Data_Mig_Lamp, in blink-index order, read in place: size() is the number of lamps
 // before the end mark (a block without one is a format error), lamp i the i-th word.
-struct MigLamps {
+struct BlinkLamps {
     BlockView b;
     uint32_t n;
-    explicit MigLamps(const PaintedLine& w) : b(w.data, Block::Mig_Lamp), n(b.wordCountToEnd()) {}
+    explicit BlinkLamps(const PaintedLine& w) : b(w.data, Block::Mig_Lamp), n(b.wordCountToEnd()) {}
     size_t size() const { return n; }
     uint16_t operator[](size_t i) const { return b.word(uint32_t(i)); }
 };
-MigLamps migLamps(PaintedLine& w) { return MigLamps(w); }
+BlinkLamps blinkLamps(PaintedLine& w) { return BlinkLamps(w); }
 
 // A passenger train has its head on section s.
 bool headOfPassengerTrain(PaintedLine& w, int s)
@@ -107,18 +107,18 @@ PeregRecord peregRecord(PaintedLine& w, int n)
 
 // ---- Painting. --------------------------------------------------------------------------------------
 
-void zajechLamp(PaintedLine& w, int lamp, uint8_t state)
+void lightLamp(PaintedLine& w, int lamp, uint8_t state)
 {
     lampRec(w, lamp).sost = state;
     const KoordLamp& k = koord(w, lamp);
     if (!k.placed()) return;
-    w.diagram.touchScheme(paintLamp(w.diagram.scheme, k.x, k.y, k.kod, state));
+    w.diagram.touchScheme(paintLamp(w.diagram.scheme, k.x, k.y, k.code, state));
 }
 
 // The blink entry of a lamp: the first entry of Data_Mig_Lamp with that lamp, -1 when none.
 int migEntry(PaintedLine& w, int lamp)
 {
-    const auto& mig = migLamps(w);
+    const auto& mig = blinkLamps(w);
     for (size_t i = 0; i < mig.size() && i < migSost(w).size(); ++i)
         if (mig[i] == lamp) return int(i);
     return -1;
@@ -126,19 +126,19 @@ int migEntry(PaintedLine& w, int lamp)
 
 bool blinking(uint8_t entry) { return (entry & 0x0F) == 1; }
 
-void zajechLampMig(PaintedLine& w, int lamp, uint8_t t)
+void lightBlinkLamp(PaintedLine& w, int lamp, uint8_t t)
 {
     const int i = migEntry(w, lamp);
     if (i >= 0 && blinking(migSost(w)[size_t(i)])) {
         migSost(w)[size_t(i)] = uint8_t((t << 4) | 1);
         if (w.diagram.Faza_Mig) return;  // the lit phase shows light yellow
-        zajechLamp(w, lamp, t == 1 ? 1 : 0);
+        lightLamp(w, lamp, t == 1 ? 1 : 0);
         return;
     }
-    zajechLamp(w, lamp, t);
+    lightLamp(w, lamp, t);
 }
 
-bool peregSvoboden(PaintedLine& w, int n, int mode)
+bool haulFree(PaintedLine& w, int n, int mode)
 {
     const PeregRecord r = peregRecord(w, n);
     if (!r.hasSections()) return true;
@@ -161,14 +161,14 @@ bool peregSvoboden(PaintedLine& w, int n, int mode)
     return true;
 }
 
-void risNaprPereg(PaintedLine& w, int n, uint8_t t)
+void drawHaulDirection(PaintedLine& w, int n, uint8_t t)
 {
-    if ((t == 0 || t == 2) && !peregSvoboden(w, n, 0)) return;
+    if ((t == 0 || t == 2) && !haulFree(w, n, 0)) return;
     const PeregRecord r = peregRecord(w, n);
     const int first = peregRec(w, n).napr != 0 ? r.P[8] : r.P[7];
     if (first == 0) return;
-    zajechLamp(w, first, t);
-    zajechLamp(w, first + 1, t);
+    lightLamp(w, first, t);
+    lightLamp(w, first + 1, t);
 }
 
 // The first switch-section record of section s, nullptr when none.
@@ -181,14 +181,14 @@ const TRec_Data_Str* dataStrOf(PaintedLine& w, int s)
 
 bool highlightedStation(PaintedLine& w, int stanz) { return w.diagram.Podsvet_Vkl && stanz == tekStanz(w); }
 
-void risStrel(PaintedLine& w, int s, uint8_t t, int h)
+void drawSwitch(PaintedLine& w, int s, uint8_t t, int h)
 {
     const TRec_Data_Str* r = dataStrOf(w, s);
     if (!r) return;
     if (h == 1 && highlightedStation(w, r->stanz)) t = 2;
-    for (int l : r->lamp_vsegda) zajechLampMig(w, l, t);
+    for (int l : r->lamp_vsegda) lightBlinkLamp(w, l, t);
     const bool reversed = strelRec(w, r->strel).polog == 1;
-    for (int l : reversed ? r->lamp_minus : r->lamp_plus) zajechLampMig(w, l, t);
+    for (int l : reversed ? r->lamp_minus : r->lamp_plus) lightBlinkLamp(w, l, t);
 }
 
 // Track-lamp rule of a Data_Put record.
@@ -203,7 +203,7 @@ void trackLamps(PaintedLine& w, int f, int c, int k)
         case 3: st = 1; break;
         default: st = 2; break;
         }
-        zajechLamp(w, f + i, st);
+        lightLamp(w, f + i, st);
     }
 }
 
@@ -219,7 +219,7 @@ void switchSection(PaintedLine& w, int s, int k, uint8_t t)
         }
     }
     if (!g) {
-        risStrel(w, s, t, k == 0 ? 1 : 0);
+        drawSwitch(w, s, t, k == 0 ? 1 : 0);
         return;
     }
     const bool triple = g->vid >= 4;
@@ -247,7 +247,7 @@ void switchSection(PaintedLine& w, int s, int k, uint8_t t)
     }
     const bool n1 = strelRec(w, strel[0]).polog == 0;
     const bool n2 = strelRec(w, strel[1]).polog == 0;
-    auto strip = [&](int x, uint8_t st) { risStrel(w, x, st, 0); };
+    auto strip = [&](int x, uint8_t st) { drawSwitch(w, x, st, 0); };
     switch (g->vid) {
     case 1:
         strip(secs[0], t);
@@ -296,7 +296,7 @@ void switchSection(PaintedLine& w, int s, int k, uint8_t t)
     }
 }
 
-void ustanSekz(PaintedLine& w, int s, int k)
+void setSection(PaintedLine& w, int s, int k)
 {
     if (s == 0 || k < 0 || k > 6) return;
     static constexpr uint8_t kLampState[7] = {0, 1, 1, 1, 2, 2, 0};
@@ -319,7 +319,7 @@ void ustanSekz(PaintedLine& w, int s, int k)
                 const uint16_t sec = b.at(pos);
                 if (sec == kEnd) break;
                 if (sec == s) {
-                    zajechLampMig(w, b.at(pos + 1), t);
+                    lightBlinkLamp(w, b.at(pos + 1), t);
                     return;
                 }
             }
@@ -327,8 +327,8 @@ void ustanSekz(PaintedLine& w, int s, int k)
         // Station track.
         {
             BlockView b(w.data, Block::Put);
-            const uint32_t konec = b.begin() + 7 * w.tracks.recordCount(w, Block::Put);
-            for (uint32_t pos = b.begin(); pos < konec; pos += 7)
+            const uint32_t tableEnd = b.begin() + 7 * w.tracks.recordCount(w, Block::Put);
+            for (uint32_t pos = b.begin(); pos < tableEnd; pos += 7)
                 if (b.at(pos) == s) {
                     trackLamps(w, b.at(pos + 1), b.at(pos + 2), k);
                     return;
@@ -342,10 +342,10 @@ void ustanSekz(PaintedLine& w, int s, int k)
                 PeregRecord r;
                 for (uint32_t j = 0; j < 12; ++j) r.P[j] = b.at(b.begin() + 12 * i + j);
                 if (!r.hasSections() || s < r.firstSection() || s > r.lastSection()) continue;
-                zajechLamp(w, r.P[9] + s - r.P[11], t);
+                lightLamp(w, r.P[9] + s - r.P[11], t);
                 if (t != 2) {
                     const int n = int(i) + 1;
-                    risNaprPereg(w, n, k == 0 && peregRec(w, n).podsvechen ? 2 : t);
+                    drawHaulDirection(w, n, k == 0 && peregRec(w, n).podsvechen ? 2 : t);
                 }
                 return;
             }
@@ -360,19 +360,19 @@ void podsvet(PaintedLine& w, int mode, int remember)
     if (st == 0) return;
     if (remember == 1) w.diagram.Podsvet_Vkl = mode != 0 ? 1 : 0;
     for (int n : stanzHauls(w, st)) {
-        risNaprPereg(w, n, uint8_t(mode));
+        drawHaulDirection(w, n, uint8_t(mode));
         peregRec(w, n).podsvechen = mode != 0 ? 1 : 0;
     }
     // The records are read by position: painting may not change the list.
     const auto& recs = dataStr(w);
     for (size_t i = 0; i < recs.size(); ++i)
-        if (recs[i].stanz == st && sekzRec(w, recs[i].sekz).sost == 0) ustanSekz(w, recs[i].sekz, mode == 2 ? 5 : 6);
+        if (recs[i].stanz == st && sekzRec(w, recs[i].sekz).sost == 0) setSection(w, recs[i].sekz, mode == 2 ? 5 : 6);
 }
 
-void migLamp(PaintedLine& w, int i, int start)
+void blinkLamp(PaintedLine& w, int i, int start)
 {
     auto& sost = migSost(w);
-    const auto& mig = migLamps(w);
+    const auto& mig = blinkLamps(w);
     if (i < 0 || size_t(i) >= sost.size() || size_t(i) >= mig.size() || i >= 255) outOfList("Нет мигающей лампы № ", i);
     const int L = mig[size_t(i)];
     uint8_t& e = sost[size_t(i)];
@@ -380,27 +380,27 @@ void migLamp(PaintedLine& w, int i, int start)
         if (blinking(e)) return;  // already blinking: its steady state stays
         const uint8_t present = lampRec(w, L).sost;
         e = uint8_t((present << 4) | 1);
-        zajechLamp(w, L, w.diagram.Faza_Mig ? 2 : (present == 1 ? 1 : 0));
+        lightLamp(w, L, w.diagram.Faza_Mig ? 2 : (present == 1 ? 1 : 0));
     } else {
         if (!blinking(e)) return;  // not blinking: nothing to stop
         const uint8_t steady = uint8_t(e >> 4);
-        zajechLamp(w, L, steady);
+        lightLamp(w, L, steady);
         e = 0;
     }
 }
 
-void migFaza(PaintedLine& w, int phase)
+void blinkPhase(PaintedLine& w, int phase)
 {
     w.diagram.Faza_Mig = phase ? 1 : 0;
     auto& sost = migSost(w);
-    const auto& mig = migLamps(w);
+    const auto& mig = blinkLamps(w);
     for (size_t i = 0; i < sost.size() && i < mig.size(); ++i)
-        if (blinking(sost[i])) zajechLamp(w, mig[i], phase ? 2 : ((sost[i] >> 4) == 1 ? 1 : 0));
+        if (blinking(sost[i])) lightLamp(w, mig[i], phase ? 2 : ((sost[i] >> 4) == 1 ? 1 : 0));
 }
 
-SekzLamp naytiSekzLamp(PaintedLine& w, int L)
+SectionLamp findSectionLamp(PaintedLine& w, int L)
 {
-    SekzLamp res;
+    SectionLamp res;
     {
         BlockView b(w.data, Block::Sekz);
         for (uint32_t pos = b.begin();; pos += 2) {
@@ -443,24 +443,24 @@ SekzLamp naytiSekzLamp(PaintedLine& w, int L)
 
 }  // namespace
 
-void Zajech_Lamp(PaintedLine& w, int lamp, uint8_t state) { guarded(w, [&] { zajechLamp(w, lamp, state); }); }
+void Zajech_Lamp(PaintedLine& w, int lamp, uint8_t state) { guarded(w, [&] { lightLamp(w, lamp, state); }); }
 
 void relightLamps(PaintedLine& w)
 {
     guarded(w, [&] {
         for (int l = 0; l < kolLamp(w); ++l)
-            if (const uint8_t st = lampRec(w, l).sost; st != 0) zajechLamp(w, l, st);
+            if (const uint8_t st = lampRec(w, l).sost; st != 0) lightLamp(w, l, st);
     });
 }
 
-void Ustan_Sekz(PaintedLine& w, int s, int k) { guarded(w, [&] { ustanSekz(w, s, k); }); }
-void Ris_Strel(PaintedLine& w, int s, uint8_t t, int h) { guarded(w, [&] { risStrel(w, s, t, h); }); }
-void Zajech_Lamp_Mig(PaintedLine& w, int lamp, uint8_t t) { guarded(w, [&] { zajechLampMig(w, lamp, t); }); }
-void Ris_Napr_Pereg(PaintedLine& w, int n, uint8_t t) { guarded(w, [&] { risNaprPereg(w, n, t); }); }
-bool Pereg_Svoboden(PaintedLine& w, int n, int mode) { return guardedValue(w, true, [&] { return peregSvoboden(w, n, mode); }); }
+void Ustan_Sekz(PaintedLine& w, int s, int k) { guarded(w, [&] { setSection(w, s, k); }); }
+void Ris_Strel(PaintedLine& w, int s, uint8_t t, int h) { guarded(w, [&] { drawSwitch(w, s, t, h); }); }
+void Zajech_Lamp_Mig(PaintedLine& w, int lamp, uint8_t t) { guarded(w, [&] { lightBlinkLamp(w, lamp, t); }); }
+void Ris_Napr_Pereg(PaintedLine& w, int n, uint8_t t) { guarded(w, [&] { drawHaulDirection(w, n, t); }); }
+bool Pereg_Svoboden(PaintedLine& w, int n, int mode) { return guardedValue(w, true, [&] { return haulFree(w, n, mode); }); }
 void Podsvet(PaintedLine& w, int mode, int remember) { guarded(w, [&] { podsvet(w, mode, remember); }); }
-void Mig_Lamp(PaintedLine& w, int i, int start) { guarded(w, [&] { migLamp(w, i, start); }); }
-void Mig_Faza(PaintedLine& w, int phase) { guarded(w, [&] { migFaza(w, phase); }); }
-SekzLamp Nayti_Sekz_Lamp(PaintedLine& w, int lamp) { return guardedValue(w, SekzLamp{}, [&] { return naytiSekzLamp(w, lamp); }); }
+void Mig_Lamp(PaintedLine& w, int i, int start) { guarded(w, [&] { blinkLamp(w, i, start); }); }
+void Mig_Faza(PaintedLine& w, int phase) { guarded(w, [&] { blinkPhase(w, phase); }); }
+SectionLamp Nayti_Sekz_Lamp(PaintedLine& w, int lamp) { return guardedValue(w, SectionLamp{}, [&] { return findSectionLamp(w, lamp); }); }
 
 }  // namespace vorn

@@ -38,10 +38,10 @@ void Mig_Faza(PaintedLine& w, int phase);
 
 // `Nayti_Sekz_Lamp`: the section a lamp shows, its switch and branch (0 always lit, 1 lit when normal,
 // 2 lit when reversed, 255 none).
-struct SekzLamp {
-    int sekz = 0, strel = 0, vetv = 255;
-    bool operator==(const SekzLamp&) const = default;
+struct SectionLamp {
+    int sekz = 0, strel = 0, branch = 255;
+    bool operator==(const SectionLamp&) const = default;
 };
-SekzLamp Nayti_Sekz_Lamp(PaintedLine& w, int lamp);
+SectionLamp Nayti_Sekz_Lamp(PaintedLine& w, int lamp);
 
 }  // namespace vorn

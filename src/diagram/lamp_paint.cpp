@@ -16,8 +16,8 @@ QRect lampBox(int x, int y, int code)
 namespace {
 
 bool isBlendWithBlack(int i) { return i == kPalGreyBlack || i == kPalYellowBlack || i == kPalRedBlack || i == kPalGreenBlack; }
-bool isBlendWithFon(int i) { return i == kPalGreyFon || i == kPalYellowFon || i == kPalRedFon || i == kPalGreenFon; }
-bool staysAlways(int i) { return i == kPalBlack || i == kPalFon || i == kPalFonBlack; }
+bool isBlendWithFon(int i) { return i == kPalGreyBackground || i == kPalYellowBackground || i == kPalRedBackground || i == kPalGreenBackground; }
+bool staysAlways(int i) { return i == kPalBlack || i == kPalBackground || i == kPalBackgroundBlack; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ QRect paintLamp(platform::IndexedImage& img, int x, int y, int code, uint8_t sta
     const uint8_t e = lampColourIndex(state);
     uint8_t d = uint8_t(e + 1);  // the lamp colour blended with black
     // A short lamp lying directly on the background takes edge blends with the background.
-    if ((code < 45 || code > 200) && img.pixel(x - 1, y) == kPalFon) d = uint8_t(e + 2);
+    if ((code < 45 || code > 200) && img.pixel(x - 1, y) == kPalBackground) d = uint8_t(e + 2);
 
     const bool vertical = code >= 101 && code <= 200;
     const QRect clipped = box & QRect(0, 0, img.width(), img.height());

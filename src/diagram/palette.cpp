@@ -44,7 +44,7 @@ Rgb Cvet_Fon(int fonRed, int fonGreen, int fonBlue, int yarkost)
     return platform::rgb(scale(fonRed), scale(fonGreen), scale(fonBlue));
 }
 
-Palitra_Lamp makePalitra(Rgb cvetFon)
+Palitra_Lamp makeLampPalette(Rgb cvetFon)
 {
     const Rgb black = platform::tcolor::kBlack;
     Palitra_Lamp p;

@@ -13,20 +13,20 @@ namespace vorn {
 // Palette indices of the scheme.
 enum PalIndex : uint8_t {
     kPalBlack = 0,
-    kPalFon = 1,
-    kPalFonBlack = 2,
+    kPalBackground = 1,
+    kPalBackgroundBlack = 2,
     kPalGrey = 3,
     kPalGreyBlack = 4,
-    kPalGreyFon = 5,
+    kPalGreyBackground = 5,
     kPalYellow = 6,
     kPalYellowBlack = 7,
-    kPalYellowFon = 8,
+    kPalYellowBackground = 8,
     kPalRed = 9,
     kPalRedBlack = 10,
-    kPalRedFon = 11,
+    kPalRedBackground = 11,
     kPalGreen = 12,
     kPalGreenBlack = 13,
-    kPalGreenFon = 14,
+    kPalGreenBackground = 14,
     kPalAqua = 15,
 };
 
@@ -47,7 +47,7 @@ struct Palitra_Lamp {
     platform::Rgb fon = 0, fonBlack = 0;
     std::array<platform::Rgb, 4> withBlack{}, withFon{};  // off grey, light yellow, red, green
 };
-Palitra_Lamp makePalitra(platform::Rgb cvetFon);
+Palitra_Lamp makeLampPalette(platform::Rgb cvetFon);
 
 // The 16 entries in their fixed order.
 std::array<platform::Rgb, 16> schemePalette(const Palitra_Lamp& p);

@@ -21,8 +21,8 @@ platform::IndexedImage resourceImage(const char* path, int w, int h)
         const QByteArray bytes = f.readAll();
         if (platform::IndexedImage::fromBmp(std::string_view(bytes.constData(), size_t(bytes.size())), img)) return img;
     }
-    img = platform::IndexedImage(w, h, 16, kPalFon);
-    const auto pal = schemePalette(makePalitra(platform::rgb(80, 128, 80)));
+    img = platform::IndexedImage(w, h, 16, kPalBackground);
+    const auto pal = schemePalette(makeLampPalette(platform::rgb(80, 128, 80)));
     img.palette.assign(pal.begin(), pal.end());
     return img;
 }
@@ -47,8 +47,8 @@ void prepareBitmaps(Diagram& g, const std::string& dir, int W, int H)
 
 void Primen_Fon_Yarkost(Diagram& g, int Fon_Red, int Fon_Green, int Fon_Blue, int Yarkost)
 {
-    g.palitra = makePalitra(Cvet_Fon(Fon_Red, Fon_Green, Fon_Blue, Yarkost));
-    const auto pal = schemePalette(g.palitra);
+    g.lampPalette = makeLampPalette(Cvet_Fon(Fon_Red, Fon_Green, Fon_Blue, Yarkost));
+    const auto pal = schemePalette(g.lampPalette);
     g.scheme.palette.assign(pal.begin(), pal.end());
     g.touchWholeScheme();
 }

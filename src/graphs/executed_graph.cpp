@@ -65,7 +65,7 @@ void GraphSheets::Ris_Opozd(const TRec_Poezd& p, int s, QPoint at)
 {
     if (p.vid_dvij != 2) return;
     const int now = w_.clock.Vrem_Chas * 60 + w_.clock.Vrem_Min;
-    int d = now - Vrem_Stoyanki(w_, ma::putPoSekz(w_, s, 1), 2, p.nom, 1, &p);
+    int d = now - Vrem_Stoyanki(w_, query::stationTrack(w_, s, 1), 2, p.nom, 1, &p);
     if (d < -180) d += 1440;
     if (d > 1260) d -= 1440;
     if (d <= 2) return;
@@ -95,8 +95,8 @@ void GraphSheets::crossing(TRec_Poezd& p, int s, int X, bool passedThrough)
     const int E = Vich_Visoti(layout, s, odd ? 3 : 2);
     LineTo_Nit(X, E, p.tip_sost);
     bool leaves = false;
-    if (ma::vstroennaya(w_)) {
-        if (odd && ma::putPoSekz(w_, s, 1) == 12) {
+    if (query::builtInLine(w_)) {
+        if (odd && query::stationTrack(w_, s, 1) == 12) {
             LineTo_Nit(X + 9, E + 36, p.tip_sost);
             LineTo_Nit(X + 39, E + 36, p.tip_sost);
             c.textOut(X + 10, E + 24, N);
@@ -178,7 +178,7 @@ void GraphSheets::Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal)
     const int w = 7 * static_cast<int>(N.size());
     const bool odd = p.napr == 1;
     auto entryEdge = [&](int s) { return Vich_Visoti(layout, s, odd ? 2 : 3); };
-    auto stationOf = [&](int s) { return ma::putPoSekz(w_, s, 1); };
+    auto stationOf = [&](int s) { return query::stationTrack(w_, s, 1); };
     auto evenStation = [&](int s) { return stationOf(s) % 2 == 0; };
     auto store = [&](int x, int y) {
         p.gid_x = saturate16(x);
@@ -196,9 +196,9 @@ void GraphSheets::Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal)
     case 0: {
         if (put <= 0) return;
         if (p.sekz_gol != p.sekz_hv &&
-            !(ma::dlina(w_, p.sekz_gol) - p.dlina_sost < p.skorost && p.rasst_gol < p.skorost + 50))
+            !(query::length(w_, p.sekz_gol) - p.dlina_sost < p.skorost && p.rasst_gol < p.skorost + 50))
             return;
-        if (ma::vstroennaya(w_) && stanz == 1 && signal > 0) return;
+        if (query::builtInLine(w_) && stanz == 1 && signal > 0) return;
         p.gid_sost = 1;
         return;
     }
@@ -210,9 +210,9 @@ void GraphSheets::Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal)
             s = p.sekz_gol;
         } else {
             p.gid_sost = 0;
-            s = ma::sled(w_, p.sekz_gol, odd ? 0 : 1);
+            s = query::next(w_, p.sekz_gol, odd ? 0 : 1);
             const int st = stationOf(s);
-            if (st > 0 && w_.model.Stanz.has(st) && ma::stanz(w_, st).razr_lamp) {
+            if (st > 0 && w_.model.Stanz.has(st) && query::station(w_, st).razr_lamp) {
                 p.dokl_taimer = static_cast<uint8_t>(trains::R(55) + 5);
                 p.dokl_min = static_cast<uint8_t>(clk.Vrem_Min);
                 p.dokl_vid = 2;
@@ -282,7 +282,7 @@ void GraphSheets::Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal)
             return;
         }
         // Departure.
-        const int s = ma::sled(w_, p.sekz_gol, odd ? 0 : 1);
+        const int s = query::next(w_, p.sekz_gol, odd ? 0 : 1);
         const int st = stationOf(s);
         if (st == p.stanz_nazn) {
             c.moveTo(p.gid_x, p.gid_y);

@@ -179,7 +179,7 @@ bool readDataText(std::string_view text, DataFile& d, uint8_t& flag)
             if (!namesBegun && valueIndex >= d.Data.size()) d.Data.resize(valueIndex + 1000, 0);
         }
     }
-    d.Kol_Znach = valueIndex;
+    d.valueCount = valueIndex;
     d.Kod_Uchastka = d.Data[0];
     // A block runs from its header to the next header in the file, whichever block that names; of a
     // header given twice the last one counts, as for the index.

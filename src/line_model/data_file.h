@@ -30,7 +30,7 @@ struct DataFile {
     std::vector<std::string> Nazv_Stanz = std::vector<std::string>(10);
     int32_t Kod_Uchastka = 0;
     // Numbers read (the value index at the end of the file), names included.
-    uint32_t Kol_Znach = 0;
+    uint32_t valueCount = 0;
     // Position just past each block, computed once after reading: the value index at the next block
     // header in the file (so a header followed at once by another gives an empty block), or the end
     // of the numbers for the last one.

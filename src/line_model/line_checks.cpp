@@ -107,7 +107,7 @@ void checkGroups(const Ctx& c)
 
 // ---- The topology. ----------------------------------------------------------------------------------
 
-bool isGroupWord(uint16_t sw) { return sw >= kPervGruppa && sw < 200; }
+bool isGroupWord(uint16_t sw) { return sw >= kFirstGroupWord && sw < 200; }
 bool isPlainSwitchWord(uint16_t sw) { return sw != 0 && !isGroupWord(sw); }
 
 // The sections whose next section the built-in line's junction rules decide, in a direction.

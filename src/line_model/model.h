@@ -285,7 +285,7 @@ struct Model {
 
     // The layout constructor's window is visible: the next-section query takes track 1 through every
     // switch group, without reporting a group that leads nowhere. The constructor window sets it.
-    bool Kons_Otkryt = false;
+    bool constructorOpen = false;
 
     // Checked lookups into the group memory; a group number beyond it is a DataError.
     uint8_t gorlPut(int g) const;

@@ -26,23 +26,23 @@ bool isSwitch(const DataFile& d, uint32_t n) { return n >= 1 && n <= headerKolSt
 bool validSwitchWord(const DataFile& d, uint16_t w)
 {
     if (w == 0) return true;
-    if (w < kPervGruppa) return isSwitch(d, w);
-    return w < kPervGruppa + kGorlPut;
+    if (w < kFirstGroupWord) return isSwitch(d, w);
+    return w < kFirstGroupWord + kGorlPut;
 }
 
 // The fixed throats of the built-in line, by position: 0, 6, 7 at station 1, 1..3 at station 7,
 // 4 and 5 at station 12.
-constexpr uint8_t kGorlStanzVstroen[8] = {1, 7, 7, 7, 12, 12, 1, 1};
+constexpr uint8_t kBuiltInThroatStations[8] = {1, 7, 7, 7, 12, 12, 1, 1};
 
 }  // namespace
 
 bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
 {
     // A rebuild (the layout constructor's) starts afresh but keeps the constructor's mode.
-    const bool konsOtkryt = m.Kons_Otkryt;
+    const bool constructorOpen = m.constructorOpen;
     m = Model{};
-    m.Kons_Otkryt = konsOtkryt;
-    const int nSt = headerNSt(d);
+    m.constructorOpen = constructorOpen;
+    const int stationCount = headerNSt(d);
 
     // 1. The lamp list.
     if (!checkedLoad(Block::Graph_Lamp, flag, [&] {
@@ -59,7 +59,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
     {
         BlockView b(d, Block::Stanz);
         uint32_t pos = b.begin();
-        for (int k = 0; k < nSt; ++k) {
+        for (int k = 0; k < stationCount; ++k) {
             TRec_Stanzii st;
             st.golos_dsp = lowByte(b.at(pos));
             const uint16_t n = b.at(pos + 1);
@@ -78,7 +78,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
     if (!checkOstLokOrder(d, flag)) return false;
     if (!checkedLoad(Block::Ost_Lok, flag, [&] {
             BlockView b(d, Block::Ost_Lok);
-            for (int k = 1; k <= nSt; ++k) {
+            for (int k = 1; k <= stationCount; ++k) {
                 const uint32_t o = 6u * (k - 1);
                 TRec_Stanzii& st = m.Stanz.GetItem(k);
                 st.ost_lok0 = b.word(o) * 1000 + b.word(o + 1);
@@ -184,8 +184,8 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& flag)
 
 bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
 {
-    const int nSt = headerNSt(d);
-    uint32_t kolPeregZap = 0;
+    const int stationCount = headerNSt(d);
+    uint32_t haulRecordCount = 0;
 
     // Hauls: every record counts for the numbering, so the records without block sections (no haul
     // record) must come after all hauls.
@@ -193,19 +193,19 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
             BlockView b(d, Block::Graph_Peregon);
             bool tail = false;
             for (uint32_t p : peregonRecords(d)) {
-                ++kolPeregZap;
+                ++haulRecordCount;
                 if (b.at(p + 11) == 0) tail = true;
                 else if (tail) return false;
             }
             return true;
         }))
         return false;
-    const auto isHaul = [&](uint32_t n) { return n <= kolPeregZap && n <= 255; };
+    const auto isHaul = [&](uint32_t n) { return n <= haulRecordCount && n <= 255; };
 
     if (!checkedLoad(Block::Stanz, flag, [&] {
             BlockView b(d, Block::Stanz);
             uint32_t pos = b.begin();
-            for (int k = 0; k < nSt; ++k) {
+            for (int k = 0; k < stationCount; ++k) {
                 const uint16_t n = b.at(pos + 1);
                 for (uint32_t i = 0; i < n; ++i)
                     if (uint16_t h = b.at(pos + 2 + i); h == 0 || !isHaul(h)) return false;
@@ -221,9 +221,9 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
             for (uint32_t p : recs)
                 if (!isStation(d, b.at(p)) || !isHaul(b.at(p + 2))) return false;
             if (d.Kod_Uchastka == 1) {
-                if (recs.size() < std::size(kGorlStanzVstroen)) return false;
-                for (size_t i = 0; i < std::size(kGorlStanzVstroen); ++i)
-                    if (b.at(recs[i]) != kGorlStanzVstroen[i]) return false;
+                if (recs.size() < std::size(kBuiltInThroatStations)) return false;
+                for (size_t i = 0; i < std::size(kBuiltInThroatStations); ++i)
+                    if (b.at(recs[i]) != kBuiltInThroatStations[i]) return false;
             }
             return true;
         }))
@@ -259,7 +259,7 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
                 if (!validSwitchWord(d, w(0)) || !validSwitchWord(d, w(3))) return false;
                 for (uint32_t k : {1u, 2u, 4u, 5u})
                     if (!isSection(m, w(k))) return false;
-                if (w(6) > kMaxDlinaSekz || w(7) > kMaxDlinaSekz) return false;
+                if (w(6) > kMaxSectionLength || w(7) > kMaxSectionLength) return false;
                 if (!isLampOrNone(m, w(8)) || !isLampOrNone(m, w(9))) return false;
             }
             // The junction rules of the built-in line name sections up to 316.

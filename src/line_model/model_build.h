@@ -19,7 +19,7 @@ bool buildModel(const DataFile& d, Model& m, uint8_t& Flag_Oshibki_Dannyh);
 bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& Flag_Oshibki_Dannyh);
 
 // Limits of the data the checks hold to.
-constexpr uint16_t kMaxDlinaSekz = 6553;  // m: ten times it still fits 16 bits of decimetres
-constexpr uint16_t kPervGruppa = 100;     // switch words 100 .. 100 + 15 name a switch group
+constexpr uint16_t kMaxSectionLength = 6553;  // m: ten times it still fits 16 bits of decimetres
+constexpr uint16_t kFirstGroupWord = 100;     // switch words 100 .. 100 + 15 name a switch group
 
 }  // namespace vorn

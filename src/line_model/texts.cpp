@@ -7,15 +7,15 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<const char*, 12> kTipSostav = {
+constexpr std::array<const char*, 12> kConsistKinds = {
     "груженый состав", "порожний состав", "пассажирский", "локомотив", "налив", "вертушку с щебнем",
     "вертушку с трубами", "порожний налив", "порожнюю вертушку из платформ", "порожнюю вертушку из полувагонов",
     "дрезину", "сборный",
 };
 constexpr std::array<const char*, 4> kVidSostav = {"грузовой", "пассажирский", "маневровый", "локомотив"};
-constexpr std::array<const char*, 12> kMes = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+constexpr std::array<const char*, 12> kMonths = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                                               "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
-constexpr std::array<const char*, 12> kMesRod = {"января", "февраля", "марта",     "апреля",  "мая",    "июня",
+constexpr std::array<const char*, 12> kMonthsGenitive = {"января", "февраля", "марта",     "апреля",  "мая",    "июня",
                                                  "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
 
 template <size_t N>
@@ -55,7 +55,7 @@ size_t utf8Length(const std::string& s)
 
 std::string ConvertTipSostav(int code, const std::string& unchanged)
 {
-    return lookUp(kTipSostav, 0, code, "ConvertTipSostav", unchanged);
+    return lookUp(kConsistKinds, 0, code, "ConvertTipSostav", unchanged);
 }
 
 std::string ConvertVidSostav(int code, const std::string& unchanged)
@@ -63,11 +63,11 @@ std::string ConvertVidSostav(int code, const std::string& unchanged)
     return lookUp(kVidSostav, 1, code, "ConvertVidSostav", unchanged);
 }
 
-std::string ConvertMes(int month, const std::string& unchanged) { return lookUp(kMes, 1, month, "ConvertMes", unchanged); }
+std::string ConvertMes(int month, const std::string& unchanged) { return lookUp(kMonths, 1, month, "ConvertMes", unchanged); }
 
 std::string ConvertMes_Rod(int month, const std::string& unchanged)
 {
-    return lookUp(kMesRod, 1, month, "ConvertMes", unchanged);
+    return lookUp(kMonthsGenitive, 1, month, "ConvertMes", unchanged);
 }
 
 std::string Imya_Stanz(const DataFile& d, int code, int form)
@@ -144,9 +144,9 @@ std::string Zaglavn_Kir(const std::string& text)
     return out;
 }
 
-VyravnResult Vyravn_Chislo(int number, int width, const std::function<int(const std::string&)>& measure)
+AlignedNumber Vyravn_Chislo(int number, int width, const std::function<int(const std::string&)>& measure)
 {
-    VyravnResult r{std::to_string(number), 0};
+    AlignedNumber r{std::to_string(number), 0};
     r.width = measure(r.text);
     // A blank of the scheme font is narrower than a digit, so more than `width` of them may be needed;
     // past `width` blanks only a measure that grows with each blank keeps the loop going.

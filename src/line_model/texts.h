@@ -33,11 +33,11 @@ std::string Zaglavn_Kir(const std::string& text);
 // `Vyravn_Chislo`: the number right-aligned with leading blanks until its measured width reaches
 // width x 6 pixels, and that measured width (a measure that stops growing ends it after `width` blanks). The measure is the scheme
 // font's (9 pt at 96 ppi, 12 px); the caller supplies it.
-struct VyravnResult {
+struct AlignedNumber {
     std::string text;
     int width = 0;
 };
-VyravnResult Vyravn_Chislo(int number, int width, const std::function<int(const std::string&)>& measure);
+AlignedNumber Vyravn_Chislo(int number, int width, const std::function<int(const std::string&)>& measure);
 
 // Characters of a UTF-8 text.
 size_t utf8Length(const std::string& s);

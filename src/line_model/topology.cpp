@@ -17,12 +17,12 @@ namespace {
 struct SlSekz {
     std::array<uint16_t, 13> w{};
     uint16_t strel(int napr) const { return napr != 0 ? w[0] : w[3]; }
-    uint16_t pryamo(int napr) const { return napr != 0 ? w[1] : w[4]; }
-    uint16_t naBok(int napr) const { return napr != 0 ? w[2] : w[5]; }
+    uint16_t straight(int napr) const { return napr != 0 ? w[1] : w[4]; }
+    uint16_t branch(int napr) const { return napr != 0 ? w[2] : w[5]; }
 };
 
 // The record of section s; none for section 0, a section beyond the list or beyond the block.
-std::optional<SlSekz> slSekz(const LineState& w, int s)
+std::optional<SlSekz> topologyRecord(const LineState& w, int s)
 {
     if (s <= 0 || s >= w.model.Kol_Sekz) return std::nullopt;
     if (w.data.ind(Block::Sl_Sekz) == 0) return std::nullopt;
@@ -34,19 +34,19 @@ std::optional<SlSekz> slSekz(const LineState& w, int s)
     return r;
 }
 
-SlSekz slSekzOrFail(const LineState& w, int s)
+SlSekz topologyRecordOrFail(const LineState& w, int s)
 {
-    if (auto r = slSekz(w, s)) return *r;
+    if (auto r = topologyRecord(w, s)) return *r;
     throw DataError(blockFormatMessage(Block::Sl_Sekz), "Ошибка!");
 }
 
-bool isGroup(uint16_t sw) { return sw >= kPervGruppa && sw < 200; }
+bool isGroup(uint16_t sw) { return sw >= kFirstGroupWord && sw < 200; }
 bool isPlainSwitch(uint16_t sw) { return sw != 0 && !isGroup(sw); }
 
 bool reversed(const LineState& w, int strel) { return w.model.Strel.GetItem(strel).polog != 0; }
 
 // The junction rules of the built-in line; 0 falls through to the generic rule.
-uint16_t vstroenSled(const LineState& w, int s, int napr)
+uint16_t junctionNext(const LineState& w, int s, int napr)
 {
     const Model& m = w.model;
     if (!junctionDecidesNext(w.data, s, napr)) return 0;
@@ -69,7 +69,7 @@ uint16_t vstroenSled(const LineState& w, int s, int napr)
     return m.Gorl_Put[6] == 0 ? 310 : 0;
 }
 
-void sekzError(LineState& w, int s, const char* what)
+void sectionError(LineState& w, int s, const char* what)
 {
     w.reportDataError("В data.dat у секции " + hex4(static_cast<unsigned>(s), 'H') + what, "Ошибка!");
 }
@@ -85,38 +85,38 @@ bool junctionDecidesNext(const DataFile& d, int s, int napr)
 
 uint16_t topology_rules::nextSection(LineState& w, int sekz, int napr)
 {
-    const auto r = slSekz(w, sekz);
+    const auto r = topologyRecord(w, sekz);
     if (!r) return 0;
-    if (uint16_t s = vstroenSled(w, sekz, napr); s != 0) return s;
+    if (uint16_t s = junctionNext(w, sekz, napr); s != 0) return s;
 
     const uint16_t sw = r->strel(napr);
-    if (sw == 0) return r->pryamo(napr);
+    if (sw == 0) return r->straight(napr);
     if (isGroup(sw)) {
-        const int g = sw - kPervGruppa;
-        const int stanz = Put_Po_Sekz(w, r->pryamo(napr), 1);
-        const int put = w.model.Kons_Otkryt ? 1 : w.model.gorlPut(g);
+        const int g = sw - kFirstGroupWord;
+        const int stanz = Put_Po_Sekz(w, r->straight(napr), 1);
+        const int put = w.model.constructorOpen ? 1 : w.model.gorlPut(g);
         const uint16_t s = Vspom2(w.data, stanz, put);
-        if (s == 0 && !w.model.Kons_Otkryt)
+        if (s == 0 && !w.model.constructorOpen)
             w.reportDataError("Неверное положение группы стрелкок №" + std::to_string(g), "Программная ошибка!");
         return s;
     }
-    return reversed(w, sw) ? r->naBok(napr) : r->pryamo(napr);
+    return reversed(w, sw) ? r->branch(napr) : r->straight(napr);
 }
 
 int topology_rules::sectionLength(LineState& w, int sekz)
 {
-    const SlSekz r = slSekzOrFail(w, sekz);
+    const SlSekz r = topologyRecordOrFail(w, sekz);
     uint16_t len = r.w[6];
     if (r.w[7] != 0) {
         if (!isPlainSwitch(r.w[0]) && !isPlainSwitch(r.w[3])) {
-            sekzError(w, sekz, " есть длина набок, но не указана стрелка");
+            sectionError(w, sekz, " есть длина набок, но не указана стрелка");
             return 0;
         }
         const uint16_t sw = isPlainSwitch(r.w[0]) ? r.w[0] : r.w[3];
         if (reversed(w, sw)) len = r.w[7];
     }
     if (len == 0) {
-        sekzError(w, sekz, " длина равна нулю");
+        sectionError(w, sekz, " длина равна нулю");
         return 0;
     }
     return len * 10;
@@ -124,7 +124,7 @@ int topology_rules::sectionLength(LineState& w, int sekz)
 
 int topology_rules::signalLamp(const LineState& w, int sekz, int napr)
 {
-    const auto r = slSekz(w, sekz);
+    const auto r = topologyRecord(w, sekz);
     if (!r) return 0;
     return napr == 1 ? r->w[8] : r->w[9];
 }
@@ -144,20 +144,20 @@ bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
 
 int topology_rules::speedLimit(LineState& w, int sekz, int napr)
 {
-    const SlSekz r = slSekzOrFail(w, sekz);
+    const SlSekz r = topologyRecordOrFail(w, sekz);
     const uint16_t w0 = r.w[0], w3 = r.w[3];
     const uint16_t poNapr = (napr == 1 || napr == 3) ? r.w[11] : r.w[10];
-    const uint16_t naBok = r.w[12];
+    const uint16_t branch = r.w[12];
     uint16_t v;
     if (w0 == 0 && w3 == 0) {
         v = poNapr;
     } else if (w0 <= 99 && w3 <= 99) {
-        v = reversed(w, w0 != 0 ? w0 : w3) ? naBok : poNapr;
+        v = reversed(w, w0 != 0 ? w0 : w3) ? branch : poNapr;
     } else {
-        const auto vBok = [&](uint16_t sw, int n, uint16_t pryamo) {
-            return sw != 0 && (sw <= 99 || Sled_Sekz(w, sekz, n) != pryamo);
+        const auto toBranch = [&](uint16_t sw, int n, uint16_t straight) {
+            return sw != 0 && (sw <= 99 || Sled_Sekz(w, sekz, n) != straight);
         };
-        v = (vBok(w0, 1, r.w[1]) || vBok(w3, 0, r.w[4])) ? naBok : poNapr;
+        v = (toBranch(w0, 1, r.w[1]) || toBranch(w3, 0, r.w[4])) ? branch : poNapr;
     }
     return static_cast<int>(kmhToDmPerS(v));
 }

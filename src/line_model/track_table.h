@@ -79,7 +79,7 @@ private:
     };
     static Source sourceOf(const DataFile& d, int32_t sections)
     {
-        return {d.Data.data(), d.Data.size(), d.Kol_Znach, sections, d.Kod_Uchastka};
+        return {d.Data.data(), d.Data.size(), d.valueCount, sections, d.Kod_Uchastka};
     }
     bool builtFor(const DataFile& d, int32_t sections) const { return built_ && source_ == sourceOf(d, sections); }
     void readTopology(const DataFile& d, int count);

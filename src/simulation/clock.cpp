@@ -5,19 +5,19 @@
 
 namespace vorn {
 
-int dneyVMesyace(int mes)
+int daysInMonth(int monthNumber)
 {
-    switch (mes) {
+    switch (monthNumber) {
     case 2: return 28;
     case 4: case 6: case 9: case 11: return 30;
     default: return 31;
     }
 }
 
-int Sled_Den(int den, int mes)
+int Sled_Den(int dayNumber, int monthNumber)
 {
-    if (den + 1 <= dneyVMesyace(mes)) return (den + 1) * 100 + mes;
-    return 100 + (mes >= 12 ? 1 : mes + 1);
+    if (dayNumber + 1 <= daysInMonth(monthNumber)) return (dayNumber + 1) * 100 + monthNumber;
+    return 100 + (monthNumber >= 12 ? 1 : monthNumber + 1);
 }
 
 int DDMM_V_MMDD(int d) { return (d % 100) * 100 + d / 100; }
@@ -50,7 +50,7 @@ void ActionPlusExecute(World& w)
 {
     Clock& c = w.clock;
     if (!c.Timer1) return;
-    if (c.Uskor_Vrem < kMaxUskorVrem) ++c.Uskor_Vrem;
+    if (c.Uskor_Vrem < kMaxSpeedUp) ++c.Uskor_Vrem;
     c.Label_pause = "x " + std::to_string(c.Uskor_Vrem + 1);
     changed(w);
 }

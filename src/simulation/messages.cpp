@@ -12,7 +12,7 @@
 namespace vorn {
 namespace {
 
-int golosOf(const World& w, int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; }
+int voiceOf(const World& w, int s) { return w.model.Stanz.has(s) ? w.model.Stanz.GetItem(s).golos_dsp : 0; }
 
 std::string soundFile(const World& w, const char* name) { return w.soobshenie.dir + "/Sound/" + name; }
 
@@ -23,7 +23,7 @@ std::string messageSound(const World& w, int Kto)
     const std::string tone = soundFile(w, "Msg.wav");
     if (!w.settings.Golos || Kto < 1 || Kto > 199) return tone;
     const int s = Kto % 100;
-    const int g = golosOf(w, s);
+    const int g = voiceOf(w, s);
     if (g == 0) return tone;
     const std::string folder = voiceFolder(w.soobshenie.dir, s, g);
     int count = 0;
@@ -37,7 +37,7 @@ std::string withAddress(const World& w, const std::string& Text, int Kto)
     if (Kto >= 1 && Kto <= 99) return "Диспетчер, " + Text;
     if (Kto >= 100 && Kto <= 199) {
         const int s = Kto - 100;
-        const int g = golosOf(w, s);
+        const int g = voiceOf(w, s);
         const std::string name = Imya_Stanz(w.data, s, 0);
         if (g == 1) return "Диспетчер, дежурная " + name + Text;
         if (g == 2) return "Диспетчер, дежурный " + name + Text;

@@ -25,14 +25,14 @@ struct Settings {
     int Sohr_Kajd_Min = 10;       // 1..240 simulated minutes between disk saves
     int Vsego_Zagr = 10;          // 1..99 numbered snapshot copies
     int Vsego_File = 10;          // 1..99 archived executed-movement sheets
-    int Vid = 1;                  // 1..kolVidov: the view of the scheme (next layout)
+    int Vid = 1;                  // 1..viewCount: the view of the scheme (next layout)
     int Fon_Blue = 80;            // 0..255
     int Fon_Green = 128;          // 0..255
     int Fon_Red = 80;             // 0..255
     int Yarkost = 100;            // 50..150 background brightness in per cent
 
     // S: the number of views of Data_Graph_Vid, the upper bound of `Vid`.
-    int kolVidov = 1;
+    int viewCount = 1;
 
     // Scenario settings, snapshot header bytes 19..25 (the design values never reach a run: they are
     // always replaced from the header, all zero on a fresh start).

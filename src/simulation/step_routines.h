@@ -19,7 +19,7 @@ void Zadan_DSP_Takt(World& w);    // the duty officers' throat tasks (duty_offic
 void Avtom_DSP(World& w);         // the simulated duty officers (duty_officers/simulated_officers)
 void Obrab_Plan_Form(World& w);   // the formation plan (traffic/traffic_plan)
 void Avtom_Formir(World& w);      // unscheduled trains (traffic/traffic_plan)
-void Dvij_Ocheredi(World& w);     // every approach queue (traffic/approach_queues)
+void runApproachQueues(World& w);     // every approach queue (traffic/approach_queues)
 
 // Called inside the trains' routine by the traffic, which builds on the trains: the return working
 // of a passenger train that has just left the line is queued (traffic/traffic_plan).

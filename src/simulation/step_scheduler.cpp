@@ -66,7 +66,7 @@ std::vector<StepRoutine> stepRoutines()
         {"simulated duty officers", Avtom_DSP, true},
         {"formation plan", Obrab_Plan_Form},
         {"unscheduled trains", Avtom_Formir},
-        {"approach queues", Dvij_Ocheredi},
+        {"approach queues", runApproachQueues},
         {"time lines", stepTimeLines},
         {"snapshot", stepSnapshot},
     };
@@ -108,9 +108,9 @@ void stepClock(World& w)
     if (c.Vrem_Des == 4) port.clockColon(false);
 }
 
-int timeLineX(int chas, int min)
+int timeLineX(int hour, int min)
 {
-    return static_cast<int>(divRoundHalfEven((chas * 60 + min) * 18, 10)) + 120;
+    return static_cast<int>(divRoundHalfEven((hour * 60 + min) * 18, 10)) + 120;
 }
 
 void modelStep(World& w)

@@ -48,6 +48,6 @@ void modelStep(World& w);
 // colon and the digits.
 void stepClock(World& w);
 // Sheet x of the time lines for the current minute: round((h·60 + m) / 10 · 18 + 120), half to even.
-int timeLineX(int chas, int min);
+int timeLineX(int hour, int min);
 
 }  // namespace vorn

@@ -9,7 +9,7 @@ struct TrainSide {
     // `X_Graf_Skor`: the speed graph's present column, one pixel per simulated second.
     int32_t X_Graf_Skor = 0;
     // Set when a movement step ended early (a train message), cleared at each step's start.
-    bool dvijPrervano = false;
+    bool movementInterrupted = false;
 };
 
 }  // namespace vorn

@@ -13,7 +13,7 @@ protected:
     // The straight line with a queue of approaching trains and one of local formation, and a plan.
     void loadLine(std::vector<uint16_t> plan = {0xFFFF}, int variant = 2)
     {
-        LineFixture f = pryamayaLiniya();
+        LineFixture f = straightLine();
         f.podhod = {{1, 1, 1, 1}, {2, 0, 14, 2}, {2, 0, 14, 1}};
         f[Block::Plan_Form] = std::move(plan);
         load(f);
@@ -21,13 +21,13 @@ protected:
         // line's throats, so it is read as another variant and then named the built-in one.
         w.data.Kod_Uchastka = variant;
     }
-    TRec_Poezd& onLine(int nom, int ves, int dlina, int form, int nazn)
+    TRec_Poezd& onLine(int nom, int ves, int length, int form, int nazn)
     {
         TRec_Poezd& p = w.model.Poezd.add();
         p.vid_dvij = 1;
         p.nom = static_cast<uint16_t>(nom);
         p.ves = static_cast<uint8_t>(ves);
-        p.dlina_sost = static_cast<uint16_t>(dlina);
+        p.dlina_sost = static_cast<uint16_t>(length);
         p.stanz_form = static_cast<uint8_t>(form);
         p.stanz_nazn = static_cast<uint8_t>(nazn);
         return p;
@@ -213,7 +213,7 @@ TEST_F(ReportTest, TwoTrainsOfOneThreadFormedOnTheSameDay)
     const auto second = planRecord(604, {103, 3103, 0});
     plan.insert(plan.end(), second.begin(), second.end());
     plan.push_back(0xFFFF);
-    LineFixture f = pryamayaLiniya();
+    LineFixture f = straightLine();
     f.podhod = {{1, 1, 1, 1}, {2, 0, 14, 2}, {2, 0, 14, 1}};
     f[Block::Plan_Form] = plan;
     f[Block::Graf_Pass_Ch] = {602, 604, 0, 0, 1, 0, 0, 2, 0, 800, 1, 900, 0, 0xFFFF};

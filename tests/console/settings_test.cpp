@@ -43,7 +43,7 @@ TEST_F(SettingsFile, MissingFileGivesTheDesignValuesAndClosingWritesAllKeysInOrd
 {
     Settings s;
     s.Vid = 2;  // a view chosen before the file is read still falls back to 1
-    s.kolVidov = 3;
+    s.viewCount = 3;
     readSettingsFile(s, path);
     EXPECT_EQ(s.Vid, 1);
     EXPECT_TRUE(s.Pokaz_Knopki && s.Golos && !s.Bez_Zagol && !s.Vse_Tochki);
@@ -58,7 +58,7 @@ TEST_F(SettingsFile, MissingFileGivesTheDesignValuesAndClosingWritesAllKeysInOrd
 TEST_F(SettingsFile, RoundTripOfChangedValues)
 {
     Settings s;
-    s.kolVidov = 4;
+    s.viewCount = 4;
     s.Pokaz_Knopki = false;
     s.Sohr_GID = false;
     s.Bez_Zagol = true;
@@ -74,7 +74,7 @@ TEST_F(SettingsFile, RoundTripOfChangedValues)
     s.Yarkost = 50;
     ASSERT_TRUE(writeSettingsFile(s, path));
     Settings back;
-    back.kolVidov = 4;
+    back.viewCount = 4;
     readSettingsFile(back, path);
     for (const SettingKey& k : settingKeys()) {
         if (k.flag) EXPECT_EQ(back.*k.flag, s.*k.flag) << k.key;
@@ -112,7 +112,7 @@ TEST(SettingsText, TolerantReadingAndRanges)
     };
     for (const Case& c : cases) {
         Settings s;
-        s.kolVidov = 3;
+        s.viewCount = 3;
         readSettingsText(s, c.text);
         if (c.number) EXPECT_EQ(s.*c.number, c.expected) << c.what;
         else EXPECT_EQ(s.*c.flag ? 1 : 0, c.expected) << c.what;
@@ -196,7 +196,7 @@ TEST_F(SettingsFile, CreationTakesTheHeaderThenTheFile)
     header[24] = 6;
     Settings s;
     initSettings(s, 2, header, path);
-    EXPECT_EQ(s.kolVidov, 2);
+    EXPECT_EQ(s.viewCount, 2);
     EXPECT_EQ(s.Vid, 2);
     EXPECT_FALSE(s.Dokl);
     EXPECT_TRUE(s.Avtom_Formir);

@@ -13,7 +13,7 @@ namespace {
 TEST(StartDate, ChecksOfDayAndMonth)
 {
     const std::string nonDigit = "Введено нецифровое значение в настройках";
-    struct Case { std::string day; int month; std::vector<std::string> warnings; int den, mes; std::string text; };
+    struct Case { std::string day; int month; std::vector<std::string> warnings; int dayNumber, monthNumber; std::string text; };
     const std::vector<Case> cases = {
         {"1", 0, {}, 1, 1, "1"},
         {"31", 1, {"Дата не должна быть больше 28"}, 28, 2, "28"},
@@ -38,15 +38,15 @@ TEST(StartDate, ChecksOfDayAndMonth)
         SCOPED_TRACE("\"" + c.day + "\" month " + std::to_string(c.month));
         platform::RecordingMessageBoxes boxes;
         platform::ScopedMessageBoxes guard(boxes);
-        const StartDate d = Proverka_Daty(c.day, c.month);
+        const StartDate d = checkStartDate(c.day, c.month);
         EXPECT_EQ(boxes.texts(), c.warnings);
         for (const auto& b : boxes.shown) {
             EXPECT_EQ(b.caption, "Предупреждение");
             EXPECT_EQ(b.icon, platform::BoxIcon::Warning);
         }
-        EXPECT_EQ(d.Den, c.den);
-        EXPECT_EQ(d.Mes, c.mes);
-        EXPECT_EQ(d.monthIndex, c.mes - 1);
+        EXPECT_EQ(d.Den, c.dayNumber);
+        EXPECT_EQ(d.Mes, c.monthNumber);
+        EXPECT_EQ(d.monthIndex, c.monthNumber - 1);
         EXPECT_EQ(d.dayText, c.text);
     }
 }
@@ -55,7 +55,7 @@ TEST(StartDate, ClosingStartsTheSimulationAtMidnightOfThatDate)
 {
     platform::setTickSource([] { return 123456u; });
     World w;
-    applyStartDate(w, Proverka_Daty("15", 9));
+    applyStartDate(w, checkStartDate("15", 9));
     platform::setTickSource(nullptr);
     EXPECT_EQ(w.clock.Den, 15);
     EXPECT_EQ(w.clock.Mes, 10);

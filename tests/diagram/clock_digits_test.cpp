@@ -23,7 +23,7 @@ constexpr int kDigitX[4] = {0, 17, 39, 56};
 platform::IndexedImage clockFace()
 {
     platform::IndexedImage img(kClockWidth, kClockHeight, 16, kPalBlack);
-    const auto pal = schemePalette(makePalitra(platform::rgb(80, 128, 80)));
+    const auto pal = schemePalette(makeLampPalette(platform::rgb(80, 128, 80)));
     img.palette.assign(pal.begin(), pal.end());
     for (int x0 : kDigitX)
         for (const Seg& s : kSegs) img.fillRect(x0 + s.x0, s.y0, s.x1 - s.x0 + 1, s.y1 - s.y0 + 1, kPalGrey);

@@ -37,7 +37,7 @@ struct ComposeFixture {
     std::vector<KoordLamp> koord = std::vector<KoordLamp>(kKolLamp);
 
     // The pieces a test must tell apart by their pixels get colours of their own.
-    static constexpr uint8_t kStationMark = kPalFonBlack, kUpperMark = kPalGreenFon, kLowerMark = kPalRedFon;
+    static constexpr uint8_t kStationMark = kPalBackgroundBlack, kUpperMark = kPalGreenBackground, kLowerMark = kPalRedBackground;
     static uint8_t digitColour(int d) { return uint8_t(4 + d); }  // 4 .. 13
 
     static platform::IndexedImage sprites()
@@ -46,7 +46,7 @@ struct ComposeFixture {
         // Digit d at (5d, 0)-(5d + 3, 5); the 1 is only two pixels wide, the two after it are painted
         // as well so that a 1 copied four wide would show.
         for (int d = 0; d < 10; ++d) s.fillRect(5 * d, 0, 4, 6, digitColour(d));
-        s.setPixel(4, 0, kPalFon);
+        s.setPixel(4, 0, kPalBackground);
         s.fillRect(40, 37, 3, 5, kPalAqua);  // the joint, told apart from the pieces beside it
         s.fillRect(1, 46, 15, 10, kStationMark);
         s.fillRect(28, 28, 15, 5, kUpperMark);
@@ -115,7 +115,7 @@ Haul haul(int P9, int P10, int P7 = 0, int P8 = 0, int P6 = 1)
 TEST(Compose, NamePlateByNameLength)
 {
     // Y = 300 - 10 - 88 = 202.
-    struct Case { int len; XY name; int kod; XY left, right; };
+    struct Case { int len; XY name; int code; XY left, right; };
     const Case cases[] = {
         {47, xy(200 - 42 + 19, 202), 47, xy(158, 205), xy(158 + 85 - 11, 205)},
         {48, xy(200 - 24, 202), 48, xy(200 - 43, 205), xy(200 + 43 - 11, 205)},
@@ -127,7 +127,7 @@ TEST(Compose, NamePlateByNameLength)
         f.stations[1].x = 600;
         f.compose();
         EXPECT_EQ(f.at(0), c.name) << c.len;
-        EXPECT_EQ(f.koord[0].kod, c.kod) << c.len;
+        EXPECT_EQ(f.koord[0].code, c.code) << c.len;
         EXPECT_EQ(f.at(1), c.left) << c.len;
         EXPECT_EQ(f.at(2), c.right) << c.len;
         // The name, off-grey in the console bitmap, covers x G.x - round(O/2 - 0.1) .. + O - 1 and rows
@@ -157,7 +157,7 @@ TEST(Compose, LampStripAndFragmentLamps)
     EXPECT_FALSE(f.at(7));
     for (int s = 0; s < 5; ++s) EXPECT_EQ(f.at(8 + 3 + s), xy(600 - 42 + 1 + 18 * s, 224)) << s;
     EXPECT_EQ(f.at(190), xy(60 + 600 - 50, 40 + 300 - 35));
-    EXPECT_EQ(f.koord[190].kod, 23);
+    EXPECT_EQ(f.koord[190].code, 23);
     EXPECT_FALSE(f.at(191));
     EXPECT_FALSE(f.at(192));
     EXPECT_EQ(f.koord[193], (KoordLamp{1, 2, 3}));
@@ -220,7 +220,7 @@ TEST(Compose, StationMarkNumberAndLine)
                 }
             }
         for (int x = 190; x < 212; ++x) {
-            EXPECT_EQ(f.scheme.pixel(x, 191), kPalFon) << x;  // nothing above the digits' rows
+            EXPECT_EQ(f.scheme.pixel(x, 191), kPalBackground) << x;  // nothing above the digits' rows
             EXPECT_EQ(f.scheme.pixel(x, 198), kPalBlack) << x;  // the plate's top row below them
         }
     }
@@ -233,9 +233,9 @@ TEST(Compose, StationMarkNumberAndLine)
     f.compose();
     for (int x : {0, 1, 500, kW - 1}) {
         EXPECT_EQ(f.scheme.pixel(x, 185), kPalGrey) << x;
-        EXPECT_EQ(f.scheme.pixel(x, 184), kPalFon) << x;
-        EXPECT_EQ(f.scheme.pixel(x, 186), kPalFon) << x;
-        EXPECT_EQ(f.scheme.pixel(x, 285), kPalFon) << x;  // station 2's row Y - 17 has none
+        EXPECT_EQ(f.scheme.pixel(x, 184), kPalBackground) << x;
+        EXPECT_EQ(f.scheme.pixel(x, 186), kPalBackground) << x;
+        EXPECT_EQ(f.scheme.pixel(x, 285), kPalBackground) << x;  // station 2's row Y - 17 has none
     }
 }
 
@@ -358,7 +358,7 @@ TEST(Compose, StraightHaulBlockSections)
         EXPECT_FALSE(f.at(100 + c.n));
         for (int i = 0; i < c.n; ++i)
             if (c.lamps[size_t(i)]) {
-                EXPECT_EQ(f.koord[size_t(100 + i)].kod, 11);
+                EXPECT_EQ(f.koord[size_t(100 + i)].code, 11);
             }
     }
     // With all points but too little room: k = round((80 - 27) / 2) div 18 = 1 section from each end.
@@ -452,7 +452,7 @@ TEST(Compose, ArrowsWithAndWithoutExitPermissionLamps)
     for (int l : {100, 101, 150, 152}) EXPECT_FALSE(f.at(l));
     EXPECT_EQ(f.scheme.pixel(300, 298), kPalBlack);
     EXPECT_EQ(f.scheme.pixel(300, 302), kPalBlack);
-    EXPECT_EQ(f.scheme.pixel(300, 303), kPalFon);
+    EXPECT_EQ(f.scheme.pixel(300, 303), kPalBackground);
 }
 
 TEST(Compose, FailedPlacementDrawsARedLineOnly)

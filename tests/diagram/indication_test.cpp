@@ -194,7 +194,7 @@ TEST(Indication, SwitchStripsByGroupKind)
 {
     struct Case {
         const char* name;
-        std::map<int, int> pologs;  // section -> its switch's position
+        std::map<int, int> switchPositions;  // section -> its switch's position
         int s;
         std::set<int> painted;
     };
@@ -221,7 +221,7 @@ TEST(Indication, SwitchStripsByGroupKind)
     };
     for (const Case& c : cases) {
         IndicationFixture f;
-        for (auto [sekz, p] : c.pologs) f.polog(sekz, p);
+        for (auto [sekz, p] : c.switchPositions) f.polog(sekz, p);
         Ustan_Sekz(f.w, c.s, 4);
         EXPECT_EQ(f.strips(2), c.painted) << c.name;
         // The position lamps follow the switch: normal lamp for a normal switch, else reversed.
@@ -367,7 +367,7 @@ TEST(Indication, HighlightOnAndOff)
 TEST(Indication, WhichSectionALampShows)
 {
     IndicationFixture f;
-    struct Case { int lamp; SekzLamp want; };
+    struct Case { int lamp; SectionLamp want; };
     const Case cases[] = {
         {10, {5, 0, 255}},           {3 * 33, {33, 3, 0}}, {3 * 33 + 1, {33, 3, 1}}, {3 * 33 + 2, {33, 3, 2}},
         {32, {20, 0, 255}},          {35, {21, 0, 255}},   {45, {51, 0, 255}},       {41, {0, 0, 255}},

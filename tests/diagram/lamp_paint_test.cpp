@@ -85,11 +85,11 @@ TEST(LampPaint, EdgeBlendFollowsThePixelLeftOfTheBoxAndRoundTripsExactly)
     EXPECT_EQ(rowsOf(img), onFon);
 
     // Code 45 always blends with black, even on the background.
-    img = platform::IndexedImage(47, 3, 16, kPalFon);
-    img.fillRect(1, 0, 45, 3, kPalGreyFon);
+    img = platform::IndexedImage(47, 3, 16, kPalBackground);
+    img.fillRect(1, 0, 45, 3, kPalGreyBackground);
     paintLamp(img, 1, 0, 45, 1);
     EXPECT_EQ(img.pixel(1, 0), kPalRedBlack);
-    EXPECT_EQ(img.pixel(46, 0), kPalFon);
+    EXPECT_EQ(img.pixel(46, 0), kPalBackground);
 }
 
 TEST(LampPaint, VerticalLampKeepsItsBackgroundBlends)

@@ -13,7 +13,7 @@ TEST(Layout, WindowPlacementByMonitorsAndView)
         const char* name;
         std::vector<MonitorSize> mons;
         int W, H;
-        bool bezZagol;
+        bool noTitle;
         // expected
         int m; bool border, hs, vs; int left, top, ow, oh, cw, ch; bool filler; int fillerH;
     };
@@ -49,7 +49,7 @@ TEST(Layout, WindowPlacementByMonitorsAndView)
         in.monitors = c.mons;
         in.W = c.W;
         in.H = c.H;
-        in.Bez_Zagol = c.bezZagol;
+        in.Bez_Zagol = c.noTitle;
         in.Ne_skrivat_menu = false;
         in.metrics = {4, 23, 20};
         const WindowPlacement p = placeWindow(in);

@@ -37,7 +37,7 @@ TEST(Palette, BlendsAverageEachChannelHalfToEven)
 
 TEST(Palette, SixteenEntriesInTheirFixedOrder)
 {
-    const auto p = schemePalette(makePalitra(rgb(80, 128, 80)));
+    const auto p = schemePalette(makeLampPalette(rgb(80, 128, 80)));
     const platform::Rgb want[16] = {
         rgb(0, 0, 0),       rgb(80, 128, 80),   rgb(40, 64, 40),  rgb(64, 64, 64),
         rgb(32, 32, 32),    rgb(72, 96, 72),    rgb(255, 255, 128), rgb(128, 128, 64),
@@ -46,6 +46,6 @@ TEST(Palette, SixteenEntriesInTheirFixedOrder)
     };
     for (int i = 0; i < 16; ++i) EXPECT_EQ(p[size_t(i)], want[i]) << i;
     // A background of the off grey makes two equal entries; the indices still tell them apart.
-    const auto g = schemePalette(makePalitra(rgb(64, 64, 64)));
-    EXPECT_EQ(g[kPalFon], g[kPalGrey]);
+    const auto g = schemePalette(makeLampPalette(rgb(64, 64, 64)));
+    EXPECT_EQ(g[kPalBackground], g[kPalGrey]);
 }

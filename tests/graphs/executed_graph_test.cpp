@@ -19,7 +19,7 @@ protected:
     Recording()
     {
         ensureGuiApplication();
-        load(pryamayaLiniya());
+        load(straightLine());
         sheets = std::make_unique<graphs::GraphSheets>(w);
         sheets->dir = tmp.path().toStdString();
         sheets->createExecutedSheet();
@@ -60,7 +60,7 @@ protected:
 
     QTemporaryDir tmp;
     std::unique_ptr<graphs::GraphSheets> sheets;
-    Zhrebiy draws;
+    ScriptedDraws draws;
 };
 
 TEST_F(Recording, TrainPassingThroughEntersTheGraphAndCrossesTheBand)

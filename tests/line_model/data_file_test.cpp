@@ -19,7 +19,7 @@ struct Read {
     uint8_t flag = 0;
     bool ok = false;
     RecordingMessageBoxes boxes;
-    std::vector<uint16_t> values() const { return {d.Data.begin(), d.Data.begin() + d.Kol_Znach}; }
+    std::vector<uint16_t> values() const { return {d.Data.begin(), d.Data.begin() + d.valueCount}; }
 };
 
 std::unique_ptr<Read> read(const std::string& text)
@@ -179,7 +179,7 @@ TEST(DataFileReader, DataGrowsPastItsFirstThousandWords)
     for (int i = 0; i < 2500; ++i) text += std::to_string(i % 60000) + ",";
     auto r = read(text + "\n");
     ASSERT_TRUE(r->ok);
-    EXPECT_EQ(r->d.Kol_Znach, 2500u);
+    EXPECT_EQ(r->d.valueCount, 2500u);
     EXPECT_EQ(r->d.Data[2499], 2499);
     EXPECT_GE(r->d.Data.size(), 2501u);
     EXPECT_EQ(r->d.Data[2500], 0);

@@ -48,7 +48,7 @@ struct Line {
 
     // Data_Sl_Sekz word k of section s.
     uint16_t sl(int s, int k) const { return w(ind(Block::Sl_Sekz) + 13u * (s - 1) + k); }
-    int kolSekz() const { return hdr(3); }
+    int sectionCount() const { return hdr(3); }
     int lengthM(int s) const { return sl(s, 6); }
 
     struct Put { int sec, lamp, count, station, code, use, gap; };
@@ -237,9 +237,9 @@ const std::vector<Rule>& rules()
     static const std::vector<Rule> r = {
         {"the built-in line is variant 1 with 13 stations and sections 0..350", [](const Line& l) {
              if (l.hdr(0) != 1 || l.hdr(1) != 13) return std::string("header");
-             if (l.kolSekz() < 351) return std::string("Kol_Sekz below 351");
+             if (l.sectionCount() < 351) return std::string("Kol_Sekz below 351");
              BlockView v(l.d, Block::Sl_Sekz);
-             if (v.size() != 13u * (l.kolSekz() - 1)) return "Data_Sl_Sekz holds " + std::to_string(v.size()) + " words";
+             if (v.size() != 13u * (l.sectionCount() - 1)) return "Data_Sl_Sekz holds " + std::to_string(v.size()) + " words";
              return std::string();
          }},
         {"the station-name block is last and the plan and timetables stand before it", [](const Line& l) {
@@ -267,13 +267,13 @@ const std::vector<Rule>& rules()
          }},
         {"every section number and switch word of the topology lies in range", [](const Line& l) {
              std::vector<std::string> bad;
-             for (int s = 1; s < l.kolSekz(); ++s)
+             for (int s = 1; s < l.sectionCount(); ++s)
                  for (int dir : {0, 1}) {
                      int sw = l.sl(s, dir ? 0 : 3);
                      if (!(sw == 0 || (sw >= 1 && sw <= l.hdr(2)) || (sw >= 100 && sw <= 115)))
                          bad.push_back(std::to_string(s) + " switch word " + std::to_string(sw));
                      for (int k : {1, 2})
-                         if (l.sl(s, (dir ? 0 : 3) + k) >= l.kolSekz()) bad.push_back(std::to_string(s) + " next");
+                         if (l.sl(s, (dir ? 0 : 3) + k) >= l.sectionCount()) bad.push_back(std::to_string(s) + " next");
                  }
              return join(bad);
          }},
@@ -294,7 +294,7 @@ const std::vector<Rule>& rules()
                  return straight == s || (sw != 0 && rev == s);
              };
              std::vector<std::string> bad;
-             for (int s = 1; s < l.kolSekz(); ++s)
+             for (int s = 1; s < l.sectionCount(); ++s)
                  for (int dir : {0, 1}) {
                      int sw = l.sl(s, dir == 1 ? 0 : 3);
                      if (sw >= 100) continue;
@@ -306,7 +306,7 @@ const std::vector<Rule>& rules()
          }},
         {"every used section is longer than a second's run and fits the 16-bit distances", [](const Line& l) {
              std::vector<std::string> bad;
-             for (int s = 1; s < l.kolSekz(); ++s) {
+             for (int s = 1; s < l.sectionCount(); ++s) {
                  for (int k : {6, 7}) {
                      int m = l.sl(s, k);
                      if ((k == 6 || m) && (m * 10 <= 236 || m * 10 >= 65536)) bad.push_back(std::to_string(s));
@@ -334,7 +334,7 @@ const std::vector<Rule>& rules()
         {"every section with a signal at its end is long enough for a train's look-ahead to find it", [](const Line& l) {
              // The look-ahead takes the end of the next section of 1000 m or more as the next signal.
              std::vector<std::string> bad;
-             for (int s = 1; s < l.kolSekz(); ++s)
+             for (int s = 1; s < l.sectionCount(); ++s)
                  if ((l.sl(s, 8) != 0 || l.sl(s, 9) != 0) && l.lengthM(s) < 1000) bad.push_back(std::to_string(s));
              return join(bad);
          }},
@@ -477,7 +477,7 @@ const std::vector<Rule>& rules()
          }},
         {"switch-group slots 0 to 14 stand where their throats are", [](const Line& l) {
              std::set<int> groups;
-             for (int s = 1; s < l.kolSekz(); ++s)
+             for (int s = 1; s < l.sectionCount(); ++s)
                  for (int k : {0, 3})
                      if (l.sl(s, k) >= 100 && l.sl(s, k) <= 199) groups.insert(l.sl(s, k) - 100);
              for (int g = 0; g <= 14; ++g)
@@ -528,7 +528,7 @@ const std::vector<Rule>& rules()
              BlockView sv(l.d, Block::Str);
              for (uint32_t p : sv.recordsToEnd(sl.width(), 3))
                  for (uint32_t k = 3; k < sl.width(); ++k) own(l.w(p + k), "switch " + std::to_string(l.w(p + 1)));
-             for (int s = 1; s < l.kolSekz(); ++s)
+             for (int s = 1; s < l.sectionCount(); ++s)
                  for (int k : {8, 9}) own(l.sl(s, k), "signal");
              for (const auto& h : l.hauls()) {
                  std::string who = "haul " + std::to_string(h.first);
@@ -545,7 +545,7 @@ const std::vector<Rule>& rules()
              if (m.size() > 255) bad.push_back("too long");
              std::set<int> seen, allowed;
              for (auto [s, lamp] : l.pairs(Block::Sekz)) allowed.insert(lamp);
-             for (int s = 1; s < l.kolSekz(); ++s) { allowed.insert(l.sl(s, 8)); allowed.insert(l.sl(s, 9)); }
+             for (int s = 1; s < l.sectionCount(); ++s) { allowed.insert(l.sl(s, 8)); allowed.insert(l.sl(s, 9)); }
              for (int lamp : m) {
                  if (!seen.insert(lamp).second) bad.push_back("twice " + std::to_string(lamp));
                  if (!allowed.count(lamp)) bad.push_back("not a signal " + std::to_string(lamp));
@@ -585,7 +585,7 @@ const std::vector<Rule>& rules()
                  secOfSwitch[sec] = sw;
              }
              if (secOfSwitch[323] != 24) bad.push_back("switch 24");
-             for (int s = 1; s < l.kolSekz(); ++s)
+             for (int s = 1; s < l.sectionCount(); ++s)
                  for (int k : {0, 3}) {
                      int sw = l.sl(s, k);
                      if (sw > 0 && sw < 100 && secOfSwitch[s] != sw) bad.push_back("section " + std::to_string(s) + " without its switch record");
@@ -782,7 +782,7 @@ TEST(DemoLine, LoadsAsTheProgramStartsWithoutAMessage)
 #ifdef VORN_HAVE_COMPOSE
 // The layout constructor's measurement of a lamp at a point of the scheme: the box of the area of the
 // point's lamp colour, each scan looking within 20 pixels of the point on the other axis.
-struct Measured { int x = 0, y = 0, kod = 0; bool rect = false; };
+struct Measured { int x = 0, y = 0, code = 0; bool rect = false; };
 Measured measureLamp(const platform::IndexedImage& img, int x, int y)
 {
     int v = img.pixel(x, y);
@@ -833,9 +833,9 @@ TEST(DemoLine, EveryLampMeasuresWhereTheDataPutsItOnBothViews)
                     if (scheme.pixel(x, y) != 1) { bad.push_back("drawing under the buttons"); y = scheme.height(); break; }
             for (int n = 0; n < l.kolLamp(); ++n) {
                 const KoordLamp& k = koord[static_cast<size_t>(n)];
-                if (!k.placed() || (k.kod >= 46 && k.kod <= 99)) continue;
-                Measured m = measureLamp(scheme, k.x + (k.kod < 100 ? 2 : 1), k.y + 2);
-                if (m.x != k.x || m.y != k.y || m.kod != k.kod || !m.rect)
+                if (!k.placed() || (k.code >= 46 && k.code <= 99)) continue;
+                Measured m = measureLamp(scheme, k.x + (k.code < 100 ? 2 : 1), k.y + 2);
+                if (m.x != k.x || m.y != k.y || m.code != k.code || !m.rect)
                     bad.push_back("lamp " + std::to_string(n));
             }
             int placed = 0;

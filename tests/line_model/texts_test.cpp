@@ -61,11 +61,11 @@ TEST_F(Texts, Months)
 {
     const char* nom[] = {"январь", "февраль", "март", "апрель", "май", "июнь",
                          "июль", "август", "сентябрь", "октябрь", "ноябрь", "декабрь"};
-    const char* rod[] = {"января", "февраля", "марта", "апреля", "мая", "июня",
+    const char* genitive[] = {"января", "февраля", "марта", "апреля", "мая", "июня",
                          "июля", "августа", "сентября", "октября", "ноября", "декабря"};
     for (int m = 1; m <= 12; ++m) {
         EXPECT_EQ(ConvertMes(m), nom[m - 1]);
-        EXPECT_EQ(ConvertMes_Rod(m), rod[m - 1]);
+        EXPECT_EQ(ConvertMes_Rod(m), genitive[m - 1]);
     }
     EXPECT_EQ(takeError(), "");
     EXPECT_EQ(ConvertMes(13, "x"), "x");
@@ -136,7 +136,7 @@ TEST_F(Texts, NumberAlignedToAWidth)
 {
     // A measure of 7 px per character.
     const auto measure = [](const std::string& s) { return static_cast<int>(s.size()) * 7; };
-    VyravnResult r = Vyravn_Chislo(42, 4, measure);  // 24 px wanted
+    AlignedNumber r = Vyravn_Chislo(42, 4, measure);  // 24 px wanted
     EXPECT_EQ(r.text, "  42");
     EXPECT_EQ(r.width, 28);
     r = Vyravn_Chislo(123456, 2, measure);

@@ -121,7 +121,7 @@ TEST_F(LongRun, StateHashOfSixHoursWithThirtyTrains)
     int steps = 0, sincePlacing = 0;
     constexpr int kHours = 6;
     while (steps < kHours * 36000) {
-        w.clock.Uskor_Vrem = kMaxUskorVrem;
+        w.clock.Uskor_Vrem = kMaxSpeedUp;
         now += 100;
         const int n = Timer1Timer(w);
         ASSERT_GT(n, 0) << "the simulation stopped at step " << steps;

@@ -87,7 +87,7 @@ protected:
     // `n` timer calls at x500.
     void run(World& w, int n)
     {
-        w.clock.Uskor_Vrem = kMaxUskorVrem;
+        w.clock.Uskor_Vrem = kMaxSpeedUp;
         for (int i = 0; i < n; ++i) {
             now += 100;
             Timer1Timer(w);

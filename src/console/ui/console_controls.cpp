@@ -14,15 +14,15 @@
 namespace vorn {
 namespace {
 
-KodyKlavish kodyPlatformy()
+KeyCodes platformKeyCodes()
 {
     const QString p = QGuiApplication::platformName();
-    if (p == QLatin1String("xcb") || p.startsWith(QLatin1String("wayland"))) return KodyKlavish::X11;
-    if (p == QLatin1String("windows")) return KodyKlavish::Windows;
-    return KodyKlavish::Net;
+    if (p == QLatin1String("xcb") || p.startsWith(QLatin1String("wayland"))) return KeyCodes::X11;
+    if (p == QLatin1String("windows")) return KeyCodes::Windows;
+    return KeyCodes::None;
 }
 
-int knopkaMyshi(Qt::MouseButton b)
+int mouseButtonNumber(Qt::MouseButton b)
 {
     if (b == Qt::LeftButton) return 1;
     if (b == Qt::RightButton) return 2;
@@ -34,7 +34,7 @@ int knopkaMyshi(Qt::MouseButton b)
 ConsoleControls::ConsoleControls(ConsoleState& w, QWidget* mainWindow, SchemeArea* area)
     : QObject(mainWindow), w_(w), main_(mainWindow), area_(area)
 {
-    area_->forEachKnopka([this](int place, QPushButton* b) { places_[b] = place; });
+    area_->forEachButton([this](int place, QPushButton* b) { places_[b] = place; });
     // One filter for the whole application: it sees the keys of every window and the mouse on the
     // buttons and the scheme.
     qApp->installEventFilter(this);
@@ -53,8 +53,8 @@ void ConsoleControls::routeFrom(QWidget* window, std::function<bool(const QKeyEv
 
 void ConsoleControls::showHints(bool on)
 {
-    area_->forEachKnopka([on](int place, QPushButton* b) {
-        b->setToolTip(on ? QString::fromStdString(knopkaPodskazka(place)) : QString());
+    area_->forEachButton([on](int place, QPushButton* b) {
+        b->setToolTip(on ? QString::fromStdString(buttonHint(place)) : QString());
     });
 }
 
@@ -102,19 +102,19 @@ bool ConsoleControls::keyPress(QKeyEvent* e)
     // A modal dialog keeps the main window's keys to itself.
     if (!enabled_ || QApplication::activeModalWidget()) return false;
     const Qt::KeyboardModifiers m = e->modifiers();
-    const Klavisha k = fizicheskayaKlavisha(kodyPlatformy(), e->nativeScanCode(), e->key());
-    const KonsolDeystvie a = goryachayaKlavisha(k, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
-    if (a.vid == Konsol::Net) return false;
-    if (a.vid == Konsol::Podsvet && !pgUpEnabled_) return false;
-    if (vypolnitDeystvie(w_, a, m & Qt::ShiftModifier)) showPressed(a.knopka);
+    const KeyboardKey k = physicalKey(platformKeyCodes(), e->nativeScanCode(), e->key());
+    const ConsoleAction a = hotKeyAction(k, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+    if (a.kind == ActionKind::None) return false;
+    if (a.kind == ActionKind::Highlight && !pgUpEnabled_) return false;
+    if (performAction(w_, a, m & Qt::ShiftModifier)) showPressed(a.button);
     return true;
 }
 
 void ConsoleControls::keyRelease(QWidget* window)
 {
     raisePressed();
-    if (window == main_) otpuskSkhemaIliForma(w_);
-    else otpuskDrugoeOkno(w_);
+    if (window == main_) releaseOnSchemeOrWindow(w_);
+    else releaseInOtherWindow(w_);
 }
 
 bool ConsoleControls::buttonEvent(int place, QPushButton* b, QEvent* e)
@@ -123,13 +123,13 @@ bool ConsoleControls::buttonEvent(int place, QPushButton* b, QEvent* e)
     if (e->type() == QEvent::MouseButtonRelease) {
         b->setDown(false);
         raisePressed();
-        if (place >= 17 && place <= 28) otpuskKlavishiKnopki(w_);
-        else if (place == 29) otpuskPodsvet(w_);
-        else otpuskMyshiKnopki(w_);
+        if (place >= 17 && place <= 28) releaseButtonKey(w_);
+        else if (place == 29) releaseHighlightKey(w_);
+        else releaseMouseButton(w_);
         return true;
     }
     b->setDown(true);
-    najatieKnopki(w_, place, me->modifiers() & Qt::ShiftModifier);
+    pressButton(w_, place, me->modifiers() & Qt::ShiftModifier);
     return true;
 }
 
@@ -138,11 +138,11 @@ bool ConsoleControls::schemeEvent(QEvent* e)
     auto* me = static_cast<QMouseEvent*>(e);
     if (e->type() == QEvent::MouseButtonRelease) {
         raisePressed();
-        otpuskSkhemaIliForma(w_);
+        releaseOnSchemeOrWindow(w_);
         return false;
     }
     const QPoint p = me->position().toPoint();
-    if (const int place = klikSkhemy(w_, knopkaMyshi(me->button()), p.x(), p.y(), me->modifiers() & Qt::ShiftModifier))
+    if (const int place = clickScheme(w_, mouseButtonNumber(me->button()), p.x(), p.y(), me->modifiers() & Qt::ShiftModifier))
         showPressed(place);
     return false;
 }
@@ -151,7 +151,7 @@ void ConsoleControls::showPressed(int place)
 {
     if (!w_.settings.Pokaz_Knopki) return;
     raisePressed();
-    if (QPushButton* b = area_->knopka(place); b && b->isVisible()) {
+    if (QPushButton* b = area_->button(place); b && b->isVisible()) {
         b->setDown(true);
         pressed_ = place;
     }
@@ -160,7 +160,7 @@ void ConsoleControls::showPressed(int place)
 void ConsoleControls::raisePressed()
 {
     if (pressed_ == 0) return;
-    if (QPushButton* b = area_->knopka(pressed_)) b->setDown(false);
+    if (QPushButton* b = area_->button(pressed_)) b->setDown(false);
     pressed_ = 0;
 }
 

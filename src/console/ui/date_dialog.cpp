@@ -19,9 +19,9 @@ DateDialog::DateDialog(World& world, QWidget* parent) : QDialog(parent), world_(
     Edit_Den_->setMaximumWidth(48);
     ComboBox_Mes_ = new QComboBox;
     ComboBox_Mes_->setObjectName("ComboBox_Mes");
-    for (const char* m : kMesyacy) ComboBox_Mes_->addItem(QString::fromUtf8(m));
+    for (const char* m : kMonthNames) ComboBox_Mes_->addItem(QString::fromUtf8(m));
     // The box shows "января" with no month selected, as designed.
-    ComboBox_Mes_->setPlaceholderText(QString::fromUtf8(kMesyacy[0]));
+    ComboBox_Mes_->setPlaceholderText(QString::fromUtf8(kMonthNames[0]));
     ComboBox_Mes_->setCurrentIndex(-1);
     row->addWidget(Edit_Den_);
     row->addWidget(ComboBox_Mes_);
@@ -39,7 +39,7 @@ void DateDialog::done(int)
 {
     if (!closed_) {
         closed_ = true;
-        const StartDate d = Proverka_Daty(Edit_Den_->text().toStdString(), ComboBox_Mes_->currentIndex());
+        const StartDate d = checkStartDate(Edit_Den_->text().toStdString(), ComboBox_Mes_->currentIndex());
         Edit_Den_->setText(QString::fromStdString(d.dayText));
         ComboBox_Mes_->setCurrentIndex(d.monthIndex);
         if (beforeStart) {

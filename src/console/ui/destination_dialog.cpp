@@ -16,12 +16,12 @@ TForm_Stanz_Nazn::TForm_Stanz_Nazn(QWidget* parent)
     setObjectName("Form_Stanz_Nazn");
     setWindowTitle(QStringLiteral("Станция назначения"));
     setFixedSize(170, 244);
-    struct Knopka {
+    struct ChoiceButton {
         const char* caption;
         int tag;
         bool enabled;
     };
-    static constexpr Knopka kKnopki[8] = {
+    static constexpr ChoiceButton kKnopki[8] = {
         {"Нижневартовск-I", 1, true}, {"Мегион", 3, false},  {"Лангепас", 5, false},   {"Ульт-Ягун", 7, false},
         {"Ноябрьск", 14, true},       {"Пурпе", 15, true},   {"Коротчаево", 17, true}, {"Новый Уренгой", 18, true},
     };
@@ -48,7 +48,7 @@ void TForm_Stanz_Nazn::Button1Click()
     accept();
 }
 
-int TForm_Stanz_Nazn::sprosit()
+int TForm_Stanz_Nazn::ask()
 {
     tag_ = 0;
     // Asked from inside a model step too: the simulation keeps its pace while the dialog is open.

@@ -19,7 +19,7 @@ public:
     int Tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // Shown modally with the tag at 0; the chosen code, or 0 when closed with the close box.
-    int sprosit();
+    int ask();
 
     // `Button1Click`: the checked button's code becomes the tag, and the dialog closes.
     void Button1Click();

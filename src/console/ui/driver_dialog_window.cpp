@@ -54,20 +54,20 @@ DriverDialogWindow::DriverDialogWindow(World& w, QWidget* parent)
     ts->setObjectName("RadioButton_TS_Otmena");
     ts->setChecked(true);
     ts->setGeometry(16, 6, 230, 17);
-    comboStanz_ = new QComboBox(panelPoezd_);
-    comboStanz_->setObjectName("ComboBox_Stanz");
-    comboStanz_->setGeometry(250, 4, 125, 21);
-    comboStanz_->setMaxVisibleItems(12);
+    stationCombo_ = new QComboBox(panelPoezd_);
+    stationCombo_->setObjectName("ComboBox_Stanz");
+    stationCombo_->setGeometry(250, 4, 125, 21);
+    stationCombo_->setMaxVisibleItems(12);
     // Stations 1 to N in the form after "на": item i - 1 is station i.
-    for (int s = 1; s <= headerNSt(w.data); ++s) comboStanz_->addItem(QString::fromStdString(Imya_Stanz(w.data, s, 2)));
+    for (int s = 1; s <= headerNSt(w.data); ++s) stationCombo_->addItem(QString::fromStdString(Imya_Stanz(w.data, s, 2)));
 
     panelMan_ = new QWidget(this);
     panelMan_->setObjectName("Panel_Man");
     panelMan_->setGeometry(0, 65, 383, 32);
-    auto* otc = new QRadioButton(QStringLiteral("Отцепить локомотив от состава"), panelMan_);
-    otc->setObjectName("RadioButton_Otcepka_Loka");
-    otc->setChecked(true);
-    otc->setGeometry(16, 6, 230, 17);
+    auto* uncouple = new QRadioButton(QStringLiteral("Отцепить локомотив от состава"), panelMan_);
+    uncouple->setObjectName("RadioButton_Otcepka_Loka");
+    uncouple->setChecked(true);
+    uncouple->setGeometry(16, 6, 230, 17);
     panelMan_->hide();
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
@@ -106,7 +106,7 @@ void DriverDialogWindow::build()
     platform::guardedCall([&] { buildDriverLists(w_, state_); });
     listPoezd_->clear();
     listMan_->clear();
-    comboStanz_->setCurrentIndex(-1);
+    stationCombo_->setCurrentIndex(-1);
     // The numbers right-aligned with blanks to the width of "0000"; the rows keep the list's order.
     const QFontMetrics fm(listPoezd_->font());
     for (uint16_t nom : state_.numbers) {
@@ -143,7 +143,7 @@ void DriverDialogWindow::Button_OKClick()
 {
     hide();
     state_.selected = listPoezd_->currentRow();
-    state_.station = comboStanz_->currentIndex() + 1;
+    state_.station = stationCombo_->currentIndex() + 1;
     platform::guardedCall([&] { giveDriverOrder(w_, state_); });
 }
 

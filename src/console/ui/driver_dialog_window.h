@@ -29,7 +29,7 @@ public:
 
     const DriverDialogState& state() const { return state_; }
     QListWidget* listPoezd() const { return listPoezd_; }
-    QComboBox* comboStanz() const { return comboStanz_; }
+    QComboBox* stationCombo() const { return stationCombo_; }
     QPushButton* okButton() const { return ok_; }
     QRadioButton* trainChoice() const { return radioPoezd_; }
 
@@ -49,7 +49,7 @@ private:
     QListWidget* listMan_ = nullptr;
     QWidget* panelPoezd_ = nullptr;
     QWidget* panelMan_ = nullptr;
-    QComboBox* comboStanz_ = nullptr;
+    QComboBox* stationCombo_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

@@ -13,7 +13,7 @@
 
 namespace vorn {
 
-const std::array<PunktFormir, 21> kPunktyFormir = {{
+const std::array<FormationItem, 21> kFormationItems = {{
     {"N11", "локомотив резервом", 1, 4, 1, 3, 1, 12},
     {"N12", "груженый состав", 1, 1, 1, 0, 1, 19},
     {"N13", "порожний состав", 1, 1, 1, 1, 1, 19},
@@ -37,7 +37,7 @@ const std::array<PunktFormir, 21> kPunktyFormir = {{
     {"N37", "груженую вертушку из полувагонов с трубами", 12, 1, 0, 6, 19, 0},
 }};
 
-void formirovatPunkt(World& w, const PunktFormir& p)
+void formItem(World& w, const FormationItem& p)
 {
     try {
         Formir_Sostav(w, p.stanz, p.vid, p.napr, p.tip, p.form, p.nazn, 0, 1, nullptr);
@@ -47,22 +47,22 @@ void formirovatPunkt(World& w, const PunktFormir& p)
     }
 }
 
-FormationMenu::FormationMenu(World& w, QMenu* sformirovat, QObject* parent) : QObject(parent)
+FormationMenu::FormationMenu(World& w, QMenu* formMenu, QObject* parent) : QObject(parent)
 {
-    struct Podmenyu {
+    struct Submenu {
         const char* imya;
-        const char* tekst;
+        const char* text;
     };
-    static constexpr Podmenyu kPodmenyu[3] = {
+    static constexpr Submenu kSubmenus[3] = {
         {"I1", "по Нижневартовску-I..."}, {"I2", "по Ингуягуну..."}, {"I3", "по Сургуту..."}};
     for (int m = 0; m < 3; ++m) {
-        QMenu* sub = sformirovat->addMenu(QString::fromUtf8(kPodmenyu[m].tekst));
-        sub->menuAction()->setObjectName(kPodmenyu[m].imya);
+        QMenu* sub = formMenu->addMenu(QString::fromUtf8(kSubmenus[m].text));
+        sub->menuAction()->setObjectName(kSubmenus[m].imya);
         for (int i = 7 * m; i < 7 * m + 7; ++i) {
-            const PunktFormir& p = kPunktyFormir[size_t(i)];
-            QAction* a = sub->addAction(QString::fromUtf8(p.tekst));
+            const FormationItem& p = kFormationItems[size_t(i)];
+            QAction* a = sub->addAction(QString::fromUtf8(p.text));
             a->setObjectName(p.imya);
-            connect(a, &QAction::triggered, this, [&w, &p] { formirovatPunkt(w, p); });
+            connect(a, &QAction::triggered, this, [&w, &p] { formItem(w, p); });
             items_[size_t(i)] = a;
         }
     }
@@ -71,7 +71,7 @@ FormationMenu::FormationMenu(World& w, QMenu* sformirovat, QObject* parent) : QO
 TForm_Stanz_Nazn* installFormation(World& w, MainWindow& mainWindow)
 {
     auto* dialog = new TForm_Stanz_Nazn(&mainWindow);
-    new FormationMenu(w, mainWindow.mainMenu()->sformirovat(), &mainWindow);
+    new FormationMenu(w, mainWindow.mainMenu()->formMenu(), &mainWindow);
     mainWindow.setDestinationDialog(dialog);
     return dialog;
 }

@@ -16,22 +16,22 @@ class MainWindow;
 class TForm_Stanz_Nazn;
 
 // One item: its name, caption and the arguments it passes (number 0, mode 1, no train record).
-struct PunktFormir {
+struct FormationItem {
     const char* imya;  // "N11" .. "N37"
-    const char* tekst;
+    const char* text;
     int stanz, vid, napr, tip, form, nazn;
 };
-extern const std::array<PunktFormir, 21> kPunktyFormir;
+extern const std::array<FormationItem, 21> kFormationItems;
 
 // `TForm1.N11Click` .. `TForm1.N37Click`: forms the item's train; a data error met on the way is
 // reported as one.
-void formirovatPunkt(World& w, const PunktFormir& p);
+void formItem(World& w, const FormationItem& p);
 
 class FormationMenu : public QObject {
     Q_OBJECT
 public:
-    // Fills `sformirovat` with the submenus I1, I2 and I3 and their items.
-    FormationMenu(World& w, QMenu* sformirovat, QObject* parent = nullptr);
+    // Fills `formMenu` with the submenus I1, I2 and I3 and their items.
+    FormationMenu(World& w, QMenu* formMenu, QObject* parent = nullptr);
     QAction* item(int i) const { return items_[size_t(i)]; }  // 0..20 in menu order
 
 private:

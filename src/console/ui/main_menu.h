@@ -23,8 +23,8 @@ public:
     QMenuBar* bar() const { return bar_; }
     // Top-level items N1..N7, N9 and N10 by number (nullptr otherwise).
     QAction* item(int n) const { return n >= 1 && n <= 10 ? items_[size_t(n)] : nullptr; }
-    QMenu* spravka() const { return spravka_; }
-    QMenu* sformirovat() const { return sformirovat_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QMenu* formMenu() const { return formMenu_; }
     QMenu* about() const { return about_; }
 
     // The height of the menu bar with its items shown.
@@ -51,8 +51,8 @@ private:
     QMenuBar* bar_;
     QWidget* corner_;  // "Свернуть" and "Закрыть" as buttons with caption and icon
     std::array<QAction*, 11> items_{};
-    QMenu* spravka_ = nullptr;
-    QMenu* sformirovat_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QMenu* formMenu_ = nullptr;
     QMenu* about_ = nullptr;
     bool fixed_ = false;
 };

@@ -78,7 +78,7 @@ void MainWindow::constructorClick(int x, int y)
 {
     if (constructorWindow_) constructorWindow_->mouseClick(x, y);
 }
-int MainWindow::askDestination() { return destinationDialog_ ? destinationDialog_->sprosit() : 0; }
+int MainWindow::askDestination() { return destinationDialog_ ? destinationDialog_->ask() : 0; }
 
 void MainWindow::setDutyDialogs(TaskDialogWindow* task, DriverDialogWindow* driver)
 {
@@ -336,17 +336,17 @@ void MainWindow::Primen_Fon_Yarkost()
 {
     const Settings& s = world_.settings;
     vorn::Primen_Fon_Yarkost(world_.diagram, s.Fon_Red, s.Fon_Green, s.Fon_Blue, s.Yarkost);
-    schemeArea_->setLabelBackground(QColor::fromRgb(world_.diagram.palitra.fon), Label_pause_);
+    schemeArea_->setLabelBackground(QColor::fromRgb(world_.diagram.lampPalette.fon), Label_pause_);
 }
 
 void MainWindow::showConsoleButtons(bool on)
 {
-    schemeArea_->forEachKnopka([on](int, QPushButton* b) { b->setVisible(on); });
+    schemeArea_->forEachButton([on](int, QPushButton* b) { b->setVisible(on); });
 }
 
 void MainWindow::consoleButtonHints(bool on)
 {
-    schemeArea_->forEachKnopka([on](int, QPushButton* b) { b->setProperty("hintsOn", on); });
+    schemeArea_->forEachButton([on](int, QPushButton* b) { b->setProperty("hintsOn", on); });
     if (console_) console_->showHints(on);
 }
 

@@ -55,11 +55,11 @@ SettingsWindow::SettingsWindow(World& world, std::string iniPath, QWidget* paren
         if (effects.showButtons) effects.showButtons(on);
     });
     top->addWidget(knopki);
-    auto* podskazki = checkBox("Podskazki", "Показывать подсказки к кнопкам управления", &Settings::Podskazki);
-    connect(podskazki, &QCheckBox::toggled, this, [this](bool on) {
+    auto* hints = checkBox("Podskazki", "Показывать подсказки к кнопкам управления", &Settings::Podskazki);
+    connect(hints, &QCheckBox::toggled, this, [this](bool on) {
         if (effects.buttonHints) effects.buttonHints(on);
     });
-    top->addWidget(podskazki);
+    top->addWidget(hints);
 
     auto* r = row(top);
     r->addWidget(checkBox("Sohr_Kajd", "Сохраняться каждые", &Settings::Sohr_Kajd));
@@ -81,14 +81,14 @@ SettingsWindow::SettingsWindow(World& world, std::string iniPath, QWidget* paren
         if (world_.clock.Timer1 && effects.menuOption) effects.menuOption(on);
     });
     top->addWidget(menu);
-    auto* zagol = checkBox("Bez_Zagol", "Окно схемы без заголовка", &Settings::Bez_Zagol);
-    zagol->setToolTip(kNextStart);
-    top->addWidget(zagol);
+    auto* noTitle = checkBox("Bez_Zagol", "Окно схемы без заголовка", &Settings::Bez_Zagol);
+    noTitle->setToolTip(kNextStart);
+    top->addWidget(noTitle);
     top->addWidget(checkBox("Dokl", "Доклады ДСП о прибытии, отправлении и проследовании", &Settings::Dokl));
     top->addWidget(checkBox("Golos", "ДСП вызывают голосом", &Settings::Golos));
-    auto* tochki = checkBox("Vse_Tochki", "Перегоны со всеми точками", &Settings::Vse_Tochki);
-    tochki->setToolTip(kNextStart);
-    top->addWidget(tochki);
+    auto* allPoints = checkBox("Vse_Tochki", "Перегоны со всеми точками", &Settings::Vse_Tochki);
+    allPoints->setToolTip(kNextStart);
+    top->addWidget(allPoints);
 
     r = row(top);
     auto* vidLabel = label("Вид мнемосхемы");
@@ -136,15 +136,15 @@ SettingsWindow::SettingsWindow(World& world, std::string iniPath, QWidget* paren
     });
     fr->addWidget(yarkost_);
     fr->addWidget(label2_);
-    auto* sbrosButton = new QPushButton(QStringLiteral("Сброс"));
-    sbrosButton->setObjectName("Button_Sbros");
-    sbrosButton->setToolTip(QStringLiteral("Стандартные настройки фона"));
-    connect(sbrosButton, &QPushButton::clicked, this, &SettingsWindow::sbros);
-    fr->addWidget(sbrosButton);
+    auto* resetButton = new QPushButton(QStringLiteral("Сброс"));
+    resetButton->setObjectName("Button_Sbros");
+    resetButton->setToolTip(QStringLiteral("Стандартные настройки фона"));
+    connect(resetButton, &QPushButton::clicked, this, &SettingsWindow::resetSettings);
+    fr->addWidget(resetButton);
     top->addWidget(fon);
 
-    auto* scen = new QGroupBox;
-    auto* sc = new QVBoxLayout(scen);
+    auto* scenario = new QGroupBox;
+    auto* sc = new QVBoxLayout(scenario);
     sc->addWidget(checkBox("Avtom_Formir", "Автоматическое формирование неграфиковых поездов", &Settings::Avtom_Formir));
     r = row(sc);
     r->addWidget(label("Макс. опоздание:        пасс.-"));
@@ -170,12 +170,12 @@ SettingsWindow::SettingsWindow(World& world, std::string iniPath, QWidget* paren
     r->addWidget(spinEdit("Avt_Form_Sever", &Settings::Avt_Form_Sever));
     r->addWidget(label("пар(ы) в сутки"));
     r->addStretch();
-    top->addWidget(scen);
+    top->addWidget(scenario);
 
     // `Label3MouseMove`: the hinted controls, the spin edits and "Сброс" bring a raised hint delay back.
     // A spin edit's moves land on its inner line edit, so the filter watches the parts as well.
     for (QWidget* wdg : findChildren<QWidget*>())
-        if (!wdg->toolTip().isEmpty() || qobject_cast<QSpinBox*>(wdg) || wdg == sbrosButton || wdg == tochki) {
+        if (!wdg->toolTip().isEmpty() || qobject_cast<QSpinBox*>(wdg) || wdg == resetButton || wdg == allPoints) {
             QList<QWidget*> parts = wdg->findChildren<QWidget*>();
             parts.append(wdg);
             for (QWidget* part : parts) {
@@ -221,8 +221,8 @@ void SettingsWindow::formCreate(std::span<const uint8_t, kSnapshotHeaderSize> he
     // that changes runs its handler as if the trainee had changed it.
     Settings read = world_.settings;
     initSettings(read, S, header, iniPath_);
-    world_.settings.kolVidov = read.kolVidov;
-    vid_->setMaximum(std::max(1, read.kolVidov));
+    world_.settings.viewCount = read.viewCount;
+    vid_->setMaximum(std::max(1, read.viewCount));
 
     auto put = [&](const char* prefix, const char* name, bool Settings::*flag, int Settings::*number) {
         if (flag) {
@@ -271,7 +271,7 @@ void SettingsWindow::backgroundChanged()
     if (isVisible() && effects.applyBackground) effects.applyBackground();
 }
 
-void SettingsWindow::sbros()
+void SettingsWindow::resetSettings()
 {
     yarkost_->setValue(100);
     findChild<QSpinBox*>("SpinEdit_Fon_Blue")->setValue(80);

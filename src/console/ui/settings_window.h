@@ -41,7 +41,7 @@ public:
     SettingsEffects effects;
 
     // `Button_SbrosClick`: the standard background.
-    void sbros();
+    void resetSettings();
 
 protected:
     void showEvent(QShowEvent* e) override;

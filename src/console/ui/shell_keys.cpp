@@ -51,7 +51,7 @@ ShellKeys::ShellKeys(ConsoleState& w, MainWindow& main) : QObject(&main), w_(w),
     const std::pair<const char*, void (ShellKeys::*)()> reports[] = {
         {"N19", &ShellKeys::N19Click}, {"N20", &ShellKeys::N20Click}, {"N28", &ShellKeys::N28Click}};
     for (const auto& [name, run] : reports)
-        if (QAction* a = menu->spravka()->findChild<QAction*>(QString::fromLatin1(name))) {
+        if (QAction* a = menu->helpMenu()->findChild<QAction*>(QString::fromLatin1(name))) {
             a->setText(a->text() + QStringLiteral("\tAlt+F%1").arg(name[2] == '9' ? 1 : name[2] == '0' ? 2 : 3));
             connect(a, &QAction::triggered, this, run);
         }

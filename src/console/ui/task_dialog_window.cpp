@@ -105,15 +105,15 @@ TaskDialogWindow::TaskDialogWindow(World& w, QWidget* parent)
     label2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel* l : {label1_, label2_}) l->setStyleSheet(QStringLiteral("color: navy;"));
 
-    otmena_ = new QPushButton(QStringLiteral("Отмена"), this);
-    otmena_->setObjectName("ButtonOtmena");
-    otmena_->setToolTip(QStringLiteral("Отменить все задания"));
+    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel_->setObjectName("ButtonOtmena");
+    cancel_->setToolTip(QStringLiteral("Отменить все задания"));
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName("ButtonOk");
     close_ = new QPushButton(QStringLiteral("Закрыть"), this);
     close_->setObjectName("ButtonClose");
     connect(ok_, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(otmena_, &QPushButton::clicked, this, [this] { ButtonOtmenaClick(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { ButtonOtmenaClick(); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
 
     auto* esc = new QAction(this);
@@ -152,7 +152,7 @@ void TaskDialogWindow::sync()
     label2_->setGeometry(24, 235, clientWidth - 30, kClientHeight - 40 - 235);
     label2_->setText(QString::fromStdString(state_.taskList).replace(QStringLiteral("\n\r"), QStringLiteral("\n")));
     const int top = kClientHeight - 40 + 8;
-    otmena_->setGeometry(state_.cancelLeft, top, 75, 25);
+    cancel_->setGeometry(state_.cancelLeft, top, 75, 25);
     ok_->setGeometry(state_.okLeft, top, 75, 25);
     close_->setGeometry(state_.closeLeft, top, 75, 25);
     syncing_ = false;

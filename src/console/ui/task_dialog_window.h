@@ -33,7 +33,7 @@ public:
     QRadioButton* trackButton(int place) const { return tracks_[size_t(place)]; }
     QRadioButton* sideButton(bool noyab) const { return noyab ? stor_[1] : stor_[0]; }
     QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return otmena_; }
+    QPushButton* cancelButton() const { return cancel_; }
     QPushButton* closeButton() const { return close_; }
     QLabel* taskList() const { return label2_; }
 
@@ -62,7 +62,7 @@ private:
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
     QPushButton* ok_ = nullptr;
-    QPushButton* otmena_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QPushButton* close_ = nullptr;
     bool syncing_ = false;
 };

@@ -170,7 +170,7 @@ TForm_Kons::TForm_Kons(World& w, std::string dir, ConstructorHooks hooks, QWidge
 
 TForm_Kons::~TForm_Kons()
 {
-    w_.model.Kons_Otkryt = false;
+    w_.model.constructorOpen = false;
 }
 
 QSpinBox* TForm_Kons::numberEdit(const char* name, const QString& hint)
@@ -338,13 +338,13 @@ void TForm_Kons::Button6Click()
 void TForm_Kons::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    w_.model.Kons_Otkryt = true;
+    w_.model.constructorOpen = true;
 }
 
 void TForm_Kons::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    w_.model.Kons_Otkryt = false;
+    w_.model.constructorOpen = false;
     if (hooks_.mainActionsEnabled) hooks_.mainActionsEnabled(true);
 }
 

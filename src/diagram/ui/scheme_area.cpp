@@ -76,7 +76,7 @@ void SchemeArea::placeClock(int clockX, QLabel* pauseLabel)
 void SchemeArea::placeButtons(int schemeHeight)
 {
     for (const ConsoleButton& b : consoleButtons(schemeHeight))
-        if (QPushButton* k = knopka(b.place)) {
+        if (QPushButton* k = button(b.place)) {
             k->setGeometry(b.rect);
             k->raise();
         }

@@ -23,9 +23,9 @@ public:
     QLabel* label1() const { return label1_; }
     QLabel* label2() const { return label2_; }
     // `Knopki`: places 1..34, nullptr at 4 and 9 (and 0).
-    QPushButton* knopka(int place) const { return place > 0 && place < 35 ? knopki_[size_t(place)] : nullptr; }
+    QPushButton* button(int place) const { return place > 0 && place < 35 ? knopki_[size_t(place)] : nullptr; }
     template <typename F>
-    void forEachKnopka(F&& f) const
+    void forEachButton(F&& f) const
     {
         for (int i = 1; i <= 34; ++i)
             if (knopki_[size_t(i)]) f(i, knopki_[size_t(i)]);

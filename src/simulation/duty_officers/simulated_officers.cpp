@@ -314,10 +314,10 @@ void avtomDsp(World& w)
 
 }  // namespace
 
-int conventionalWagons(int dlinaDm)
+int conventionalWagons(int lengthDm)
 {
-    int q = dlinaDm / 140;
-    const int r = dlinaDm % 140;
+    int q = lengthDm / 140;
+    const int r = lengthDm % 140;
     if (2 * r > 140 || (2 * r == 140 && q % 2 != 0)) ++q;
     return q;
 }

@@ -10,7 +10,7 @@ struct World;
 // `Avtom_DSP`: once per model step on the built-in line, after the throat tasks.
 void Avtom_DSP(World& w);
 
-// Conventional wagons of 14 m in a train of `dlinaDm` decimetres, rounded half to even.
-int conventionalWagons(int dlinaDm);
+// Conventional wagons of 14 m in a train of `lengthDm` decimetres, rounded half to even.
+int conventionalWagons(int lengthDm);
 
 }  // namespace vorn

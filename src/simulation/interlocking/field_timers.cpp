@@ -14,11 +14,11 @@
 namespace vorn {
 namespace {
 
-uint8_t sostSekz(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
+uint8_t sectionState(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
 
 // The switch of a switch section, 0 when the section is none (no box: the load check reports the
 // groups' sections, and a throw asks every second).
-int strelSekzii(const World& w, int s)
+int switchOfSection(const World& w, int s)
 {
     for (const TRec_Data_Str& r : w.model.Mas_Data_Str)
         if (r.sekz == s) return r.strel;
@@ -27,22 +27,22 @@ int strelSekzii(const World& w, int s)
 
 // A throw of switch i holds while a section of a coupled group it belongs to, or one of its own
 // first two sections, is not free.
-bool perevodDerjitsya(const World& w, int i)
+bool throwHeld(const World& w, int i)
 {
     for (const TRec_Gr_Str& g : w.model.Mas_Gr_Str) {
         const int n = (g.vid == 1 || g.vid == 2) ? 2 : 3;
         const uint16_t sekz[3] = {g.sekz1, g.sekz2, g.sekz3};
-        bool svoya = false;
-        for (int k = 0; k < n; ++k) svoya = svoya || (sekz[k] != 0 && strelSekzii(w, sekz[k]) == i);
-        if (!svoya) continue;
+        bool ownFound = false;
+        for (int k = 0; k < n; ++k) ownFound = ownFound || (sekz[k] != 0 && switchOfSection(w, sekz[k]) == i);
+        if (!ownFound) continue;
         for (int k = 0; k < n; ++k)
-            if (sostSekz(w, sekz[k]) != 0) return true;
+            if (sectionState(w, sekz[k]) != 0) return true;
     }
-    int svoih = 0;
+    int ownCount = 0;
     for (const TRec_Data_Str& r : w.model.Mas_Data_Str) {
         if (r.strel != i) continue;
-        if (sostSekz(w, r.sekz) != 0) return true;
-        if (++svoih == 2) break;
+        if (sectionState(w, r.sekz) != 0) return true;
+        if (++ownCount == 2) break;
     }
     return false;
 }
@@ -50,7 +50,7 @@ bool perevodDerjitsya(const World& w, int i)
 // The highlight is drawn off and again around a change of a switch or a haul direction, so it shows
 // the new position.
 template <typename F>
-void podPodsvetkoj(World& w, F&& f)
+void underHighlight(World& w, F&& f)
 {
     const bool p = w.diagram.Podsvet_Vkl == 1;
     if (p) Podsvet(w, 0, 0);
@@ -59,34 +59,34 @@ void podPodsvetkoj(World& w, F&& f)
 }
 
 // The block sections of haul n: haul n is the n-th record of Data_Graph_Peregon (pos its first word);
-// a haul without block sections, or whose last block lamp lies below the first, has perv 0.
-struct BlokUchastki {
-    int perv = 0, posl = 0;
+// a haul without block sections, or whose last block lamp lies below the first, has first 0.
+struct HaulBlockSections {
+    int first = 0, last = 0;
 };
-BlokUchastki blokUchastki(const BlockView& b, uint32_t pos)
+HaulBlockSections haulBlockSections(const BlockView& b, uint32_t pos)
 {
     const int w9 = b.at(pos + 9), w10 = b.at(pos + 10), w11 = b.at(pos + 11);
-    return w11 == 0 || w10 < w9 ? BlokUchastki{} : BlokUchastki{w11, w11 + w10 - w9};
+    return w11 == 0 || w10 < w9 ? HaulBlockSections{} : HaulBlockSections{w11, w11 + w10 - w9};
 }
 
-uint16_t lampaFragm(const World& w, int s, int slovo)
+uint16_t lampFragment(const World& w, int s, int wordIndex)
 {
-    return BlockView(w.data, Block::Graph_Fragm).word(12u * uint32_t(s - 1) + uint32_t(slovo));
+    return BlockView(w.data, Block::Graph_Fragm).word(12u * uint32_t(s - 1) + uint32_t(wordIndex));
 }
 
-void perevodStrel(World& w)
+void throwSwitches(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& strel = w.model.Strel;
     for (int i = strel.first(); i < strel.Count(); ++i) {
         TRec_Strel& r = strel.GetItem(i);
         if (r.polog_zad == 2 || r.faza_perev != t) continue;
-        if (perevodDerjitsya(w, i)) continue;
+        if (throwHeld(w, i)) continue;
         if (r.taimer_perev > 0) {
             --r.taimer_perev;
             continue;
         }
-        podPodsvetkoj(w, [&] { strel.GetItem(i).polog = strel.GetItem(i).polog_zad; });
+        underHighlight(w, [&] { strel.GetItem(i).polog = strel.GetItem(i).polog_zad; });
         TRec_Strel& q = strel.GetItem(i);
         q.polog_zad = 2;
         q.taimer_perev = 0;
@@ -94,7 +94,7 @@ void perevodStrel(World& w)
     }
 }
 
-void smenaNapr(World& w)
+void changeHaulDirections(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& pereg = w.model.Pereg;
@@ -105,7 +105,7 @@ void smenaNapr(World& w)
             --p.taimer_smeny;
             continue;
         }
-        podPodsvetkoj(w, [&] { pereg.GetItem(n).napr = pereg.GetItem(n).napr_zad; });
+        underHighlight(w, [&] { pereg.GetItem(n).napr = pereg.GetItem(n).napr_zad; });
         TRec_Pereg& q = pereg.GetItem(n);
         q.napr_zad = 2;
         q.taimer_smeny = 0;
@@ -113,26 +113,26 @@ void smenaNapr(World& w)
     }
 }
 
-void zvonokPodhod(World& w)
+void approachBells(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& pereg = w.model.Pereg;
     if (pereg.Count() <= pereg.first()) return;
     // The records are counted first, so a block without its end mark is reported before any change.
     const BlockView pg(w.data, Block::Graph_Peregon);
-    const int kolZap = int(w.tracks.recordCount(w, Block::Graph_Peregon));
-    for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= kolZap; ++n) {
-        const BlokUchastki bu = blokUchastki(pg, pg.begin() + 12u * uint32_t(n - 1));
-        if (bu.perv == 0) continue;
+    const int haulRecords = int(w.tracks.recordCount(w, Block::Graph_Peregon));
+    for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= haulRecords; ++n) {
+        const HaulBlockSections bu = haulBlockSections(pg, pg.begin() + 12u * uint32_t(n - 1));
+        if (bu.first == 0) continue;
         const int d = pereg.GetItem(n).napr;
-        const int b = d == 0 ? bu.perv : bu.posl;
-        bool uslovie = sostSekz(w, b) == 1;
-        if (uslovie) {
-            const uint8_t dalee = sostSekz(w, Sled_Sekz(w, b, d));
-            uslovie = (dalee == 0 || dalee == 2) && Lamp_Svetofor(w, b, d) > 0 && !Svetofor_Otkrit(w, b, d);
+        const int b = d == 0 ? bu.first : bu.last;
+        bool condition = sectionState(w, b) == 1;
+        if (condition) {
+            const uint8_t nextState = sectionState(w, Sled_Sekz(w, b, d));
+            condition = (nextState == 0 || nextState == 2) && Lamp_Svetofor(w, b, d) > 0 && !Svetofor_Otkrit(w, b, d);
         }
         TRec_Pereg& p = pereg.GetItem(n);
-        if (!uslovie) {
+        if (!condition) {
             p.taimer_zvonka = 0;
             p.faza_zvonka = 0;
         } else if (p.taimer_zvonka != 0 || p.faza_zvonka != 0) {
@@ -150,43 +150,43 @@ void zvonokPodhod(World& w)
     }
 }
 
-void taimerStanz(World& w)
+void stationTimers(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& stanz = w.model.Stanz;
     for (int s = stanz.first(); s < stanz.Count(); ++s) {
-        struct Lampa { uint8_t TRec_Stanzii::*taimer; uint8_t TRec_Stanzii::*faza; int slovo; };
-        for (const Lampa& l : {Lampa{&TRec_Stanzii::taimer_razr_ch, &TRec_Stanzii::faza_razr_ch, 9},
-                               Lampa{&TRec_Stanzii::taimer_razr_n, &TRec_Stanzii::faza_razr_n, 10}}) {
+        struct LampTimer { uint8_t TRec_Stanzii::*timer; uint8_t TRec_Stanzii::*faza; int wordIndex; };
+        for (const LampTimer& l : {LampTimer{&TRec_Stanzii::taimer_razr_ch, &TRec_Stanzii::faza_razr_ch, 9},
+                               LampTimer{&TRec_Stanzii::taimer_razr_n, &TRec_Stanzii::faza_razr_n, 10}}) {
             TRec_Stanzii& r = stanz.GetItem(s);
-            if (r.*l.taimer == 0 || r.*l.faza != t) continue;
-            if (--(r.*l.taimer) != 0) continue;
+            if (r.*l.timer == 0 || r.*l.faza != t) continue;
+            if (--(r.*l.timer) != 0) continue;
             r.*l.faza = 0;
             // Lamp 0 is station 1's name lamp: a word 0 is no permission lamp.
-            if (const uint16_t lamp = lampaFragm(w, s, l.slovo); lamp != 0) Zajech_Lamp(w, lamp, 0);
+            if (const uint16_t lamp = lampFragment(w, s, l.wordIndex); lamp != 0) Zajech_Lamp(w, lamp, 0);
         }
     }
 }
 
 }  // namespace
 
-void Perevod_Strel(World& w) { guardStep(w, [&] { perevodStrel(w); }); }
-void Smena_Napr(World& w) { guardStep(w, [&] { smenaNapr(w); }); }
-void Zvonok_Podhod(World& w) { guardStep(w, [&] { zvonokPodhod(w); }); }
-void Taimer_Stanz(World& w) { guardStep(w, [&] { taimerStanz(w); }); }
+void Perevod_Strel(World& w) { guardStep(w, [&] { throwSwitches(w); }); }
+void Smena_Napr(World& w) { guardStep(w, [&] { changeHaulDirections(w); }); }
+void Zvonok_Podhod(World& w) { guardStep(w, [&] { approachBells(w); }); }
+void Taimer_Stanz(World& w) { guardStep(w, [&] { stationTimers(w); }); }
 
-void Razreshenie(World& w, bool chetnoe)
+void Razreshenie(World& w, bool even)
 {
     guardStep(w, [&] {
         const int s = w.diagram.Tek_Stanz;
         if (!w.model.Stanz.has(s)) return;
-        if (lampaFragm(w, s, 6) != 1) return;
-        const uint16_t lamp = lampaFragm(w, s, chetnoe ? 9 : 10);
+        if (lampFragment(w, s, 6) != 1) return;
+        const uint16_t lamp = lampFragment(w, s, even ? 9 : 10);
         if (lamp == 0) return;
         Zajech_Lamp(w, lamp, 2);
         TRec_Stanzii& r = w.model.Stanz.GetItem(s);
-        (chetnoe ? r.taimer_razr_ch : r.taimer_razr_n) = 120;
-        (chetnoe ? r.faza_razr_ch : r.faza_razr_n) = uint8_t(w.clock.Vrem_Des);
+        (even ? r.taimer_razr_ch : r.taimer_razr_n) = 120;
+        (even ? r.faza_razr_ch : r.faza_razr_n) = uint8_t(w.clock.Vrem_Des);
     });
 }
 

@@ -19,8 +19,8 @@ void Zvonok_Podhod(World& w);
 // `Taimer_Stanz`: the "Разр. Ч" and "Разр. Н" lamps go out when their countdowns run out.
 void Taimer_Stanz(World& w);
 
-// The exit-permission key of the selected station: lamp word 9 ("Разр. Ч", chetnoe) or word 10 of its
+// The exit-permission key of the selected station: lamp word 9 ("Разр. Ч", even) or word 10 of its
 // Data_Graph_Fragm record lit light yellow for 120 seconds, when the station has such lamps.
-void Razreshenie(World& w, bool chetnoe);
+void Razreshenie(World& w, bool even);
 
 }  // namespace vorn

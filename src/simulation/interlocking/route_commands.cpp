@@ -14,33 +14,33 @@
 namespace vorn {
 namespace {
 
-enum class Itog { Dalee, Udalit, Konec };  // next command, remove this one, end the pass
+enum class CommandOutcome { Next, Remove, End };  // next command, remove this one, end the pass
 
-uint8_t sostSekz(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
+uint8_t sectionState(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
 
-bool lampaGorit(World& w, int lamp) { return lamp != 0 && sostSignala(w, lamp) != 0; }
+bool lampLit(World& w, int lamp) { return lamp != 0 && signalStandsFor(w, lamp) != 0; }
 
 // The record of a command or set route by its kind: train routes and their cancel in the train table,
 // shunting routes in the shunting table; a route without signal, and the cancel of a route still
 // being set that was not a train route, in whichever table holds the pair.
-std::optional<MarshZap> zapKomand(World& w, int stanz, int nach, int kon, int vid)
+std::optional<RouteTableRecord> commandRoute(World& w, int stanz, int nach, int kon, int vid)
 {
     switch (vid) {
     case 2:
-    case 4: return najtiMarsh(w, stanz, nach, kon, false);
-    case 3: return najtiMarsh(w, stanz, nach, kon, true);
+    case 4: return findRoute(w, stanz, nach, kon, false);
+    case 3: return findRoute(w, stanz, nach, kon, true);
     case 1:
-        if (auto z = najtiMarsh(w, stanz, nach, kon, false)) return z;
-        return najtiMarsh(w, stanz, nach, kon, true);
+        if (auto z = findRoute(w, stanz, nach, kon, false)) return z;
+        return findRoute(w, stanz, nach, kon, true);
     default:
-        if (auto z = najtiMarsh(w, stanz, nach, kon, true)) return z;
-        return najtiMarsh(w, stanz, nach, kon, false);
+        if (auto z = findRoute(w, stanz, nach, kon, true)) return z;
+        return findRoute(w, stanz, nach, kon, false);
     }
 }
 
 // The blinking of the route's lamps ends; with `podsvet` the highlight is drawn off before and again
 // after, when it is on.
-void ostanovitMig(World& w, const MarshZap& z, bool podsvet)
+void stopBlinking(World& w, const RouteTableRecord& z, bool podsvet)
 {
     const bool p = podsvet && w.diagram.Podsvet_Vkl == 1;
     if (p) Podsvet(w, 0, 0);
@@ -49,14 +49,14 @@ void ostanovitMig(World& w, const MarshZap& z, bool podsvet)
     if (p) Podsvet(w, 2, 0);
 }
 
-bool strelkiLejat(const World& w, const MarshZap& z)
+bool switchesLie(const World& w, const RouteTableRecord& z)
 {
     for (uint16_t e : z.strel)
-        if (w.model.Strel.GetItem(strelNom(e)).polog != strelPolog(e)) return false;
+        if (w.model.Strel.GetItem(switchNumber(e)).polog != switchPosition(e)) return false;
     return true;
 }
 
-int najtiMarshSpis(const World& w, const TRec_Komand& k)
+int findRouteInList(const World& w, const TRec_Komand& k)
 {
     const auto& spis = w.model.Spis_Marsh;
     for (size_t i = 0; i < spis.size(); ++i)
@@ -67,13 +67,13 @@ int najtiMarshSpis(const World& w, const TRec_Komand& k)
 // A set route after the one at k runs over section s. A route is set only over sections no other
 // route holds, so a section walked by two set routes was freed behind the train of the earlier one and
 // locked again by the later: it is the later route's to free.
-bool zanyataPozdnee(World& w, size_t k, int s)
+bool occupiedLater(World& w, size_t k, int s)
 {
     const auto& spis = w.model.Spis_Marsh;
     for (size_t j = k + 1; j < spis.size(); ++j) {
         const TRec_Marsh m = spis[j];
-        if (const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid)) {
-            const SekzMarsh put = sekziiMarsh(w, *z);
+        if (const auto z = commandRoute(w, m.stanz, m.nach, m.kon, m.vid)) {
+            const RouteSections put = routeSections(w, *z);
             if (std::find(put.sekz.begin(), put.sekz.end(), s) != put.sekz.end()) return true;
         }
     }
@@ -81,12 +81,12 @@ bool zanyataPozdnee(World& w, size_t k, int s)
 }
 
 // A set route after the one at k opened the signal `lamp` (routes from one first section share it).
-bool signalPozdnee(World& w, size_t k, int lamp)
+bool signalLater(World& w, size_t k, int lamp)
 {
     const auto& spis = w.model.Spis_Marsh;
     for (size_t j = k + 1; j < spis.size(); ++j) {
         const TRec_Marsh m = spis[j];
-        if (const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid); z && signalMarsh(w, *z) == lamp) return true;
+        if (const auto z = commandRoute(w, m.stanz, m.nach, m.kon, m.vid); z && routeSignal(w, *z) == lamp) return true;
     }
     return false;
 }
@@ -102,40 +102,40 @@ TRec_Komand* tot(World& w, size_t i, const TRec_Komand& kk)
 }
 
 // Kinds 4 to 7, in the command's own tenth.
-Itog otmenaIliRazdelka(World& w, size_t i)
+CommandOutcome cancelOrRelease(World& w, size_t i)
 {
     const TRec_Komand kk = w.model.Spis_Komand[i];
     if (kk.zaderjka > 0) {
         --w.model.Spis_Komand[i].zaderjka;
-        return Itog::Dalee;
+        return CommandOutcome::Next;
     }
     if (kk.vid == 4 || kk.vid == 5) {
-        if (const auto z = zapKomand(w, kk.stanz, kk.nach, kk.kon, kk.vid)) {
+        if (const auto z = commandRoute(w, kk.stanz, kk.nach, kk.kon, kk.vid)) {
             for (uint16_t e : z->strel) {
-                TRec_Strel& r = w.model.Strel.GetItem(strelNom(e));
+                TRec_Strel& r = w.model.Strel.GetItem(switchNumber(e));
                 r.polog_zad = 2;
                 r.taimer_perev = 0;
                 r.faza_perev = 0;
             }
-            ostanovitMig(w, *z, true);
+            stopBlinking(w, *z, true);
         }
-        return Itog::Udalit;
+        return CommandOutcome::Remove;
     }
     // Kind 6 or 7: a set route that has gone already (the train released it) leaves nothing to do.
-    const int im = najtiMarshSpis(w, kk);
-    if (im < 0) return Itog::Udalit;
+    const int im = findRouteInList(w, kk);
+    if (im < 0) return CommandOutcome::Remove;
     const TRec_Marsh m = w.model.Spis_Marsh[size_t(im)];
-    const auto z = zapKomand(w, m.stanz, m.nach, m.kon, m.vid);
+    const auto z = commandRoute(w, m.stanz, m.nach, m.kon, m.vid);
     if (kk.vid == 6) {
         if (z) {
-            const int lamp = signalMarsh(w, *z);
-            if (lamp != 0 && !signalPozdnee(w, size_t(im), lamp)) Zajech_Lamp_Mig(w, lamp, 0);
+            const int lamp = routeSignal(w, *z);
+            if (lamp != 0 && !signalLater(w, size_t(im), lamp)) Zajech_Lamp_Mig(w, lamp, 0);
         }
         if (TRec_Komand* k = tot(w, i, kk)) {
             k->vid = 7;
             k->zaderjka = 3;
         }
-        return Itog::Dalee;
+        return CommandOutcome::Next;
     }
     const bool p = w.diagram.Podsvet_Vkl == 1 && m.stanz == w.diagram.Tek_Stanz;
     if (p) Podsvet(w, 0, 0);
@@ -144,89 +144,89 @@ Itog otmenaIliRazdelka(World& w, size_t i)
     // is when its signal closed for the train. A route with nothing in it is freed whole.
     bool movementInside = false;
     if (z) {
-        const SekzMarsh put = sekziiMarsh(w, *z);
+        const RouteSections put = routeSections(w, *z);
         for (int s : put.sekz) {
-            if (sostSekz(w, s) == 1) {
+            if (sectionState(w, s) == 1) {
                 movementInside = true;
                 break;
             }
-            if (sostSekz(w, s) == 2 && !zanyataPozdnee(w, size_t(im), s)) Ustan_Sekz(w, s, 0);
+            if (sectionState(w, s) == 2 && !occupiedLater(w, size_t(im), s)) Ustan_Sekz(w, s, 0);
         }
     }
     if (p) Podsvet(w, 2, 0);
-    const int im2 = najtiMarshSpis(w, kk);
+    const int im2 = findRouteInList(w, kk);
     if (im2 >= 0 && !movementInside) w.model.Spis_Marsh.erase(w.model.Spis_Marsh.begin() + im2);
-    return Itog::Udalit;
+    return CommandOutcome::Remove;
 }
 
 // Kinds 1 to 3.
-Itog ustanovka(World& w, size_t i)
+CommandOutcome routeSetting(World& w, size_t i)
 {
     const TRec_Komand kk = w.model.Spis_Komand[i];
-    const auto z = zapKomand(w, kk.stanz, kk.nach, kk.kon, kk.vid);
-    if (!z) return Itog::Udalit;  // no record (reported when it was looked up)
-    if (!strelkiLejat(w, *z)) return Itog::Dalee;
+    const auto z = commandRoute(w, kk.stanz, kk.nach, kk.kon, kk.vid);
+    if (!z) return CommandOutcome::Remove;  // no record (reported when it was looked up)
+    if (!switchesLie(w, *z)) return CommandOutcome::Next;
     if (kk.vid == 1) {
-        ostanovitMig(w, *z, true);
-        return Itog::Udalit;
+        stopBlinking(w, *z, true);
+        return CommandOutcome::Remove;
     }
-    if (kk.faza != w.clock.Vrem_Des) return Itog::Dalee;
-    const bool poezdnoj = kk.vid == 2;
-    if (poezdnoj) {
-        const VyhodNaPereg v = Vyhod_Na_Pereg(w, kk.stanz, kk.kon);
-        if (v.est) {
+    if (kk.faza != w.clock.Vrem_Des) return CommandOutcome::Next;
+    const bool trainRoute = kk.vid == 2;
+    if (trainRoute) {
+        const HaulExit v = haulExit(w, kk.stanz, kk.kon);
+        if (v.exists) {
             if (!w.model.Pereg.has(v.pereg)) {
-                reportDataErrorOnce(w, tekstNetPerega(kk.stanz, kk.kon, v.pereg));
-                ostanovitMig(w, *z, true);
-                return Itog::Udalit;
+                reportDataErrorOnce(w, noHaulText(kk.stanz, kk.kon, v.pereg));
+                stopBlinking(w, *z, true);
+                return CommandOutcome::Remove;
             }
-            if (w.model.Pereg.GetItem(v.pereg).napr != v.napr) return Itog::Dalee;
+            if (w.model.Pereg.GetItem(v.pereg).napr != v.napr) return CommandOutcome::Next;
         }
     }
-    const int lamp = signalMarsh(w, *z);
+    const int lamp = routeSignal(w, *z);
     if (lamp == 0) {
-        reportDataErrorOnce(w, tekstNetSignala(kk.stanz, kk.nach, kk.kon, !poezdnoj));
-        ostanovitMig(w, *z, true);
-        return Itog::Udalit;
+        reportDataErrorOnce(w, noSignalText(kk.stanz, kk.nach, kk.kon, !trainRoute));
+        stopBlinking(w, *z, true);
+        return CommandOutcome::Remove;
     }
-    const SekzMarsh put = sekziiMarsh(w, *z);
-    if (!put.polnyj) {
+    const RouteSections put = routeSections(w, *z);
+    if (!put.complete) {
         reportDataErrorOnce(w, "Невозможно вычислить конец маршрута");
-        return Itog::Konec;
+        return CommandOutcome::End;
     }
     for (int s : put.sekz) {
-        const uint8_t st = sostSekz(w, s);
-        if (poezdnoj ? st != 0 : st == 2) return Itog::Dalee;
+        const uint8_t st = sectionState(w, s);
+        if (trainRoute ? st != 0 : st == 2) return CommandOutcome::Next;
     }
-    if (w.model.Kol_Marsh() >= kMaxMarsh) return Itog::Dalee;
+    if (w.model.Kol_Marsh() >= kMaxMarsh) return CommandOutcome::Next;
     if (kk.zaderjka > 0) {
         if (TRec_Komand* k = tot(w, i, kk)) --k->zaderjka;
-        return Itog::Dalee;
+        return CommandOutcome::Next;
     }
     for (int s : put.sekz)
-        if (poezdnoj || sostSekz(w, s) == 0) Ustan_Sekz(w, s, 4);
+        if (trainRoute || sectionState(w, s) == 0) Ustan_Sekz(w, s, 4);
     // The signal may be one of the route's blinking lamps: it shows once the blinking stops.
-    Zajech_Lamp_Mig(w, lamp, poezdnoj ? 3 : 2);
+    Zajech_Lamp_Mig(w, lamp, trainRoute ? 3 : 2);
     w.model.Spis_Marsh.push_back({kk.stanz, kk.nach, kk.kon, kk.vid});
-    ostanovitMig(w, *z, false);
-    return Itog::Udalit;
+    stopBlinking(w, *z, false);
+    return CommandOutcome::Remove;
 }
 
-void obrabKomand(World& w)
+void processCommands(World& w)
 {
     auto& cmds = w.model.Spis_Komand;
     for (size_t i = 0; i < cmds.size();) {
         const TRec_Komand kk = cmds[i];
-        Itog r = Itog::Dalee;
+        CommandOutcome r = CommandOutcome::Next;
         if (kk.vid >= 4 && kk.vid <= 7) {
-            if (kk.faza == w.clock.Vrem_Des) r = otmenaIliRazdelka(w, i);
+            if (kk.faza == w.clock.Vrem_Des) r = cancelOrRelease(w, i);
         } else if (kk.vid >= 1 && kk.vid <= 3) {
-            r = ustanovka(w, i);
+            r = routeSetting(w, i);
         } else {
-            r = Itog::Udalit;  // no such kind
+            r = CommandOutcome::Remove;  // no such kind
         }
-        if (r == Itog::Konec) return;
-        if (r == Itog::Udalit && tot(w, i, kk)) {
+        if (r == CommandOutcome::End) return;
+        if (r == CommandOutcome::Remove && tot(w, i, kk)) {
             cmds.erase(cmds.begin() + long(i));
             continue;
         }
@@ -234,21 +234,21 @@ void obrabKomand(World& w)
     }
 }
 
-void razmikMarsh(World& w)
+void releaseRoutes(World& w)
 {
     // Every set route with its record and its own sections, looked up once for the pass.
-    struct Ustanovlen {
+    struct SetRouteEntry {
         TRec_Marsh m;
-        std::optional<MarshZap> z;
-        SekzMarsh put;
+        std::optional<RouteTableRecord> z;
+        RouteSections put;
         int signal = 0;
     };
-    std::vector<Ustanovlen> set;
+    std::vector<SetRouteEntry> set;
     for (const TRec_Marsh& m : w.model.Spis_Marsh) {
-        Ustanovlen u{m, zapKomand(w, m.stanz, m.nach, m.kon, m.vid), {}};
+        SetRouteEntry u{m, commandRoute(w, m.stanz, m.nach, m.kon, m.vid), {}};
         if (u.z) {
-            u.put = sekziiMarsh(w, *u.z);
-            u.signal = signalMarsh(w, *u.z);
+            u.put = routeSections(w, *u.z);
+            u.signal = routeSignal(w, *u.z);
         }
         set.push_back(std::move(u));
     }
@@ -259,13 +259,13 @@ void razmikMarsh(World& w)
             if (set[j].signal == set[k].signal) return true;
         return false;
     };
-    const auto pozdnee = [&](size_t k, int s) {
+    const auto later = [&](size_t k, int s) {
         for (size_t j = k + 1; j < set.size(); ++j)
             if (std::find(set[j].put.sekz.begin(), set[j].put.sekz.end(), s) != set[j].put.sekz.end()) return true;
         return false;
     };
     auto& spis = w.model.Spis_Marsh;
-    const auto udalit = [&](size_t i) {
+    const auto removeCommand = [&](size_t i) {
         const TRec_Marsh& m = set[i].m;
         if (i < spis.size() && spis[i].stanz == m.stanz && spis[i].nach == m.nach && spis[i].kon == m.kon) {
             spis.erase(spis.begin() + long(i));
@@ -275,34 +275,34 @@ void razmikMarsh(World& w)
         return false;
     };
     for (size_t i = 0; i < set.size();) {
-        const Ustanovlen& u = set[i];
+        const SetRouteEntry& u = set[i];
         if (!u.z) {
-            if (udalit(i)) continue;
+            if (removeCommand(i)) continue;
             ++i;
             continue;
         }
         const int lamp = u.signal;
-        if (lampaGorit(w, lamp) && !signalOfLaterRoute(i)) {
+        if (lampLit(w, lamp) && !signalOfLaterRoute(i)) {
             if (u.m.vid == 2) {
                 for (int s : u.put.sekz)
-                    if (sostSekz(w, s) != 2) {
+                    if (sectionState(w, s) != 2) {
                         Zajech_Lamp_Mig(w, lamp, 0);
                         break;
                     }
             } else {
-                const int za = Sled_Sekz(w, u.z->sekz_perv, naprMarsh(u.z->nach));
+                const int beyond = Sled_Sekz(w, u.z->sekz_perv, routeDirection(u.z->nach));
                 // The movement has passed the signal; or a section of the route, behind the movement
                 // or left by it, is neither locked nor occupied any more.
-                const bool passed = sostSekz(w, za) == 1 && sostSekz(w, u.z->sekz_perv) == 0;
-                const bool freed = std::any_of(u.put.sekz.begin(), u.put.sekz.end(), [&](int s) { return sostSekz(w, s) == 0; });
+                const bool passed = sectionState(w, beyond) == 1 && sectionState(w, u.z->sekz_perv) == 0;
+                const bool freed = std::any_of(u.put.sekz.begin(), u.put.sekz.end(), [&](int s) { return sectionState(w, s) == 0; });
                 if (passed || freed) Zajech_Lamp_Mig(w, lamp, 0);
             }
             ++i;
             continue;
         }
-        bool zamknuta = false;
-        for (int s : u.put.sekz) zamknuta = zamknuta || (sostSekz(w, s) == 2 && !pozdnee(i, s));
-        if (!zamknuta && udalit(i)) continue;
+        bool locked = false;
+        for (int s : u.put.sekz) locked = locked || (sectionState(w, s) == 2 && !later(i, s));
+        if (!locked && removeCommand(i)) continue;
         ++i;
     }
 
@@ -310,25 +310,25 @@ void razmikMarsh(World& w)
     if (w.data.ind(Block::Zakr_Sv) == 0) return;
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
-    if (const auto* pary = w.tracks.closingPairs(w)) {
+    if (const auto* pairs = w.tracks.closingPairs(w)) {
         // Every pair is looked at every step: the section's state is read in place.
         const auto& sekzii = w.model.Sekzii;
-        for (const auto& [lamp, s] : *pary)
-            if (lamp != 0 && sekzii.has(s) && sekzii.GetItem(s).sost == 1 && sostSignala(w, lamp) == 3)
+        for (const auto& [lamp, s] : *pairs)
+            if (lamp != 0 && sekzii.has(s) && sekzii.GetItem(s).sost == 1 && signalStandsFor(w, lamp) == 3)
                 Zajech_Lamp_Mig(w, lamp, 0);
         return;
     }
     const BlockView b(w.data, Block::Zakr_Sv);
-    const uint32_t konec = b.begin() + 2 * w.tracks.recordCount(w, Block::Zakr_Sv);
-    for (uint32_t p = b.begin(); p < konec; p += 2) {
+    const uint32_t tableEnd = b.begin() + 2 * w.tracks.recordCount(w, Block::Zakr_Sv);
+    for (uint32_t p = b.begin(); p < tableEnd; p += 2) {
         const int lamp = b.at(p), s = b.at(p + 1);
-        if (lamp != 0 && sostSekz(w, s) == 1 && sostSignala(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
+        if (lamp != 0 && sectionState(w, s) == 1 && signalStandsFor(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
     }
 }
 
 }  // namespace
 
-void Obrab_Komand(World& w) { guardStep(w, [&] { obrabKomand(w); }); }
-void Razmik_Marsh(World& w) { guardStep(w, [&] { razmikMarsh(w); }); }
+void Obrab_Komand(World& w) { guardStep(w, [&] { processCommands(w); }); }
+void Razmik_Marsh(World& w) { guardStep(w, [&] { releaseRoutes(w); }); }
 
 }  // namespace vorn

@@ -12,18 +12,18 @@ namespace {
 
 int tensOfLower(int a, int b) { return std::min(a, b) / 10; }
 
-void ochistitNabor(Interlocking& il)
+void clearEntry(Interlocking& il)
 {
     il.Nach_Marsh = il.Kon_Marsh = 0;
     il.Rejim_Bez_Sign = il.Rejim_Otmena = il.Rejim_Manevr = 0;
 }
 
-void lampaVybora(World& w, int s, uint8_t state) { Zajech_Lamp(w, (s - 1) * 8, state); }
+void selectionLamp(World& w, int s, uint8_t state) { Zajech_Lamp(w, (s - 1) * 8, state); }
 
-bool mestoVSpiske(const World& w, int n) { return w.model.Kol_Komand() + n <= kMaxKomand; }
+bool roomInList(const World& w, int n) { return w.model.Kol_Komand() + n <= kMaxKomand; }
 
 // A pending command of station s ends at the other end of the track at which this route ends.
-bool drugoyKonezZanyat(const World& w, int s, int kon)
+bool otherEndOccupied(const World& w, int s, int kon)
 {
     for (const TRec_Komand& k : w.model.Spis_Komand)
         if (k.stanz == s && Drugoy_Konez_Put(k.kon) == kon) return true;
@@ -32,50 +32,50 @@ bool drugoyKonezZanyat(const World& w, int s, int kon)
 
 // A train or shunting route needs a signal at its first section: lamp 0 is station 1's name lamp,
 // never a signal.
-bool estSignal(World& w, int s, const MarshZap& z, bool manevr)
+bool hasSignal(World& w, int s, const RouteTableRecord& z, bool manevr)
 {
-    if (signalMarsh(w, z) != 0) return true;
-    reportDataErrorOnce(w, tekstNetSignala(s, z.nach, z.kon, manevr));
+    if (routeSignal(w, z) != 0) return true;
+    reportDataErrorOnce(w, noSignalText(s, z.nach, z.kon, manevr));
     return false;
 }
 
-void perevodStrel(World& w, const MarshZap& z)
+void throwSwitches(World& w, const RouteTableRecord& z)
 {
     for (uint16_t e : z.strel) {
-        if (strelPolog(e) > 1 || !w.model.Strel.has(strelNom(e))) continue;
-        TRec_Strel& r = w.model.Strel.GetItem(strelNom(e));
-        if (r.polog == strelPolog(e)) continue;
-        r.polog_zad = uint8_t(strelPolog(e));
+        if (switchPosition(e) > 1 || !w.model.Strel.has(switchNumber(e))) continue;
+        TRec_Strel& r = w.model.Strel.GetItem(switchNumber(e));
+        if (r.polog == switchPosition(e)) continue;
+        r.polog_zad = uint8_t(switchPosition(e));
         r.taimer_perev = 4;
         r.faza_perev = uint8_t(w.clock.Vrem_Des);
     }
 }
 
 // The route goes to the pending commands: its lamps blink, its switches are commanded.
-void ustanovit(World& w, const MarshZap& z, int vid)
+void establishRoute(World& w, const RouteTableRecord& z, int vid)
 {
     Mig_Lamp(w, z.mig1, 1);
     Mig_Lamp(w, z.mig2, 1);
     w.interlocking.Ind_Marsh = z.pos;
     w.interlocking.Kol_Strel_Marsh = z.c;
-    perevodStrel(w, z);
+    throwSwitches(w, z);
     Dobav_Komand(w, z.nach, z.kon, vid);
 }
 
-void otmena(World& w, int s, int nach, int kon)
+void cancelRoute(World& w, int s, int nach, int kon)
 {
     auto& cmds = w.model.Spis_Komand;
     for (TRec_Komand& k : cmds) {
         if (k.stanz != s || k.nach != nach || k.kon != kon) continue;
         if (k.vid >= 4) return;
-        const bool poezdnoj = k.vid == 2;
-        k.vid = poezdnoj ? 4 : 5;
+        const bool trainRoute = k.vid == 2;
+        k.vid = trainRoute ? 4 : 5;
         k.zaderjka = 2;
         k.faza = uint8_t(w.clock.Vrem_Des);
         // A direction change this departure started goes with it; one towards the other direction stays.
-        if (poezdnoj) {
-            const VyhodNaPereg v = Vyhod_Na_Pereg(w, s, kon);
-            if (v.est && w.model.Pereg.has(v.pereg)) {
+        if (trainRoute) {
+            const HaulExit v = haulExit(w, s, kon);
+            if (v.exists && w.model.Pereg.has(v.pereg)) {
                 TRec_Pereg& p = w.model.Pereg.GetItem(v.pereg);
                 if (p.napr_zad == v.napr) {
                     p.napr_zad = 2;
@@ -94,57 +94,57 @@ void otmena(World& w, int s, int nach, int kon)
 }
 
 // 11 -> 41 and 41 -> 11: two train routes over the main track, both tested before either is set.
-void skvoznoj(World& w, int s, int nach)
+void throughRoute(World& w, int s, int nach)
 {
     const int half[2][2] = {{nach, nach == 11 ? 21 : 31}, {nach == 11 ? 31 : 21, nach == 11 ? 41 : 11}};
-    if (!mestoVSpiske(w, 2)) return;
-    MarshZap z[2];
+    if (!roomInList(w, 2)) return;
+    RouteTableRecord z[2];
     for (int i = 0; i < 2; ++i) {
         if (!Gorl_Svoboden(w, half[i][0], half[i][1])) return;
-        auto f = najtiMarsh(w, s, half[i][0], half[i][1], false);
-        if (!f || !estSignal(w, s, *f, false)) return;
+        auto f = findRoute(w, s, half[i][0], half[i][1], false);
+        if (!f || !hasSignal(w, s, *f, false)) return;
         if (!Prov_Napr_Pereg(w, s, half[i][1])) return;
         z[i] = *f;
     }
-    ustanovit(w, z[0], 2);
-    ustanovit(w, z[1], 2);
+    establishRoute(w, z[0], 2);
+    establishRoute(w, z[1], 2);
 }
 
-void poezdnoj(World& w, int s, int nach, int kon)
+void trainRoute(World& w, int s, int nach, int kon)
 {
-    if (drugoyKonezZanyat(w, s, kon)) return;
+    if (otherEndOccupied(w, s, kon)) return;
     if (!Gorl_Svoboden(w, nach, kon)) return;
-    const auto z = najtiMarsh(w, s, nach, kon, false);
-    if (!z || !estSignal(w, s, *z, false) || !mestoVSpiske(w, 1)) return;
+    const auto z = findRoute(w, s, nach, kon, false);
+    if (!z || !hasSignal(w, s, *z, false) || !roomInList(w, 1)) return;
     if (!Prov_Napr_Pereg(w, s, kon)) return;
-    ustanovit(w, *z, 2);
+    establishRoute(w, *z, 2);
 }
 
-void rabotaPary(World& w)
+void workRoutePair(World& w)
 {
     Interlocking& il = w.interlocking;
     const int s = w.diagram.Tek_Stanz, nach = il.Nach_Marsh, kon = il.Kon_Marsh;
     if (il.Rejim_Bez_Sign) {
         if (!Gorl_Svoboden(w, nach, kon)) return;
-        auto z = najtiMarsh(w, s, nach, kon, false);
-        if (!z) z = najtiMarsh(w, s, nach, kon, true);
+        auto z = findRoute(w, s, nach, kon, false);
+        if (!z) z = findRoute(w, s, nach, kon, true);
         if (z) {
-            if (mestoVSpiske(w, 1)) ustanovit(w, *z, 1);
+            if (roomInList(w, 1)) establishRoute(w, *z, 1);
             return;
         }
         // In neither table: the pair is worked on as one without mode.
     } else if (il.Rejim_Manevr) {
         if (!Gorl_Svoboden(w, nach, kon)) return;
-        const auto z = najtiMarsh(w, s, nach, kon, true);
-        if (!z || drugoyKonezZanyat(w, s, kon) || !estSignal(w, s, *z, true) || !mestoVSpiske(w, 1)) return;
-        ustanovit(w, *z, 3);
+        const auto z = findRoute(w, s, nach, kon, true);
+        if (!z || otherEndOccupied(w, s, kon) || !hasSignal(w, s, *z, true) || !roomInList(w, 1)) return;
+        establishRoute(w, *z, 3);
         return;
     } else if (il.Rejim_Otmena) {
-        otmena(w, s, nach, kon);
+        cancelRoute(w, s, nach, kon);
         return;
     }
-    if ((nach == 11 && kon == 41) || (nach == 41 && kon == 11)) skvoznoj(w, s, nach);
-    else poezdnoj(w, s, nach, kon);
+    if ((nach == 11 && kon == 41) || (nach == 41 && kon == 11)) throughRoute(w, s, nach);
+    else trainRoute(w, s, nach, kon);
 }
 
 }  // namespace
@@ -154,13 +154,13 @@ void Vibor_Stanz(World& w, int s)
     if (!w.clock.Timer1 || !w.model.Stanz.has(s)) return;
     Interlocking& il = w.interlocking;
     Diagram& g = w.diagram;
-    if (s != g.Tek_Stanz && il.Taimer_Tek_Stanz != 0 && g.Tek_Stanz != 0) lampaVybora(w, g.Tek_Stanz, 0);
+    if (s != g.Tek_Stanz && il.Taimer_Tek_Stanz != 0 && g.Tek_Stanz != 0) selectionLamp(w, g.Tek_Stanz, 0);
     il.Taimer_Tek_Stanz = 20;
     il.Faza_Tek_Stanz = w.clock.Vrem_Des;
     if (g.Podsvet_Vkl == 1) Podsvet(w, 0, 1);
-    ochistitNabor(il);
+    clearEntry(il);
     if (s != g.Tek_Stanz) {
-        lampaVybora(w, s, 2);
+        selectionLamp(w, s, 2);
         g.Tek_Stanz = uint8_t(s);
     }
 }
@@ -176,8 +176,8 @@ void Taimer_Tek_Stanz(World& w)
     if (w.diagram.Podsvet_Vkl == 1) Podsvet(w, 0, 1);
     il.Taimer_Tek_Stanz = 0;
     il.Faza_Tek_Stanz = 0;
-    ochistitNabor(il);
-    if (w.diagram.Tek_Stanz != 0) lampaVybora(w, w.diagram.Tek_Stanz, 0);
+    clearEntry(il);
+    if (w.diagram.Tek_Stanz != 0) selectionLamp(w, w.diagram.Tek_Stanz, 0);
     w.diagram.Tek_Stanz = 0;
 }
 
@@ -191,8 +191,8 @@ void Nabor_Marsh(World& w, int p)
     }
     if (il.Kon_Marsh != 0) return;
     il.Kon_Marsh = uint8_t(p);
-    rabotaPary(w);
-    ochistitNabor(il);
+    workRoutePair(w);
+    clearEntry(il);
 }
 
 bool Gorl_Svoboden(World& w, int nach, int kon)
@@ -211,7 +211,7 @@ int Drugoy_Konez_Put(int p)
     return 0;
 }
 
-VyhodNaPereg Vyhod_Na_Pereg(const World& w, int s, int e)
+HaulExit haulExit(const World& w, int s, int e)
 {
     if (w.data.Kod_Uchastka == 1) {
         if (s == 7 && e == 13) return {true, true, 12, 0};
@@ -224,17 +224,17 @@ VyhodNaPereg Vyhod_Na_Pereg(const World& w, int s, int e)
 
 bool Prov_Napr_Pereg(World& w, int s, int e)
 {
-    const VyhodNaPereg v = Vyhod_Na_Pereg(w, s, e);
-    if (!v.est) return true;
-    if (!v.vstroen) {
+    const HaulExit v = haulExit(w, s, e);
+    if (!v.exists) return true;
+    if (!v.builtIn) {
         // Two stations may not send trains towards each other onto one haul.
-        const int sosed = e == 11 ? s - 1 : s + 1;
-        const int navstrechu = e == 11 ? 41 : 11;
+        const int neighbour = e == 11 ? s - 1 : s + 1;
+        const int opposite = e == 11 ? 41 : 11;
         for (const TRec_Komand& k : w.model.Spis_Komand)
-            if (k.stanz == sosed && k.kon == navstrechu) return false;
+            if (k.stanz == neighbour && k.kon == opposite) return false;
     }
     if (!w.model.Pereg.has(v.pereg)) {
-        reportDataErrorOnce(w, tekstNetPerega(s, e, v.pereg));
+        reportDataErrorOnce(w, noHaulText(s, e, v.pereg));
         return false;
     }
     TRec_Pereg& p = w.model.Pereg.GetItem(v.pereg);
@@ -248,7 +248,7 @@ bool Prov_Napr_Pereg(World& w, int s, int e)
 
 bool Dobav_Komand(World& w, int nach, int kon, int vid)
 {
-    if (!mestoVSpiske(w, 1)) return false;
+    if (!roomInList(w, 1)) return false;
     TRec_Komand k;
     k.stanz = w.diagram.Tek_Stanz;
     k.nach = uint8_t(nach);
@@ -263,13 +263,13 @@ bool Dobav_Komand(World& w, int nach, int kon, int vid)
 void Perevod_Strel_Marsh(World& w)
 {
     const Interlocking& il = w.interlocking;
-    MarshZap z;
+    RouteTableRecord z;
     for (int k = 0; k < il.Kol_Strel_Marsh; ++k) {
         const uint16_t e = w.data.at(il.Ind_Marsh + 6u + uint32_t(k));
         if (e == 0) break;
         z.strel.push_back(e);
     }
-    perevodStrel(w, z);
+    throwSwitches(w, z);
 }
 
 }  // namespace vorn

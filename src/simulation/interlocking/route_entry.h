@@ -37,12 +37,12 @@ void Perevod_Strel_Marsh(World& w);
 // The haul a departure from station s to end point e leaves onto and the direction it needs: the
 // main exits 11 (haul s - 1, direction 0) and 41 (haul s, direction 1) and, on the built-in line, the
 // branch exits of stations 7 and 13. The haul number may name no haul (station 1's exit 11).
-struct VyhodNaPereg {
-    bool est = false;       // the end point is an exit onto a haul
-    bool vstroen = false;   // one of the built-in line's branch exits
+struct HaulExit {
+    bool exists = false;       // the end point is an exit onto a haul
+    bool builtIn = false;   // one of the built-in line's branch exits
     int pereg = 0;
     int napr = 0;
 };
-VyhodNaPereg Vyhod_Na_Pereg(const World& w, int s, int e);
+HaulExit haulExit(const World& w, int s, int e);
 
 }  // namespace vorn

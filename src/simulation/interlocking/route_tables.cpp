@@ -12,21 +12,21 @@
 namespace vorn {
 namespace {
 
-const char* tablName(bool manevr) { return manevr ? "Data_Marsh_M" : "Data_Marsh_P"; }
+const char* tableName(bool manevr) { return manevr ? "Data_Marsh_M" : "Data_Marsh_P"; }
 
-std::string marshText(int stanz, int nach, int kon, bool manevr)
+std::string routeText(int stanz, int nach, int kon, bool manevr)
 {
     return std::string("маршрут ") + std::to_string(nach) + "-" + std::to_string(kon) + " ст. " + std::to_string(stanz) +
-           " в блоке " + tablName(manevr);
+           " в блоке " + tableName(manevr);
 }
 
 // What is wrong with a record, empty when it is sound: its switches, blink entries and sections must
 // lie inside their lists.
-std::string oshibkaZapisi(const World& w, const MarshZap& z)
+std::string recordProblem(const World& w, const RouteTableRecord& z)
 {
     const Model& m = w.model;
     for (uint16_t e : z.strel)
-        if (strelPolog(e) > 1 || !m.Strel.has(strelNom(e))) return "неверная стрелка " + std::to_string(e);
+        if (switchPosition(e) > 1 || !m.Strel.has(switchNumber(e))) return "неверная стрелка " + std::to_string(e);
     if (z.mig1 >= m.Mig_Sost.size() || z.mig2 >= m.Mig_Sost.size())
         return "неверный номер мигающей лампы " + std::to_string(z.mig1 >= m.Mig_Sost.size() ? z.mig1 : z.mig2);
     for (uint16_t s : {z.sekz_perv, z.sekz_posl})
@@ -34,9 +34,9 @@ std::string oshibkaZapisi(const World& w, const MarshZap& z)
     return {};
 }
 
-MarshZap chitatZap(const BlockView& b, uint32_t pos, uint16_t c)
+RouteTableRecord readRecord(const BlockView& b, uint32_t pos, uint16_t c)
 {
-    MarshZap z;
+    RouteTableRecord z;
     z.pos = pos;
     z.c = c;
     z.nach = b.at(pos);
@@ -55,14 +55,14 @@ MarshZap chitatZap(const BlockView& b, uint32_t pos, uint16_t c)
 
 // The group of station s. A table that ends before the group's two head words has no routes for the
 // station (nor for the later ones); a group whose records run past the block's end is cut short.
-struct Gruppa {
+struct StationGroup {
     RouteGroup g;
-    bool est = false;
-    bool obrezana = false;
+    bool exists = false;
+    bool cutShort = false;
 };
-Gruppa gruppa(const BlockView& b, int stanz)
+StationGroup groupOfStation(const BlockView& b, int stanz)
 {
-    Gruppa r;
+    StationGroup r;
     uint32_t pos = b.begin();
     for (int s = 1;; ++s) {
         if (uint64_t(pos) + 2 > b.end()) return r;
@@ -70,54 +70,54 @@ Gruppa gruppa(const BlockView& b, int stanz)
         r.g.c = b.at(pos);
         r.g.m = b.at(pos + 1);
         if (uint64_t(pos) + 2 + (6ull + r.g.c) * r.g.m > b.end()) {
-            r.obrezana = true;
+            r.cutShort = true;
             return r;
         }
         if (s == stanz) {
-            r.est = true;
+            r.exists = true;
             return r;
         }
         pos = r.g.record(r.g.m);
     }
 }
 
-std::string tekstObrezana(bool manevr, int stanz)
+std::string cutGroupText(bool manevr, int stanz)
 {
-    return std::string("В блоке ") + tablName(manevr) + " маршруты ст. " + std::to_string(stanz) +
+    return std::string("В блоке ") + tableName(manevr) + " маршруты ст. " + std::to_string(stanz) +
            " выходят за конец блока";
 }
 
 }  // namespace
 
-std::string tekstNetPerega(int stanz, int kon, int pereg)
+std::string noHaulText(int stanz, int kon, int pereg)
 {
     return "В data.dat у станции " + std::to_string(stanz) + " маршрут на " + std::to_string(kon) + " ведёт на перегон " +
            std::to_string(pereg) + ", которого нет";
 }
 
-std::string tekstNetSignala(int stanz, int nach, int kon, bool manevr)
+std::string noSignalText(int stanz, int nach, int kon, bool manevr)
 {
-    return "В data.dat " + marshText(stanz, nach, kon, manevr) + " не имеет светофора";
+    return "В data.dat " + routeText(stanz, nach, kon, manevr) + " не имеет светофора";
 }
 
-std::optional<MarshZap> najtiMarsh(World& w, int stanz, int nach, int kon, bool manevr, int* c)
+std::optional<RouteTableRecord> findRoute(World& w, int stanz, int nach, int kon, bool manevr, int* c)
 {
     const Block blk = manevr ? Block::Marsh_M : Block::Marsh_P;
     if (c) *c = 0;
     if (stanz < 1 || w.data.ind(blk) == 0) return std::nullopt;
     try {
         const BlockView b(w.data, blk);
-        const Gruppa gr = gruppa(b, stanz);
-        if (gr.obrezana) reportDataErrorOnce(w, tekstObrezana(manevr, stanz));
-        if (!gr.est) return std::nullopt;
+        const StationGroup gr = groupOfStation(b, stanz);
+        if (gr.cutShort) reportDataErrorOnce(w, cutGroupText(manevr, stanz));
+        if (!gr.exists) return std::nullopt;
         const RouteGroup& g = gr.g;
         if (c) *c = g.c;
         for (int j = 0; j < g.m; ++j) {
             const uint32_t pos = g.record(j);
             if (b.at(pos) != nach || b.at(pos + 1) != kon) continue;
-            MarshZap z = chitatZap(b, pos, g.c);
-            if (const std::string o = oshibkaZapisi(w, z); !o.empty()) {
-                reportDataErrorOnce(w, "В data.dat " + marshText(stanz, nach, kon, manevr) + ": " + o);
+            RouteTableRecord z = readRecord(b, pos, g.c);
+            if (const std::string o = recordProblem(w, z); !o.empty()) {
+                reportDataErrorOnce(w, "В data.dat " + routeText(stanz, nach, kon, manevr) + ": " + o);
                 return std::nullopt;
             }
             return z;
@@ -131,14 +131,14 @@ std::optional<MarshZap> najtiMarsh(World& w, int stanz, int nach, int kon, bool 
 bool Nayti_Marsh(World& w, int stanz, int nach, int kon, int manevr)
 {
     int c = 0;
-    const auto z = najtiMarsh(w, stanz, nach, kon, manevr != 0, &c);
+    const auto z = findRoute(w, stanz, nach, kon, manevr != 0, &c);
     w.interlocking.Kol_Strel_Marsh = c;
     if (!z) return false;
     w.interlocking.Ind_Marsh = z->pos;
     return true;
 }
 
-int sostSignala(World& w, int lamp)
+int signalStandsFor(World& w, int lamp)
 {
     const Model& m = w.model;
     if (!m.Lamp.has(lamp)) return 0;
@@ -156,13 +156,13 @@ int sostSignala(World& w, int lamp)
     return m.Lamp.GetItem(lamp).sost;
 }
 
-int signalMarsh(World& w, const MarshZap& z) { return Lamp_Svetofor(w, z.sekz_perv, naprMarsh(z.nach)); }
+int routeSignal(World& w, const RouteTableRecord& z) { return Lamp_Svetofor(w, z.sekz_perv, routeDirection(z.nach)); }
 
 namespace {
 
 // The next section of the route: through the switches as they lie, except a switch of the route that
 // was thrown since (the train freed its section): the route still runs as its record says.
-int sledPoMarshrutu(World& w, const MarshZap& z, int s, int d)
+int nextAlongRoute(World& w, const RouteTableRecord& z, int s, int d)
 {
     const int r = Sled_Sekz(w, s, d);
     if (s <= 0 || s >= w.model.Kol_Sekz || w.data.ind(Block::Sl_Sekz) == 0) return r;
@@ -172,53 +172,53 @@ int sledPoMarshrutu(World& w, const MarshZap& z, int s, int d)
     const uint16_t sw = b.word(o);
     if (sw == 0 || sw >= 100) return r;  // no switch, a switch group, or no switch of a route record
     for (uint16_t e : z.strel) {
-        if (strelNom(e) != sw || !w.model.Strel.has(sw)) continue;
+        if (switchNumber(e) != sw || !w.model.Strel.has(sw)) continue;
         const int polog = w.model.Strel.GetItem(sw).polog;
-        if (polog == strelPolog(e)) return r;
-        const int pryamo = b.word(o + 1), bok = b.word(o + 2);
-        if (r != (polog != 0 ? bok : pryamo)) return r;  // a rule of the line answered otherwise
-        return strelPolog(e) != 0 ? bok : pryamo;
+        if (polog == switchPosition(e)) return r;
+        const int straight = b.word(o + 1), branch = b.word(o + 2);
+        if (r != (polog != 0 ? branch : straight)) return r;  // a rule of the line answered otherwise
+        return switchPosition(e) != 0 ? branch : straight;
     }
     return r;
 }
 
 }  // namespace
 
-SekzMarsh sekziiMarsh(World& w, const MarshZap& z)
+RouteSections routeSections(World& w, const RouteTableRecord& z)
 {
-    SekzMarsh r;
+    RouteSections r;
     int s = z.sekz_perv;
     for (int i = 0; i < 10; ++i) {
-        s = sledPoMarshrutu(w, z, s, naprMarsh(z.nach));
+        s = nextAlongRoute(w, z, s, routeDirection(z.nach));
         if (s == 0) return r;
         r.sekz.push_back(s);
         if (s == z.sekz_posl) {
-            r.polnyj = true;
+            r.complete = true;
             return r;
         }
     }
     return r;
 }
 
-std::vector<std::string> proverkaDannyhMarsh(World& w)
+std::vector<std::string> routeTableProblems(World& w)
 {
     std::vector<std::string> out;
     const DataFile& d = w.data;
     const Model& m = w.model;
-    const int nSt = headerNSt(d);
+    const int stationCount = headerNSt(d);
 
     for (bool manevr : {false, true}) {
         const Block blk = manevr ? Block::Marsh_M : Block::Marsh_P;
         if (d.ind(blk) == 0) continue;
         const BlockView b(d, blk);
-        for (int s = 1; s <= nSt; ++s) {
-            const Gruppa gr = gruppa(b, s);
-            if (gr.obrezana) out.push_back(tekstObrezana(manevr, s));
-            if (!gr.est) break;  // the later groups cannot be found either
+        for (int s = 1; s <= stationCount; ++s) {
+            const StationGroup gr = groupOfStation(b, s);
+            if (gr.cutShort) out.push_back(cutGroupText(manevr, s));
+            if (!gr.exists) break;  // the later groups cannot be found either
             for (int j = 0; j < gr.g.m; ++j) {
-                const MarshZap z = chitatZap(b, gr.g.record(j), gr.g.c);
-                if (const std::string o = oshibkaZapisi(w, z); !o.empty())
-                    out.push_back("В data.dat " + marshText(s, z.nach, z.kon, manevr) + ": " + o);
+                const RouteTableRecord z = readRecord(b, gr.g.record(j), gr.g.c);
+                if (const std::string o = recordProblem(w, z); !o.empty())
+                    out.push_back("В data.dat " + routeText(s, z.nach, z.kon, manevr) + ": " + o);
             }
         }
     }
@@ -237,16 +237,16 @@ std::vector<std::string> proverkaDannyhMarsh(World& w)
     }
 
     for (int i = m.Strel.first(); i < m.Strel.Count(); ++i) {
-        bool est = false;
-        for (const TRec_Data_Str& r : m.Mas_Data_Str) est = est || r.strel == i;
-        if (!est) out.push_back("В блоке Data_Str нет секции стрелки " + std::to_string(i));
+        bool exists = false;
+        for (const TRec_Data_Str& r : m.Mas_Data_Str) exists = exists || r.strel == i;
+        if (!exists) out.push_back("В блоке Data_Str нет секции стрелки " + std::to_string(i));
     }
     return out;
 }
 
-bool Prov_Dannyh_Marsh(World& w)
+bool checkRouteTables(World& w)
 {
-    const std::vector<std::string> found = proverkaDannyhMarsh(w);
+    const std::vector<std::string> found = routeTableProblems(w);
     if (found.empty()) return true;
     std::string text;
     const size_t shown = std::min<size_t>(found.size(), 10);

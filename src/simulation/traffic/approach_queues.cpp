@@ -67,26 +67,26 @@ int stepFirst(World& w, TOchered_Form& q, TRec_Poezd& p)
     const bool entryFree = w.model.Sekzii.GetItem(q.sekz_vhoda).sost == 0;
     if (entryFree && p.min_do_vhoda == 0) {
         p.min_do_vhoda = kBeingPlaced;
-        FormirIshod result = FormirIshod::Otkaz;
+        FormationOutcome result = FormationOutcome::Refused;
         Formir_Sostav(w, q.stanz, 0, q.napr, 0, 0, 0, 0, 0, &p, &result);
         // Steps run inside a box of the placement may have changed the queue: the train is found by
         // its record, not by its position.
         switch (result) {
-        case FormirIshod::Postavlen:
+        case FormationOutcome::Placed:
             p.min_do_vhoda = 0;
             p.sek_ocheredi = 0;
             p.nom_ocheredi = 0;
             p.poz_ocheredi = 0;
             takeOut(q, &p);
             return 0;
-        case FormirIshod::NetStarta: {
+        case FormationOutcome::NoStart: {
             // The station has no start for trains: the train never enters and is dropped.
             takeOut(q, &p);
             const int i = w.model.Poezd.indexOf(&p);
             if (i >= 0) w.model.Poezd.remove(i);
             return 0;
         }
-        case FormirIshod::Uderzhan:
+        case FormationOutcome::Held:
             // Held (the destination not chosen, the start taken meanwhile): it stays first and tries
             // again in a minute.
             p.min_do_vhoda = 0;
@@ -219,7 +219,7 @@ void Dvij_Ochered(World& w, int index)
     }
 }
 
-void Dvij_Ocheredi(World& w)
+void runApproachQueues(World& w)
 {
     for (size_t k = 0; k < w.model.Ocheredi.size(); ++k) guardStep(w, [&] { Dvij_Ochered(w, int(k)); });
 }
@@ -251,7 +251,7 @@ int Vich_Otkl_Graf(World& w, const TRec_Poezd& p)
 {
     for (uint32_t pos : planFormRecords(w.data)) {
         if (w.data.at(pos + 1) != p.nom) continue;
-        int d = minutyHHMM(w.data.at(pos)) - (w.clock.Vrem_Chas * 60 + w.clock.Vrem_Min + minutesAhead(p));
+        int d = minutesOfHhmm(w.data.at(pos)) - (w.clock.Vrem_Chas * 60 + w.clock.Vrem_Min + minutesAhead(p));
         if (d > 180) d -= 1440;
         if (d < -1260) d += 1440;
         return int(-5 * divRoundHalfEven(d, 5));

@@ -38,7 +38,7 @@ bool Dobav_Poezd(World& w, TOchered_Form& q, int nom, int min_do_ocheredi, int m
 // simulated minute, in the model step of tenth 0 of its own second `sek_ocheredi`.
 void Dvij_Ochered(World& w, int index);
 // Every queue's step, in array order (the step routine).
-void Dvij_Ocheredi(World& w);
+void runApproachQueues(World& w);
 
 // `TOchered_Form.Kol_Po_Vidu`: waiting trains of consist type 2 (`passenger` 1) or of any other type.
 int Kol_Po_Vidu(const TOchered_Form& q, int passenger);

@@ -85,7 +85,7 @@ void queuePlanTrains(World& w)
     const int today = w.clock.Den * 100 + w.clock.Mes;
     const bool ended = walkPlan(d, [&](uint32_t pos) {
         if (d.at(pos + 3) != 0) return;
-        int t = minutyHHMM(d.at(pos)) - now;
+        int t = minutesOfHhmm(d.at(pos)) - now;
         int date = today;
         if (t < 0) {
             t += 1440;
@@ -205,7 +205,7 @@ void Oborot_Pass(World& w, int nom)
         }
         TOchered_Form& q = queueOf(w, d.at(r + 2));
         const int S = Vrem_Stoyanki(w, q.stanz, 2, nom, 1);
-        int F = minutyHHMM(d.at(r)) - S;
+        int F = minutesOfHhmm(d.at(r)) - S;
         while (F < M) F += 1440;
         int N = nowMinutes(w) - S;
         while (N < -180) N += 1440;
@@ -229,17 +229,17 @@ void Avtom_Formir(World& w)
     static constexpr int kTypesInward[4] = {0, 7, 5, 6};
     static constexpr int kNorth[4] = {14, 15, 17, 18};
     constexpr int kBeyondSurgut = 19;
-    const int nij = w.settings.Avt_Form_Nij, sever = w.settings.Avt_Form_Sever;
+    const int mainLineRate = w.settings.Avt_Form_Nij, northRate = w.settings.Avt_Form_Sever;
     auto queue = [&](int q, int form, int nazn, int tip) {
         Dobav_Poezd(w, queueOf(w, q), 0, 0, kHorizonMinutes, form, nazn, tip, nullptr);
     };
-    if (R(86400) < nij) queue(1, 1, kBeyondSurgut, kTypesOutward[R(4)]);
-    if (R(86400) < nij) queue(3, kBeyondSurgut, 1, kTypesInward[R(4)]);
-    if (R(86400) < sever) {
+    if (R(86400) < mainLineRate) queue(1, 1, kBeyondSurgut, kTypesOutward[R(4)]);
+    if (R(86400) < mainLineRate) queue(3, kBeyondSurgut, 1, kTypesInward[R(4)]);
+    if (R(86400) < northRate) {
         const int tip = kTypesOutward[R(4)];
         queue(5, kNorth[R(4)], kBeyondSurgut, tip);
     }
-    if (R(86400) < sever) {
+    if (R(86400) < northRate) {
         const int tip = kTypesInward[R(4)];
         queue(3, kBeyondSurgut, kNorth[R(4)], tip);
     }

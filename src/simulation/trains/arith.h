@@ -20,6 +20,6 @@ inline int64_t R(int64_t n)
 
 // The speed change per second of an effort of magnitude k: k / 10 + 0.01 rounded. The 0.01 lifts
 // the halves, so this is k / 10 rounded half up.
-inline int64_t shagSkor(int64_t k) { return k >= 0 ? (k + 5) / 10 : -((-k + 4) / 10); }
+inline int64_t speedChangePerSecond(int64_t k) { return k >= 0 ? (k + 5) / 10 : -((-k + 4) / 10); }
 
 }  // namespace vorn::trains

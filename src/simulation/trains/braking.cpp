@@ -8,26 +8,26 @@
 namespace vorn {
 namespace {
 
-constexpr int64_t kDlinnaya = 10000;  // a section this long ends at a signal
+constexpr int64_t kLongSection = 10000;  // a section this long ends at a signal
 
 // Walks from `s` (included) in direction `napr` to the first long section; 0 when the line ends.
 // Bounded by the number of sections, so a loop in the topology cannot hang the step.
-int doDlinnoy(World& w, int s, int napr)
+int firstLongSection(World& w, int s, int napr)
 {
-    const int limit = ma::kolSekz(w);
+    const int limit = query::sectionCount(w);
     for (int i = 0; s != 0 && i <= limit; ++i) {
-        if (ma::dlina(w, s) >= kDlinnaya) return s;
-        s = ma::sled(w, s, napr);
+        if (query::length(w, s) >= kLongSection) return s;
+        s = query::next(w, s, napr);
     }
     return 0;
 }
 
 // The signal at the end of long section s, for a train of direction napr.
-bool otkrit(World& w, int s, int napr)
+bool longSectionSignalOpen(World& w, int s, int napr)
 {
-    if (ma::lampSvetofor(w, s, napr) != 0) return ma::svetoforOtkrit(w, s, napr);
-    const int next = ma::sled(w, s, napr);
-    return next != 0 && ma::sost(w, next) == 0;
+    if (query::signalLamp(w, s, napr) != 0) return query::signalOpen(w, s, napr);
+    const int next = query::next(w, s, napr);
+    return next != 0 && query::sectionState(w, next) == 0;
 }
 
 }  // namespace
@@ -36,13 +36,13 @@ int Vich_Signal(World& w, const TRec_Poezd& p, int sekz)
 {
     if (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4) return 0;
     const int napr = p.napr;
-    const int first = doDlinnoy(w, sekz, napr);
-    if (first == 0 || !otkrit(w, first, napr)) return 0;
-    const int after = ma::sled(w, first, napr);
+    const int first = firstLongSection(w, sekz, napr);
+    if (first == 0 || !longSectionSignalOpen(w, first, napr)) return 0;
+    const int after = query::next(w, first, napr);
     if (after == 0) return 1;
-    const int second = doDlinnoy(w, after, napr);
+    const int second = firstLongSection(w, after, napr);
     if (second == 0) return 1;
-    return otkrit(w, second, napr) ? 2 : 1;
+    return longSectionSignalOpen(w, second, napr) ? 2 : 1;
 }
 
 int Ustan_Param_Poezd(TRec_Poezd& p, int rej)
@@ -86,34 +86,34 @@ int Vich_Zapas_Skor(const TRec_Poezd& p, int64_t v)
     return static_cast<int>(m);
 }
 
-int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t ot, int64_t do_)
+int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
 {
-    if (ot <= do_) return 0;
+    if (fromSpeed <= toSpeed) return 0;
     // A ramp step of 0 counts as 1, and a magnitude that can no longer grow yet still slows nothing
     // slows by 1, so the sums always end.
     const int64_t dt = std::max<int64_t>(p.d_torm, 1);
     const int64_t kMax = 10 * int64_t(p.max_torm);
     int64_t k = dt;
-    auto shag = [&] {
-        const int64_t s = trains::shagSkor(k);
+    auto step = [&] {
+        const int64_t s = trains::speedChangePerSecond(k);
         return (s == 0 && k >= kMax) ? int64_t(1) : s;
     };
     auto ramp = [&] {
         if (k < kMax) k += dt;
     };
     int64_t sum = 0;
-    if (do_ <= 0) {
-        for (int64_t v = ot; v > 0;) {
+    if (toSpeed <= 0) {
+        for (int64_t v = fromSpeed; v > 0;) {
             sum += v;
-            v -= shag();
+            v -= step();
             ramp();
         }
         return sum;
     }
-    const int64_t mid = (ot + do_ + 1) / 2;  // a − (a − b) / 2 + 0.01, rounded
-    for (int64_t hi = ot, lo = do_; hi >= mid;) {
+    const int64_t mid = (fromSpeed + toSpeed + 1) / 2;  // a − (a − b) / 2 + 0.01, rounded
+    for (int64_t hi = fromSpeed, lo = toSpeed; hi >= mid;) {
         sum += hi == mid ? mid : hi + lo;
-        const int64_t s = shag();
+        const int64_t s = step();
         hi -= s;
         lo += s;
         ramp();
@@ -121,34 +121,34 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t ot, int64_t do_)
     return sum;
 }
 
-void Kontrol_Tormoz(const TRec_Poezd& p, int64_t v, int64_t L, int64_t G, int64_t R, TormozSost& s)
+void Kontrol_Tormoz(const TRec_Poezd& p, int64_t v, int64_t L, int64_t G, int64_t R, BrakeState& s)
 {
     const int64_t zt = p.zapas_tek;
     const int64_t n = p.nedoezd;
     const int64_t vz = v + zt;
-    if (s.tormoz > 0 && L <= vz && vz - L < 15 && G - 10 * (n + 5) < 10 * v) {
-        s.reshenie = 1;
-        s.tormoz = 0;
-        s.cel = L;
+    if (s.brakeFlag > 0 && L <= vz && vz - L < 15 && G - 10 * (n + 5) < 10 * v) {
+        s.decision = 1;
+        s.brakeFlag = 0;
+        s.target = L;
     }
     if (L < vz) {
-        const uint16_t cel = static_cast<uint16_t>(L - Vich_Zapas_Skor(p, L));  // a 16-bit difference
-        if (Vich_Tormoz_Put(p, v, cel) >= G - 10 * n) {
-            s.reshenie = 2;
-            s.tormoz = -1;
-            s.cel = L;
+        const uint16_t target = static_cast<uint16_t>(L - Vich_Zapas_Skor(p, L));  // a 16-bit difference
+        if (Vich_Tormoz_Put(p, v, target) >= G - 10 * n) {
+            s.decision = 2;
+            s.brakeFlag = -1;
+            s.target = L;
         }
     }
-    const bool reakciya = p.rej < 3 && 10 * R > G;
-    if (s.tormoz == 1 && reakciya && L <= vz) {
-        s.reshenie = 3;
-        s.tormoz = 0;
-        s.cel = L;
+    const bool reacts = p.rej < 3 && 10 * R > G;
+    if (s.brakeFlag == 1 && reacts && L <= vz) {
+        s.decision = 3;
+        s.brakeFlag = 0;
+        s.target = L;
     }
-    if (reakciya && L > vz && (L < s.cel || s.cel == 0) && L - v + zt < 20) {
-        s.reshenie = 4;
-        s.tormoz = -1;
-        s.cel = L;
+    if (reacts && L > vz && (L < s.target || s.target == 0) && L - v + zt < 20) {
+        s.decision = 4;
+        s.brakeFlag = -1;
+        s.target = L;
     }
 }
 

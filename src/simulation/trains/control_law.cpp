@@ -11,19 +11,19 @@
 namespace vorn {
 namespace {
 
-using trains::shagSkor;
-constexpr int64_t kDlinnaya = 10000;
-constexpr int kShagovDoHvosta = 10;  // the tail lies within ten sections of the head
+using trains::speedChangePerSecond;
+constexpr int64_t kLongSection = 10000;
+constexpr int kTailSearchSections = 10;  // the tail lies within ten sections of the head
 
 // The look-ahead of the sections met in one step, so that stages b and c do not walk the same
 // signals again.
-class Signaly {
+class SignalsAhead {
 public:
     // The look-ahead from the head section is the one the step already took.
-    Signaly(World& w, const TRec_Poezd& p, int golova) : w_(w), p_(p)
+    SignalsAhead(World& w, const TRec_Poezd& p, int head) : w_(w), p_(p)
     {
         sekz_[0] = p.sekz_gol;
-        sig_[0] = golova;
+        sig_[0] = head;
         n_ = 1;
     }
     int operator()(int s)
@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-void Shag_Usiliya(TRec_Poezd& p, int64_t E, int64_t L2)
+void effortStep(TRec_Poezd& p, int64_t E, int64_t L2)
 {
     int64_t usk = p.usk_sost;
     const bool torm = usk >= 128;
@@ -59,15 +59,15 @@ void Shag_Usiliya(TRec_Poezd& p, int64_t E, int64_t L2)
     const int64_t dU = p.d_usk, dT = p.d_torm;
 
     // Effort changes on the 8-bit code: a magnitude that falls below 0 changes sides by the excess.
-    auto ponizit = [&](int64_t d) {
+    auto lower = [&](int64_t d) {
         const int64_t m = n - d;
         usk = torm ? (m >= 0 ? 128 + m : -m) : (m >= 0 ? m : 128 - m);
     };
-    auto povysit = [&](int64_t d) { usk = (torm ? 128 : 0) + std::min<int64_t>(n + d, 127); };
+    auto raise = [&](int64_t d) { usk = (torm ? 128 : 0) + std::min<int64_t>(n + d, 127); };
     // The speed the present braking leaves after its release.
-    auto posleTormoza = [&] {
+    auto afterBraking = [&] {
         int64_t P = v;
-        for (int64_t H = n; H > 0; H -= std::max<int64_t>(dT, 1)) P -= shagSkor(H);
+        for (int64_t H = n; H > 0; H -= std::max<int64_t>(dT, 1)) P -= speedChangePerSecond(H);
         return P;
     };
 
@@ -77,42 +77,42 @@ void Shag_Usiliya(TRec_Poezd& p, int64_t E, int64_t L2)
                 if (v == 0 && usk == 0 && p.zaderjka > 0)
                     --p.zaderjka;
                 else
-                    povysit(dU);
+                    raise(dU);
             }
         } else {
             usk = std::max<int64_t>(n - dU, 0);
             if (int64_t(p.zapas_tek) + E > L2 && E - sz > 2 && v > 0) --v;
         }
     } else if (sz > v && torm) {
-        const int64_t P = posleTormoza();
+        const int64_t P = afterBraking();
         if (sz >= P)
-            ponizit(dT);
+            lower(dT);
         else if (n < 10 * int64_t(p.max_torm))
-            povysit(dT);
+            raise(dT);
     } else if (sz < v && torm) {
-        int64_t P = std::max<int64_t>(posleTormoza(), 0);
+        int64_t P = std::max<int64_t>(afterBraking(), 0);
         if (P - sz == 1) {
             --v;
             --P;
         }
         if (sz >= P)
-            ponizit(dT);
+            lower(dT);
         else if (n < 10 * int64_t(p.max_torm))
-            povysit(dT);
+            raise(dT);
     } else if (sz < v && usk == 0) {
         usk = 128 + std::min<int64_t>(dT, 127);
     } else if (sz < v) {  // traction
         if (sz > E) {
-            if (n < 10 * int64_t(p.max_usk)) povysit(dU);
+            if (n < 10 * int64_t(p.max_usk)) raise(dU);
         } else {
-            ponizit(dU);
+            lower(dU);
         }
     }
     p.usk_sost = static_cast<uint8_t>(usk);
     p.skorost = saturate16(v);
 }
 
-void Shag_Skorosti(TRec_Poezd& p)
+void speedStep(TRec_Poezd& p)
 {
     const int64_t usk = p.usk_sost;
     int64_t v = p.skorost;
@@ -124,7 +124,7 @@ void Shag_Skorosti(TRec_Poezd& p)
             p.usk_sost = 0;
             return;
         }
-        v -= (n < 5 && v - sz == 1) ? 1 : shagSkor(n);
+        v -= (n < 5 && v - sz == 1) ? 1 : speedChangePerSecond(n);
         v = std::max<int64_t>(v, 0);
         if (sz >= v && sz - v < 5 && n < 8) {
             v = sz;
@@ -132,7 +132,7 @@ void Shag_Skorosti(TRec_Poezd& p)
         }
     } else if (usk > 0 && usk < 128) {
         const int64_t n = usk;
-        v += (n < 5 && sz - v == 1) ? 1 : shagSkor(n);
+        v += (n < 5 && sz - v == 1) ? 1 : speedChangePerSecond(n);
         if (v >= sz && v - sz < 5 && n < 8) {
             v = sz;
             p.usk_sost = 0;
@@ -141,39 +141,39 @@ void Shag_Skorosti(TRec_Poezd& p)
     p.skorost = saturate16(v);
 }
 
-ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal)
+ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
 {
-    ZakonRezultat rez;
+    ControlLawResult result;
     const int napr = p.napr;
     const int vid = p.vid_dvij;
-    const int kolSekz = ma::kolSekz(w);
+    const int sectionCount = query::sectionCount(w);
 
     // 1. The governing limit of the sections under the train.
     int64_t L = 255;
     {
         int s = p.sekz_gol;
-        for (int shag = 0;; ++shag) {
-            L = std::min<int64_t>(L, ma::ogrSkor(w, s, vid));
+        for (int step = 0;; ++step) {
+            L = std::min<int64_t>(L, query::speedLimit(w, s, vid));
             if (s == p.sekz_hv) break;
-            s = shag < kShagovDoHvosta ? ma::sled(w, s, 1 - napr) : 0;
+            s = step < kTailSearchSections ? query::next(w, s, 1 - napr) : 0;
             if (s == 0) {
-                Oshibka_Sled_Sekz(w, p);
-                rez.oshibka = true;
-                return rez;
+                reportNextSectionError(w, p);
+                result.failed = true;
+                return result;
             }
         }
     }
     L = std::min<int64_t>(L, p.konstr_skor);
     if (signal == 0) {
         int64_t D = p.rasst_gol;
-        if (ma::dlina(w, p.sekz_gol) < kDlinnaya) {
+        if (query::length(w, p.sekz_gol) < kLongSection) {
             int s = p.sekz_gol;
-            for (int i = 0; i < kolSekz; ++i) {
-                s = ma::sled(w, s, napr);
+            for (int i = 0; i < sectionCount; ++i) {
+                s = query::next(w, s, napr);
                 if (s == 0) break;
-                const int64_t d = ma::dlina(w, s);
+                const int64_t d = query::length(w, s);
                 D += d;
-                if (d >= kDlinnaya) break;
+                if (d >= kLongSection) break;
             }
         }
         L = std::min<int64_t>(L, D > 4000 ? 167 : D > 1000 ? 56 : 14);
@@ -183,53 +183,53 @@ ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal)
     int64_t R = 0;
     if (p.rej == 1) R = roundHalfEven(p.skorost * 900 / 166.6667 + 0.001);
     if (p.rej == 2) R = roundHalfEven(p.skorost * 300 / 166.6667 + 0.001);
-    TormozSost ts;
+    BrakeState ts;
     int64_t L2 = L;
 
     // 3. The targets.
-    Signaly sig(w, p, signal);
+    SignalsAhead sig(w, p, signal);
     int64_t E = p.skorost, D0 = 0, G = p.rasst_gol;
     int sekz = p.sekz_gol;
-    bool zaKoncom = false;
-    auto proverka = [&](int64_t lim, int64_t dist) { Kontrol_Tormoz(p, E, lim, dist, R, ts); };
+    bool beyondEnd = false;
+    auto check = [&](int64_t lim, int64_t dist) { Kontrol_Tormoz(p, E, lim, dist, R, ts); };
 
     // a. The projection of the traction.
     if (p.usk_sost >= 1 && p.usk_sost <= 127) {
         D0 = p.skorost;
-        for (int64_t H = p.usk_sost; H > 0 && !zaKoncom; H -= std::max<int64_t>(p.d_usk, 1)) {
+        for (int64_t H = p.usk_sost; H > 0 && !beyondEnd; H -= std::max<int64_t>(p.d_usk, 1)) {
             G -= E;
             D0 += E;
             // As many sections as the projected distance needs (a short section is passed whole).
-            for (int i = 0; G < 0 && i < kolSekz; ++i) {
-                const int next = ma::sled(w, sekz, napr);
+            for (int i = 0; G < 0 && i < sectionCount; ++i) {
+                const int next = query::next(w, sekz, napr);
                 if (next == 0) {
-                    proverka(0, 10);
-                    zaKoncom = true;
+                    check(0, 10);
+                    beyondEnd = true;
                     break;
                 }
                 sekz = next;
-                const int64_t d = ma::dlina(w, sekz);
+                const int64_t d = query::length(w, sekz);
                 G += d;
                 if (sig(sekz) == 0) {
-                    const int64_t cap = d >= kDlinnaya ? (G > 4000 ? 167 : G > 1000 ? 56 : G > 250 ? 14 : 0) : 167;
+                    const int64_t cap = d >= kLongSection ? (G > 4000 ? 167 : G > 1000 ? 56 : G > 250 ? 14 : 0) : 167;
                     L2 = std::min(L2, cap);
-                    proverka(L2, G);
+                    check(L2, G);
                 }
             }
-            if (zaKoncom) break;
-            L2 = std::min<int64_t>(L2, ma::ogrSkor(w, sekz, vid));
-            proverka(L2, G);
-            E += shagSkor(H);
+            if (beyondEnd) break;
+            L2 = std::min<int64_t>(L2, query::speedLimit(w, sekz, vid));
+            check(L2, G);
+            E += speedChangePerSecond(H);
         }
     }
 
-    if (!zaKoncom) {
+    if (!beyondEnd) {
         // b. The signals ahead.
         {
             int s = sekz;
             int64_t g = G, prevL = L, prevG = G;
-            for (int i = 0; i <= kolSekz; ++i) {
-                if (ma::dlina(w, s) >= kDlinnaya) {
+            for (int i = 0; i <= sectionCount; ++i) {
+                if (query::length(w, s) >= kLongSection) {
                     const int a = sig(s);
                     int64_t lim = 0, dist = g;
                     if (a == 0) {
@@ -246,83 +246,83 @@ ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal)
                         lim = prevL;
                         dist = prevG;
                     }
-                    proverka(lim, dist);
+                    check(lim, dist);
                     prevL = lim;
                     prevG = dist;
                     if (a == 0) break;
                 }
                 if (g > 20000) break;
-                const int next = ma::sled(w, s, napr);
+                const int next = query::next(w, s, napr);
                 if (next == 0) {
-                    proverka(0, g);
+                    check(0, g);
                     break;
                 }
                 s = next;
-                g += ma::dlina(w, s);
+                g += query::length(w, s);
             }
         }
         // c. The limits ahead.
         {
             int s = sekz;
             int64_t g = G;
-            for (int i = 0; i < kolSekz; ++i) {
-                if (ma::dlina(w, s) >= kDlinnaya && sig(s) == 0) break;
+            for (int i = 0; i < sectionCount; ++i) {
+                if (query::length(w, s) >= kLongSection && sig(s) == 0) break;
                 if (g >= 20000) break;
-                const int next = ma::sled(w, s, napr);
+                const int next = query::next(w, s, napr);
                 if (next == 0) break;
-                proverka(ma::ogrSkor(w, next, vid), g);
-                g += ma::dlina(w, next);
+                check(query::speedLimit(w, next, vid), g);
+                g += query::length(w, next);
                 s = next;
             }
         }
     }
     // d. The stop.
-    if (p.do_ost > 0) proverka(0, int64_t(p.do_ost) - D0);
+    if (p.do_ost > 0) check(0, int64_t(p.do_ost) - D0);
 
     // 4. The decision.
-    bool est = false;
+    bool exists = false;
     int64_t X = 0;
-    int kod = 0;
-    if (ts.tormoz == -1) {
-        kod = 1;
-        est = true;
-        X = ts.cel;
-    } else if (ts.tormoz == 1 && ts.cel == 0 && p.usk_sost > 128 && p.skorost < 10) {
-        kod = 5;
+    int code = 0;
+    if (ts.brakeFlag == -1) {
+        code = 1;
+        exists = true;
+        X = ts.target;
+    } else if (ts.brakeFlag == 1 && ts.target == 0 && p.usk_sost > 128 && p.skorost < 10) {
+        code = 5;
         p.skor_zad = 0;
         p.zapas_tek = 0;
-    } else if (ts.tormoz == 1 && signal == 0 && p.skorost == 0) {
-        kod = 6;
+    } else if (ts.brakeFlag == 1 && signal == 0 && p.skorost == 0) {
+        code = 6;
         p.skor_zad = 0;
         p.zapas_tek = 0;
-    } else if (ts.tormoz == 1) {
-        kod = 2;
-        est = true;
+    } else if (ts.brakeFlag == 1) {
+        code = 2;
+        exists = true;
         X = L;
     }
-    if (p.skorost > 15 && ts.tormoz >= 0 && L2 < L) {
-        kod = 3;
-        est = true;
+    if (p.skorost > 15 && ts.brakeFlag >= 0 && L2 < L) {
+        code = 3;
+        exists = true;
         X = L2;
     }
-    if (p.rej < 3 && ts.tormoz == 0 && ts.cel > 0 && p.rasst_gol > 5000) {
-        kod = 4;
-        est = true;
+    if (p.rej < 3 && ts.brakeFlag == 0 && ts.target > 0 && p.rasst_gol > 5000) {
+        code = 4;
+        exists = true;
         X = L;
     }
-    if (est) {
+    if (exists) {
         const int zapas = Vich_Zapas_Skor(p, X);
         p.zapas_tek = static_cast<uint16_t>(zapas);
         p.skor_zad = static_cast<uint16_t>(X - zapas);
     }
 
     // 5 and 6. The effort and the speed.
-    Shag_Usiliya(p, E, L2);
-    Shag_Skorosti(p);
+    effortStep(p, E, L2);
+    speedStep(p);
 
-    rez.L = L;
-    rez.reshenie = kod;
-    return rez;
+    result.L = L;
+    result.decision = code;
+    return result;
 }
 
 }  // namespace vorn

@@ -9,19 +9,19 @@ namespace vorn {
 struct World;
 struct TRec_Poezd;
 
-struct ZakonRezultat {
-    bool oshibka = false;  // the head-to-tail walk failed (its message has been shown)
+struct ControlLawResult {
+    bool failed = false;  // the head-to-tail walk failed (its message has been shown)
     int64_t L = 0;         // the governing limit
-    int reshenie = 0;      // the decision code 0..6 (for tests and the speed graph)
+    int decision = 0;      // the decision code 0..6 (for tests and the speed graph)
 };
 
 // Runs the law with the aspect `signal` the train sees from its head section. Sets `skor_zad`,
 // `zapas_tek`, `usk_sost`, `skorost` and `zaderjka`.
-ZakonRezultat Zakon_Upravleniya(World& w, TRec_Poezd& p, int signal);
+ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal);
 
 // The effort and speed steps alone, given the projected speed E and limit L2 of the
 // targets; exposed so that their table can be tested on a bare record.
-void Shag_Usiliya(TRec_Poezd& p, int64_t E, int64_t L2);
-void Shag_Skorosti(TRec_Poezd& p);
+void effortStep(TRec_Poezd& p, int64_t E, int64_t L2);
+void speedStep(TRec_Poezd& p);
 
 }  // namespace vorn

@@ -18,12 +18,12 @@ namespace {
 
 using trains::R;
 
-constexpr const char* kZanyatPodhod = "Формирование невозможно, т.к. занят подход";
+constexpr const char* kApproachOccupied = "Формирование невозможно, т.к. занят подход";
 
-void otkaz(const std::string& text) { platform::showErrorBox(text, "Ошибка!"); }
+void refuse(const std::string& text) { platform::showErrorBox(text, "Ошибка!"); }
 
 // The first train of queue q and its minutes to the entry, when the queue holds one.
-const TRec_Poezd* pervyyVOcheredi(World& w, size_t q)
+const TRec_Poezd* firstInQueue(World& w, size_t q)
 {
     if (q >= w.model.Ocheredi.size()) throw DataError(blockFormatMessage(Block::Podhod_Form), "Ошибка!");
     const TOchered_Form& o = w.model.Ocheredi[q];
@@ -31,26 +31,26 @@ const TRec_Poezd* pervyyVOcheredi(World& w, size_t q)
 }
 
 // The queue check of a mode-1 formation: a train due within ten minutes refuses it.
-bool ocherediMeshaet(World& w, size_t q, const char* tail)
+bool queueBlocks(World& w, size_t q, const char* tail)
 {
-    const TRec_Poezd* p = pervyyVOcheredi(w, q);
+    const TRec_Poezd* p = firstInQueue(w, q);
     if (p == nullptr || p->min_do_vhoda >= 11) return false;
-    otkaz(std::string("Формирование невозможно, т.к. через ") + std::to_string(p->min_do_vhoda) + tail +
+    refuse(std::string("Формирование невозможно, т.к. через ") + std::to_string(p->min_do_vhoda) + tail +
           std::to_string(p->nom));
     return true;
 }
 
-bool zanyata(World& w, int s) { return ma::sost(w, s) != 0; }
+bool zanyata(World& w, int s) { return query::sectionState(w, s) != 0; }
 
 // The consist of a new train: length in dm, weight in 100 t; a passenger train's type becomes 2.
-void sostav(int vid, int& tip, int64_t& dlina, int64_t& ves)
+void consistOfKind(int vid, int& tip, int64_t& length, int64_t& ves)
 {
-    dlina = 0;
+    length = 0;
     ves = 0;
     switch (vid) {
     case 1: {
         const int64_t W = 56 + R(16);
-        dlina = 140 * W;
+        length = 140 * W;
         switch (tip) {
         case 1: ves = 15 + R(11); break;
         case 4: ves = divRoundHalfEven((79 + R(6)) * W, 100); break;
@@ -66,12 +66,12 @@ void sostav(int vid, int& tip, int64_t& dlina, int64_t& ves)
     case 2: {
         int64_t C = std::max(tip, 0);
         if (C > 10) C += R(5) - 2;
-        dlina = 250 * C + 180;
+        length = 250 * C + 180;
         ves = divRoundHalfEven(50 * C + 140, 100);
         tip = 2;
         break;
     }
-    case 4: dlina = 340; break;
+    case 4: length = 340; break;
     default: break;
     }
 }
@@ -80,15 +80,15 @@ void sostav(int vid, int& tip, int64_t& dlina, int64_t& ves)
 struct Start {
     int sekz = 0;
     int64_t koord = 0;
-    int skorKmh = 0;
+    int speedKmh = 0;
     int put = 0;  // the track of station 13 named in its announcement
 };
 
 // The free receiving track of a formation; the interactive light locomotive at station 1 tries the
 // second park first while section 15 is free.
-int vyborPuti(World& w, int stanz, int vid, bool interakt)
+int pickTrack(World& w, int stanz, int vid, bool interactive)
 {
-    if (interakt && vid == 4 && stanz == 1) {
+    if (interactive && vid == 4 && stanz == 1) {
         int put = 0;
         if (!zanyata(w, 15)) put = Vibor_Put(w, 1, 4, 2);
         if (put == 0) put = Vibor_Put(w, 1, 4, 1);
@@ -98,57 +98,57 @@ int vyborPuti(World& w, int stanz, int vid, bool interakt)
 }
 
 // The built-in line's start of a formed train: its head section, coordinate and speed, and for an
-// interactive formation (`interakt`) the checks of the free track, the approach and the queues first.
+// interactive formation (`interactive`) the checks of the free track, the approach and the queues first.
 // False when refused (its box shown).
-bool startVstroen(World& w, int stanz, int vid, int form, int64_t O, bool interakt, Start& st)
+bool builtInStart(World& w, int stanz, int vid, int form, int64_t O, bool interactive, Start& st)
 {
     st = Start{};
-    const int put = vyborPuti(w, stanz, vid, interakt);
-    if (interakt && stanz < 13 && put == 0) {
-        otkaz("Формирование невозможно, т.к. на станции\n\rнет свободного пути для данного типа ПС");
+    const int put = pickTrack(w, stanz, vid, interactive);
+    if (interactive && stanz < 13 && put == 0) {
+        refuse("Формирование невозможно, т.к. на станции\n\rнет свободного пути для данного типа ПС");
         return false;
     }
     if (stanz == 12) {
-        if (interakt) {
+        if (interactive) {
             if (zanyata(w, 311) || zanyata(w, 312)) {
-                otkaz(kZanyatPodhod);
+                refuse(kApproachOccupied);
                 return false;
             }
-            if (ocherediMeshaet(w, 3, " мин. ожидается поезд №")) return false;
+            if (queueBlocks(w, 3, " мин. ожидается поезд №")) return false;
         }
-        const int64_t k = 6988000 - O - ma::dlina(w, 303) - ma::dlina(w, 310);
+        const int64_t k = 6988000 - O - query::length(w, 303) - query::length(w, 310);
         if (form == 12) {
             st.sekz = 311;
             st.koord = k;
         } else {
             st.sekz = 312;
-            st.koord = k - ma::dlina(w, 311);
-            st.skorKmh = zanyata(w, 311) ? 0 : 55;
+            st.koord = k - query::length(w, 311);
+            st.speedKmh = zanyata(w, 311) ? 0 : 55;
         }
     } else if (stanz == 1) {
-        const bool vtoroyPark = put > 100 || (put == 0 && (vid == 2 || vid == 4));
-        if (interakt) {
-            if (ocherediMeshaet(w, vtoroyPark ? 0 : 1, " мин. будет выставлен поезд №")) return false;
+        const bool secondPark = put > 100 || (put == 0 && (vid == 2 || vid == 4));
+        if (interactive) {
+            if (queueBlocks(w, secondPark ? 0 : 1, " мин. будет выставлен поезд №")) return false;
             if ((put > 100 && zanyata(w, 19)) || (put >= 1 && put <= 100 && zanyata(w, 15))) {
-                otkaz(kZanyatPodhod);
+                refuse(kApproachOccupied);
                 return false;
             }
         }
-        st.koord = 9131000 + ma::dlina(w, 1) + O + ma::dlina(w, 16);
-        if (vtoroyPark) {
-            st.koord += ma::dlina(w, 11) + ma::dlina(w, 14);
+        st.koord = 9131000 + query::length(w, 1) + O + query::length(w, 16);
+        if (secondPark) {
+            st.koord += query::length(w, 11) + query::length(w, 14);
             st.sekz = 19;
         } else {
             st.sekz = 15;
         }
     } else if (stanz == 13) {
         const TRec_Zadan_DSP& g = w.model.Zadan_DSP.GetItem(2);
-        const bool vtoroyPut = w.model.Lamp.GetItem(464).sost == 1 || ma::sost(w, 350) == 2 ||
+        const bool secondTrack = w.model.Lamp.GetItem(464).sost == 1 || query::sectionState(w, 350) == 2 ||
                                zanyata(w, 322) || zanyata(w, 323) || zanyata(w, 324) || zanyata(w, 325) ||
                                (g.put != 0 && g.napr_poezd == 0);
-        if (vtoroyPut) {
-            if (interakt && zanyata(w, 321)) {
-                otkaz("Невозможно сформировать состав, т.к.\n\r2-й путь по Ингуягуну занят");
+        if (secondTrack) {
+            if (interactive && zanyata(w, 321)) {
+                refuse("Невозможно сформировать состав, т.к.\n\r2-й путь по Ингуягуну занят");
                 return false;
             }
             st.put = 2;
@@ -156,29 +156,29 @@ bool startVstroen(World& w, int stanz, int vid, int form, int64_t O, bool intera
         } else {
             st.put = 1;
             st.sekz = 322;
-            st.skorKmh = 65;
+            st.speedKmh = 65;
         }
         st.koord = O + 7825300;
     }
     return true;
 }
 
-void obyavit(World& w, const TRec_Poezd& p, int stanz, const Start& st)
+void announce(World& w, const TRec_Poezd& p, int stanz, const Start& st)
 {
-    if (!ma::vstroennaya(w)) return;
+    if (!query::builtInLine(w)) return;
     const std::string nom = std::to_string(p.nom);
     if (stanz == 12 && p.skorost == 0 && p.sekz_gol == 312) Soobshenie(w, nom + "-й у входного по Сургуту", 12, 0, 1);
     if (stanz != 13) return;
-    const std::string na = "На " + std::to_string(st.put) + "-м пути по Ингуягуну ";
+    const std::string onTrack = "На " + std::to_string(st.put) + "-м пути по Ингуягуну ";
     switch (p.vid_dvij) {
     case 1:
         Soobshenie(w,
-                   na + "грузовой состав №" + nom + "\r\rДлина " + std::to_string(divRoundHalfEven(p.dlina_sost, 140)) +
+                   onTrack + "грузовой состав №" + nom + "\r\rДлина " + std::to_string(divRoundHalfEven(p.dlina_sost, 140)) +
                        " у.в., вес " + std::to_string(100 * int(p.ves)) + " т.",
                    0, 0, 1);
         break;
-    case 2: Soobshenie(w, na + "пассажирский поезд №" + nom, 0, 0, 1); break;
-    case 4: Soobshenie(w, na + "локомотив резервом №" + nom, 0, 0, 1); break;
+    case 2: Soobshenie(w, onTrack + "пассажирский поезд №" + nom, 0, 0, 1); break;
+    case 4: Soobshenie(w, onTrack + "локомотив резервом №" + nom, 0, 0, 1); break;
     default: break;
     }
     w.port().closeTaskDialog();
@@ -201,123 +201,123 @@ int Gen_Nom_Poezd(World& w, int vid, int napr)
     const int para = (vid == 4 ? 2 : vid == 5 ? 4 : 0) + (napr == 1 ? 1 : 0);
     const BlockView b(w.data, Block::Num_Poezd);
     int64_t low = b.word(2u * para), high = b.word(2u * para + 1);
-    const int64_t chet = low & 1;
+    const int64_t lowParity = low & 1;
 
-    std::vector<int> zanyat;
-    for (uint32_t pos : planFormRecords(w.data)) zanyat.push_back(w.data.at(pos + 1));
-    for (int i = 0; i < w.model.Poezd.Count(); ++i) zanyat.push_back(w.model.Poezd.GetItem(i).nom);
-    std::sort(zanyat.begin(), zanyat.end());
+    std::vector<int> occupied;
+    for (uint32_t pos : planFormRecords(w.data)) occupied.push_back(w.data.at(pos + 1));
+    for (int i = 0; i < w.model.Poezd.Count(); ++i) occupied.push_back(w.model.Poezd.GetItem(i).nom);
+    std::sort(occupied.begin(), occupied.end());
 
-    std::vector<int> kand;
+    std::vector<int> candidates;
     while (low <= 0xFFFF) {
-        kand.clear();
+        candidates.clear();
         // Every number of the range with the lower bound's parity; an odd span's half is taken down.
         for (int64_t n = low; n <= high && n <= 0xFFFF; n += 2)
-            if (n != 0 && !std::binary_search(zanyat.begin(), zanyat.end(), int(n))) kand.push_back(int(n));
-        if (!kand.empty()) return kand[static_cast<size_t>(R(static_cast<int64_t>(kand.size())))];
+            if (n != 0 && !std::binary_search(occupied.begin(), occupied.end(), int(n))) candidates.push_back(int(n));
+        if (!candidates.empty()) return candidates[static_cast<size_t>(R(static_cast<int64_t>(candidates.size())))];
         // The next range beyond the upper bound, keeping the parity.
-        low = high + 1 + (((high + 1) & 1) != chet ? 1 : 0);
+        low = high + 1 + (((high + 1) & 1) != lowParity ? 1 : 0);
         high += 10;
     }
     return 0;
 }
 
 TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int form, int nazn, int nom, int rej,
-                          TRec_Poezd* poezd, FormirIshod* ishod)
+                          TRec_Poezd* poezd, FormationOutcome* outcome)
 {
-    auto itog = [&](FormirIshod x) {
-        if (ishod) *ishod = x;
+    auto finish = [&](FormationOutcome x) {
+        if (outcome) *outcome = x;
     };
-    const bool razm = poezd != nullptr;  // a waiting train is placed
-    const uint32_t ident = razm ? poezd->ident : 0;
-    const bool interakt = rej == 1 && !razm;
-    TPoezd& spisok = w.model.Poezd;
+    const bool placing = poezd != nullptr;  // a waiting train is placed
+    const uint32_t ident = placing ? poezd->ident : 0;
+    const bool interactive = rej == 1 && !placing;
+    TPoezd& trainList = w.model.Poezd;
     // The snapshot could not hold another train.
-    if (interakt && spisok.Count() >= kMaxTrains) {
-        otkaz("Формирование невозможно, т.к. в модели уже " + std::to_string(kMaxTrains) + " поездов");
-        itog(FormirIshod::Otkaz);
+    if (interactive && trainList.Count() >= kMaxTrains) {
+        refuse("Формирование невозможно, т.к. в модели уже " + std::to_string(kMaxTrains) + " поездов");
+        finish(FormationOutcome::Refused);
         return nullptr;
     }
 
-    int64_t dlina = 0, ves = 0;
-    if (razm) {
+    int64_t length = 0, ves = 0;
+    if (placing) {
         vid = Vid_Po_Nom(poezd->nom);
-        dlina = poezd->dlina_sost;
+        length = poezd->dlina_sost;
         ves = poezd->ves;
         nom = poezd->nom;
         tip = poezd->tip_sost;
         form = poezd->stanz_form;
         nazn = poezd->stanz_nazn;
     } else {
-        sostav(vid, tip, dlina, ves);
+        consistOfKind(vid, tip, length, ves);
     }
-    const bool nomDan = nom != 0;
-    if (!nomDan) nom = Gen_Nom_Poezd(w, vid, napr);
+    const bool numberGiven = nom != 0;
+    if (!numberGiven) nom = Gen_Nom_Poezd(w, vid, napr);
 
-    if (rej == 0 && !razm) {
-        TRec_Poezd& p = spisok.add();
-        p.dlina_sost = saturate16(dlina);
+    if (rej == 0 && !placing) {
+        TRec_Poezd& p = trainList.add();
+        p.dlina_sost = saturate16(length);
         p.ves = static_cast<uint8_t>(std::clamp<int64_t>(ves, 0, 255));
         p.nom = static_cast<uint16_t>(nom);
         p.tip_sost = static_cast<uint8_t>(tip);
         p.stanz_form = static_cast<uint8_t>(form);
         p.stanz_nazn = static_cast<uint8_t>(nazn);
-        itog(FormirIshod::Sozdan);
+        finish(FormationOutcome::Created);
         return &p;
     }
 
-    const int64_t O = dlina < 9000 ? 10 * (R(95) + 5) : 10 * (R(1000 - divRoundHalfEven(dlina, 10) - 2) + 2);
+    const int64_t O = length < 9000 ? 10 * (R(95) + 5) : 10 * (R(1000 - divRoundHalfEven(length, 10) - 2) + 2);
 
     Start st;
-    const bool mestoFormir = ma::vstroennaya(w) && (stanz == 12 || stanz == 1 || stanz == 13);
-    if (ma::vstroennaya(w) && !startVstroen(w, stanz, vid, form, O, interakt, st)) {
-        itog(FormirIshod::Otkaz);
+    const bool formationPlace = query::builtInLine(w) && (stanz == 12 || stanz == 1 || stanz == 13);
+    if (query::builtInLine(w) && !builtInStart(w, stanz, vid, form, O, interactive, st)) {
+        finish(FormationOutcome::Refused);
         return nullptr;
     }
-    if (mestoFormir && stanz == 12 && nazn == 0) {
+    if (formationPlace && stanz == 12 && nazn == 0) {
         w.port().hideMenu();
         nazn = w.port().askDestination();
         if (nazn == 0) {
-            itog(razm ? FormirIshod::Uderzhan : FormirIshod::Otkaz);
+            finish(placing ? FormationOutcome::Held : FormationOutcome::Refused);
             return nullptr;
         }
         // Steps ran while the dialog was open: the line, the queues and the numbers may have changed.
-        if (razm && (ident == 0 || spisok.findIdent(ident) != poezd)) {
-            itog(FormirIshod::Otkaz);
+        if (placing && (ident == 0 || trainList.findIdent(ident) != poezd)) {
+            finish(FormationOutcome::Refused);
             return nullptr;
         }
-        if (!nomDan) nom = Gen_Nom_Poezd(w, vid, napr);
-        if (!startVstroen(w, stanz, vid, form, O, interakt, st)) {
-            itog(FormirIshod::Otkaz);
+        if (!numberGiven) nom = Gen_Nom_Poezd(w, vid, napr);
+        if (!builtInStart(w, stanz, vid, form, O, interactive, st)) {
+            finish(FormationOutcome::Refused);
             return nullptr;
         }
     }
     // A train without a start section is not put on the line.
     if (st.sekz == 0) {
-        if (interakt) otkaz("Формирование невозможно на данной станции");
-        itog(FormirIshod::NetStarta);
+        if (interactive) refuse("Формирование невозможно на данной станции");
+        finish(FormationOutcome::NoStart);
         return nullptr;
     }
-    if (razm && zanyata(w, st.sekz)) {
-        itog(FormirIshod::Uderzhan);
+    if (placing && zanyata(w, st.sekz)) {
+        finish(FormationOutcome::Held);
         return nullptr;
     }
 
     TRec_Poezd* p = poezd;
-    if (razm) {
-        spisok.moveToEnd(spisok.indexOf(poezd));
+    if (placing) {
+        trainList.moveToEnd(trainList.indexOf(poezd));
     } else {
-        p = &spisok.add();
+        p = &trainList.add();
     }
     p->vid_dvij = static_cast<uint8_t>(vid);
     p->napr = static_cast<uint8_t>(napr);
-    p->skorost = static_cast<uint16_t>(kmhToDmPerS(st.skorKmh));
+    p->skorost = static_cast<uint16_t>(kmhToDmPerS(st.speedKmh));
     p->usk_sost = 0;
-    p->dlina_sost = saturate16(dlina);
+    p->dlina_sost = saturate16(length);
     p->sekz_gol = static_cast<uint16_t>(st.sekz);
     p->sekz_hv = static_cast<uint16_t>(st.sekz);
     p->rasst_gol = saturate16(O);
-    p->rasst_hv = saturate16(O + dlina);
+    p->rasst_hv = saturate16(O + length);
     p->konstr_skor = (vid == 1 || vid == 2 || vid == 4) ? 222 : vid == 3 ? 167 : 0;
     p->faza = 5;
     p->skor_zad = 0;
@@ -335,15 +335,15 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
     p->stanz_form = static_cast<uint8_t>(form);
     p->stanz_nazn = static_cast<uint8_t>(nazn);
 
-    ma::ustanSekz(w, st.sekz, 2 - napr);
+    query::setSection(w, st.sekz, 2 - napr);
     w.port().addSpeedBand(*p);
-    itog(FormirIshod::Postavlen);
+    finish(FormationOutcome::Placed);
     // The announcement lets further steps run: the train is complete on the line before it.
-    obyavit(w, *p, stanz, st);
+    announce(w, *p, stanz, st);
     return nullptr;
 }
 
-bool Prov_Dannyh_Formir(const DataFile& d, const Model& m, uint8_t& flag)
+bool checkFormationData(const DataFile& d, const Model& m, uint8_t& flag)
 {
     // A plan that cannot be walked to its end mark is left to the plan scan to report.
     std::vector<uint32_t> plan;
@@ -352,7 +352,7 @@ bool Prov_Dannyh_Formir(const DataFile& d, const Model& m, uint8_t& flag)
     } catch (const DataError&) {
     }
     for (uint32_t pos : plan)
-        if (Vid_Po_Nom(d.at(pos + 1)) == 2 && d.at(pos + 6) > kMaxVagonov) {
+        if (Vid_Po_Nom(d.at(pos + 1)) == 2 && d.at(pos + 6) > kMaxCoaches) {
             reportBlockFormat(Block::Plan_Form, flag);
             return false;
         }

@@ -13,14 +13,14 @@ struct TRec_Poezd;
 struct Model;
 
 // How a call of `Formir_Sostav` ended.
-enum class FormirIshod {
-    Sozdan,     // create only: a waiting record was made
-    Postavlen,  // the train is on the line
-    Uderzhan,   // a waiting train stays in its queue, unchanged: its start section is not free, or
+enum class FormationOutcome {
+    Created,     // create only: a waiting record was made
+    Placed,  // the train is on the line
+    Held,   // a waiting train stays in its queue, unchanged: its start section is not free, or
                 // its destination was not chosen; the queue tries again later
-    NetStarta,  // the station has no start section for trains (another line variant, or a station of
+    NoStart,  // the station has no start section for trains (another line variant, or a station of
                 // the built-in line without placement): the train is not put on the line
-    Otkaz,      // the trainee's formation was refused (its box shown) or its destination not chosen
+    Refused,      // the trainee's formation was refused (its box shown) or its destination not chosen
 };
 
 // Arguments in the order of the system: station, kind, direction, consist type (coaches for a
@@ -29,7 +29,7 @@ enum class FormirIshod {
 // place (null: a new one). Returns the new record of the create-only call (mode 0 without a record),
 // else null.
 TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int form, int nazn, int nom,
-                          int rej, TRec_Poezd* poezd, FormirIshod* ishod = nullptr);
+                          int rej, TRec_Poezd* poezd, FormationOutcome* outcome = nullptr);
 
 // A free train number for the kind and direction, from Data_Num_Poezd; 0 only when every number up to
 // 65535 of the range's parity is taken.
@@ -43,12 +43,12 @@ int Sravn_Nom(const TRec_Poezd& a, const TRec_Poezd& b);
 
 // The most coaches a passenger train of the formation plan may have: with its random extra two, its
 // length and head offset still fit the sections and the stop-short margin.
-constexpr int kMaxVagonov = 37;
+constexpr int kMaxCoaches = 37;
 
 // Load checks of what the formation relies on: on the built-in line the queues, throat, sections and
 // lamp its placement addresses exist; in every variant no passenger train of the plan has more than
-// kMaxVagonov coaches. Each failure shows "Неверный формат блока данных <block> в data.dat", sets the
+// kMaxCoaches coaches. Each failure shows "Неверный формат блока данных <block> в data.dat", sets the
 // flag and gives false.
-bool Prov_Dannyh_Formir(const DataFile& d, const Model& m, uint8_t& Flag_Oshibki_Dannyh);
+bool checkFormationData(const DataFile& d, const Model& m, uint8_t& Flag_Oshibki_Dannyh);
 
 }  // namespace vorn

@@ -22,7 +22,7 @@ namespace {
 using trains::R;
 
 // Whether another record of the list has section s under its head or its tail.
-bool drugoyZanimaet(const World& w, const TRec_Poezd& self, int s)
+bool otherOccupies(const World& w, const TRec_Poezd& self, int s)
 {
     const TPoezd& sp = w.model.Poezd;
     for (int i = 0; i < sp.Count(); ++i) {
@@ -32,17 +32,17 @@ bool drugoyZanimaet(const World& w, const TRec_Poezd& self, int s)
     return false;
 }
 
-void doklad(World& w, TRec_Poezd& p, int vid)
+void scheduleReport(World& w, TRec_Poezd& p, int vid)
 {
     p.dokl_taimer = static_cast<uint8_t>(R(55) + 5);
     p.dokl_min = static_cast<uint8_t>(w.clock.Vrem_Min);
     p.dokl_vid = static_cast<uint8_t>(vid);
 }
 
-int kodZanyatiya(const TRec_Poezd& p) { return p.vid_dvij == 3 ? 3 : p.napr == 0 ? 2 : 1; }
+int occupancyCode(const TRec_Poezd& p) { return p.vid_dvij == 3 ? 3 : p.napr == 0 ? 2 : 1; }
 
 // The first plan record formed at the turnover of train `nom`; 0 when there is none.
-uint32_t zapisOborota(const World& w, int nom)
+uint32_t turnoverRecord(const World& w, int nom)
 {
     for (uint32_t pos : planFormRecords(w.data))
         if (w.data.at(pos + 3) == nom) return pos;
@@ -51,15 +51,15 @@ uint32_t zapisOborota(const World& w, int nom)
 
 // The passenger turnover at the destination: the plan's train formed from this one. False when the train turned over in this
 // second, so that its standing time is not raised.
-bool oborot(World& w, TRec_Poezd& p, int stanz)
+bool passengerTurnover(World& w, TRec_Poezd& p, int stanz)
 {
-    const uint32_t z = zapisOborota(w, p.nom);
+    const uint32_t z = turnoverRecord(w, p.nom);
     if (z == 0) return true;
     const DataFile& d = w.data;
     const int S = Vrem_Stoyanki(w, stanz, 2, p.nom, 1, &p);
-    int T = minutyHHMM(d.at(z)) - S;
+    int T = minutesOfHhmm(d.at(z)) - S;
     if (T < 0) T += 1440;
-    int N = ma::seychasMin(w) - S;
+    int N = query::minuteOfDay(w) - S;
     if (N < -180) N += 1440;
     if (N > 1260) N -= 1440;
     const int dd = T - N;
@@ -79,24 +79,24 @@ bool oborot(World& w, TRec_Poezd& p, int stanz)
 }
 
 // The kilometre checks of the built-in line; false after a mismatch's message.
-bool kilometrazh(World& w, const TRec_Poezd& p, int stanz, int put)
+bool kilometreChecks(World& w, const TRec_Poezd& p, int stanz, int put)
 {
-    struct Proverka {
-        bool deystvuet;
-        int64_t ozhidaem;
-        const char* tekst;
+    struct KilometreCheck {
+        bool applies;
+        int64_t expected;
+        const char* text;
     };
     const int64_t rg = p.rasst_gol;
-    const Proverka pr[] = {
+    const KilometreCheck pr[] = {
         {stanz == 12 && p.napr == 1, 6977800 + rg, "Несоответствие километража на ст. Сургут\n\rпоезд №"},
         {stanz == 1 && put < 100 && p.napr == 0, 9141000 - rg,
          "Несоответствие километража на ст. Нижневартовск-I\n\rпоезд №"},
         {p.sekz_gol == 325 && p.napr == 0, 7823000 - rg,
          "Несоответствие километража на подходе к р-зд. Ингуягун\n\rпоезд №"},
     };
-    for (const Proverka& k : pr) {
-        if (!k.deystvuet || p.koord == k.ozhidaem) continue;
-        Soobsh_Poezda(w, k.tekst + std::to_string(p.nom) + ", разница " + std::to_string(p.koord - k.ozhidaem) + " дм");
+    for (const KilometreCheck& k : pr) {
+        if (!k.applies || p.koord == k.expected) continue;
+        trainMessage(w, k.text + std::to_string(p.nom) + ", разница " + std::to_string(p.koord - k.expected) + " дм");
         return false;
     }
     return true;
@@ -104,7 +104,7 @@ bool kilometrazh(World& w, const TRec_Poezd& p, int stanz, int put)
 
 }  // namespace
 
-bool Sekz_Vyhoda(int napr, int s)
+bool isExitSection(int napr, int s)
 {
     return napr == 0 ? (s == 322 || s == 19 || s == 15) : (s == 313 || s == 314);
 }
@@ -113,7 +113,7 @@ void Dvij_Poezd(World& w)
 {
     const Clock& c = w.clock;
     TrainSide& ts = w.trains;
-    ts.dvijPrervano = false;
+    ts.movementInterrupted = false;
     if (c.Vrem_Des == 0) {
         if (c.Vrem_Chas == 0 && c.Vrem_Min == 0 && c.Vrem_Sek == 0) w.port().midnight();
         if (c.Vrem_Chas == 3 && c.Vrem_Min == 0 && c.Vrem_Sek == 0) w.port().threeOClock();
@@ -131,15 +131,15 @@ void Dvij_Poezd(World& w)
         }
         if (c.Vrem_Des == 0) p.faza = static_cast<uint8_t>(std::clamp<int64_t>(p.faza + R(7) - 3, 0, 9));
         if (p.faza == c.Vrem_Des) {
-            ShagIshod r = ShagIshod::Stop;
+            StepOutcome r = StepOutcome::Stop;
             // A bad number of the data met in the step: the train is left as it was, the error shown
             // once, and the trains stop for this step.
-            guardStep(w, [&] { r = Shag_Poezda(w, i, band); });
-            if (r == ShagIshod::Stop) {
-                ts.dvijPrervano = true;
+            guardStep(w, [&] { r = trainStep(w, i, band); });
+            if (r == StepOutcome::Stop) {
+                ts.movementInterrupted = true;
                 return;
             }
-            if (r == ShagIshod::Ushel) continue;
+            if (r == StepOutcome::Left) continue;
             // A box inside the step may have let other steps change the list: then this pass ends.
             if (i >= sp.Count() || &sp.GetItem(i) != &p) return;
         }
@@ -150,22 +150,22 @@ void Dvij_Poezd(World& w)
     }
 }
 
-ShagIshod Shag_Poezda(World& w, int i, int band)
+StepOutcome trainStep(World& w, int i, int band)
 {
     TPoezd& sp = w.model.Poezd;
     TRec_Poezd& p = sp.GetItem(i);
-    const int kolSekz = ma::kolSekz(w);
-    int stanz = ma::putPoSekz(w, p.sekz_gol, 1);
-    int put = ma::putPoSekz(w, p.sekz_gol, 0);
+    const int sectionCount = query::sectionCount(w);
+    int stanz = query::stationTrack(w, p.sekz_gol, 1);
+    int put = query::stationTrack(w, p.sekz_gol, 0);
 
     // 2. Leaving the line.
-    if (Sekz_Vyhoda(p.napr, p.sekz_hv) && p.rasst_gol < 5000) {
+    if (isExitSection(p.napr, p.sekz_hv) && p.rasst_gol < 5000) {
         const int nom = p.nom;
-        ma::ustanSekz(w, p.sekz_gol, 0);
+        query::setSection(w, p.sekz_gol, 0);
         w.port().removeSpeedBand(band);
         sp.remove(i);
         Oborot_Pass(w, nom);
-        return ShagIshod::Ushel;
+        return StepOutcome::Left;
     }
 
     // Items 3 to 7 work on a copy of the record and note the sections to occupy and to free; the
@@ -175,52 +175,52 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
     std::vector<std::pair<int, int>> marks;  // section, code of Ustan_Sekz, in order
     const auto commit = [&] {
         p = n;
-        for (const auto& [s, kod] : marks) ma::ustanSekz(w, s, kod);
+        for (const auto& [s, code] : marks) query::setSection(w, s, code);
         marks.clear();
     };
 
     if (n.skorost > 0) {
         // 3. Moving.
-        if (stanz > 0 && n.stoyanka > 0 && ma::stanz(w, stanz).razr_lamp && stanz != n.stanz_nazn &&
-            !(ma::vstroennaya(w) && stanz == 12 && n.napr == 1))
-            doklad(w, n, 1);
+        if (stanz > 0 && n.stoyanka > 0 && query::station(w, stanz).razr_lamp && stanz != n.stanz_nazn &&
+            !(query::builtInLine(w) && stanz == 12 && n.napr == 1))
+            scheduleReport(w, n, 1);
         n.stoyanka = 0;
         const int64_t v = n.skorost;
 
         // The head passes as many sections as the distance needs, occupying each.
         int64_t d = int64_t(n.rasst_gol) - v;
-        bool voshla = false;
+        bool entered = false;
         for (int k = 0; d < 0; ++k) {
-            const int next = k < kolSekz ? ma::sled(w, n.sekz_gol, n.napr) : 0;
+            const int next = k < sectionCount ? query::next(w, n.sekz_gol, n.napr) : 0;
             if (next == 0) {
-                if (voshla) n.rasst_gol = 0;
+                if (entered) n.rasst_gol = 0;
                 commit();
-                Soobsh_Poezda(w, "Выезд за пределы тупика поездом №" + std::to_string(p.nom));
-                return ShagIshod::Stop;
+                trainMessage(w, "Выезд за пределы тупика поездом №" + std::to_string(p.nom));
+                return StepOutcome::Stop;
             }
-            d += ma::dlina(w, next);
+            d += query::length(w, next);
             n.sekz_gol = static_cast<uint16_t>(next);
-            voshla = true;
-            marks.emplace_back(next, kodZanyatiya(n));
+            entered = true;
+            marks.emplace_back(next, occupancyCode(n));
             Vich_Do_Ost(w, n);
-            stanz = ma::putPoSekz(w, next, 1);
-            put = ma::putPoSekz(w, next, 0);
+            stanz = query::stationTrack(w, next, 1);
+            put = query::stationTrack(w, next, 0);
         }
         n.rasst_gol = saturate16(d);
 
         // The tail frees the sections it leaves, unless another train still stands on them.
         d = int64_t(n.rasst_hv) - v;
         for (int k = 0; d < 0; ++k) {
-            if (n.sekz_hv != n.sekz_gol && !drugoyZanimaet(w, p, n.sekz_hv)) marks.emplace_back(n.sekz_hv, 0);
-            const int next = k < kolSekz ? ma::sled(w, n.sekz_hv, n.napr) : 0;
+            if (n.sekz_hv != n.sekz_gol && !otherOccupies(w, p, n.sekz_hv)) marks.emplace_back(n.sekz_hv, 0);
+            const int next = k < sectionCount ? query::next(w, n.sekz_hv, n.napr) : 0;
             if (next == 0) {
                 n.rasst_hv = 0;
                 commit();
-                Oshibka_Sled_Sekz(w, p);
-                return ShagIshod::Stop;
+                reportNextSectionError(w, p);
+                return StepOutcome::Stop;
             }
             n.sekz_hv = static_cast<uint16_t>(next);
-            d += ma::dlina(w, next);
+            d += query::length(w, next);
         }
         n.rasst_hv = saturate16(d);
 
@@ -231,7 +231,7 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
         if (n.stoyanka == 0) {
             n.zaderjka = static_cast<uint8_t>(R(21) + 10);
             if (stanz > 0) {
-                if (stanz != n.stanz_form && ma::stanz(w, stanz).razr_lamp) doklad(w, n, 0);
+                if (stanz != n.stanz_form && query::station(w, stanz).razr_lamp) scheduleReport(w, n, 0);
                 n.do_ost = 0;
                 if (n.stanz_perenos == stanz) {
                     n.stanz_perenos = 0;
@@ -242,10 +242,10 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
                 if (n.vid_dvij == 2 && stanz == n.stanz_nazn) n.tr_st = static_cast<uint16_t>(R(300) + 1200);
             }
         }
-        bool podnyat = true;
+        bool raiseStanding = true;
         if (n.vid_dvij == 2 && stanz > 0 && stanz == n.stanz_nazn && int(n.stoyanka) > int(n.tr_st) - 300)
-            podnyat = oborot(w, n, stanz);
-        if (podnyat && n.stoyanka < 0xFFFF) ++n.stoyanka;
+            raiseStanding = passengerTurnover(w, n, stanz);
+        if (raiseStanding && n.stoyanka < 0xFFFF) ++n.stoyanka;
     }
 
     // 5. The look-ahead.
@@ -254,15 +254,15 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
     // 6. The length check.
     if (n.sekz_gol == n.sekz_hv && int(n.rasst_hv) - int(n.rasst_gol) != int(n.dlina_sost)) {
         commit();
-        Soobsh_Poezda(w, "Неверная длина поезда №" + std::to_string(p.nom));
-        return ShagIshod::Stop;
+        trainMessage(w, "Неверная длина поезда №" + std::to_string(p.nom));
+        return StepOutcome::Stop;
     }
 
     // 7. The control law.
-    const ZakonRezultat z = Zakon_Upravleniya(w, n, signal);
-    if (z.oshibka) {
+    const ControlLawResult z = controlLaw(w, n, signal);
+    if (z.failed) {
         commit();
-        return ShagIshod::Stop;
+        return StepOutcome::Stop;
     }
     const int64_t L = z.L;
 
@@ -282,18 +282,18 @@ ShagIshod Shag_Poezda(World& w, int i, int band)
 
     // 10. Overspeed.
     if (int64_t(p.skorost) - 14 > L)
-        Soobsh_Poezda(w, "Превышение скорости больше чем на 5 км/ч. (поезд №" + std::to_string(p.nom) + ")");
+        trainMessage(w, "Превышение скорости больше чем на 5 км/ч. (поезд №" + std::to_string(p.nom) + ")");
 
     // 11. The kilometre checks of the built-in line.
-    if (ma::vstroennaya(w) && p.sekz_gol == p.sekz_hv && p.rasst_gol < 1000 && !kilometrazh(w, p, stanz, put))
-        return ShagIshod::Stop;
+    if (query::builtInLine(w) && p.sekz_gol == p.sekz_hv && p.rasst_gol < 1000 && !kilometreChecks(w, p, stanz, put))
+        return StepOutcome::Stop;
 
     // 12. Minutes on the line.
     if (w.clock.Vrem_Sek == 0 && p.min_na_linii < 255) ++p.min_na_linii;
 
     // 13. The executed-movement graph.
     w.port().Ris_Nit_GID(p, put, stanz, signal);
-    return ShagIshod::Dalshe;
+    return StepOutcome::Next;
 }
 
 void Smena_Napr_Poezd(World& w, TRec_Poezd& p)
@@ -301,23 +301,23 @@ void Smena_Napr_Poezd(World& w, TRec_Poezd& p)
     // The new record and the sections to toggle are found first; a data error on the way changes
     // nothing.
     TRec_Poezd n = p;
-    const int gol = p.sekz_gol, hv = p.sekz_hv;
+    const int head = p.sekz_gol, tail = p.sekz_hv;
     const int64_t rg = p.rasst_gol, rh = p.rasst_hv;
     n.napr = p.napr == 0 ? 1 : 0;
-    n.rasst_gol = saturate16(ma::dlina(w, hv) - rh);
-    n.rasst_hv = saturate16(ma::dlina(w, gol) - rg);
-    n.sekz_gol = static_cast<uint16_t>(hv);
-    n.sekz_hv = static_cast<uint16_t>(gol);
+    n.rasst_gol = saturate16(query::length(w, tail) - rh);
+    n.rasst_hv = saturate16(query::length(w, head) - rg);
+    n.sekz_gol = static_cast<uint16_t>(tail);
+    n.sekz_hv = static_cast<uint16_t>(head);
     n.koord = static_cast<int32_t>(n.napr == 0 ? int64_t(p.koord) + p.dlina_sost : int64_t(p.koord) - p.dlina_sost);
 
     // From the new head back to the new tail, the tail included.
     std::vector<TRec_Sekzii*> walk;
     bool lost = false;
     int s = n.sekz_gol;
-    for (int shag = 0;; ++shag) {
-        walk.push_back(&ma::sekz(w, s));
+    for (int step = 0;; ++step) {
+        walk.push_back(&query::section(w, s));
         if (s == n.sekz_hv) break;
-        s = shag < 10 ? ma::sled(w, s, 1 - n.napr) : 0;
+        s = step < 10 ? query::next(w, s, 1 - n.napr) : 0;
         if (s == 0) {
             lost = true;
             break;
@@ -325,15 +325,15 @@ void Smena_Napr_Poezd(World& w, TRec_Poezd& p)
     }
     p = n;
     for (TRec_Sekzii* r : walk) r->napr = r->napr ? 0 : 1;
-    if (lost) Oshibka_Sled_Sekz(w, p);
+    if (lost) reportNextSectionError(w, p);
 }
 
 void Vich_Do_Ost(World& w, TRec_Poezd& p)
 {
     if (p.vid_dvij != 2) return;
-    const int n = ma::nSt(w);
+    const int n = query::stationCount(w);
     for (int st = 1; st <= n; ++st) {
-        const TRec_Stanzii& r = ma::stanz(w, st);
+        const TRec_Stanzii& r = query::station(w, st);
         const int64_t a = p.napr == 0 ? int64_t(r.ost_lok0) * 10 - p.koord : int64_t(p.koord) - int64_t(r.ost_lok1) * 10;
         if (a <= 0 || a >= 50000) continue;
         if (p.do_ost == 0 && Vrem_Stoyanki(w, st, p.vid_dvij, p.nom, 0, &p) > 0) p.do_ost = static_cast<uint16_t>(a);
@@ -353,9 +353,9 @@ void Vich_Do_Ost(World& w, TRec_Poezd& p)
 int Vich_Sled_Stanz(const World& w, const TRec_Poezd& p, int stanz)
 {
     if (stanz == p.stanz_nazn) return 255;
-    if (ma::vstroennaya(w) && p.napr == 0 && stanz == 7 && p.stanz_nazn > 12) return 255;
+    if (query::builtInLine(w) && p.napr == 0 && stanz == 7 && p.stanz_nazn > 12) return 255;
     if (stanz == 1 && p.napr == 0) return 255;
-    if (stanz == ma::nSt(w) && p.napr == 1) return 255;
+    if (stanz == query::stationCount(w) && p.napr == 1) return 255;
     return p.napr == 0 ? stanz - 1 : stanz + 1;
 }
 

@@ -14,13 +14,13 @@ struct TRec_Poezd;
 void Dvij_Poezd(World& w);
 
 // How one train step ended.
-enum class ShagIshod {
-    Dalshe,  // the visit goes on with the next train
-    Ushel,   // the train left the line; its record is freed and the next one holds its index
+enum class StepOutcome {
+    Next,  // the visit goes on with the next train
+    Left,   // the train left the line; its record is freed and the next one holds its index
     Stop,    // a train message ended the movement of all trains for this model step
 };
 // The train step of the train at list index `i` with speed-graph band `band`.
-ShagIshod Shag_Poezda(World& w, int i, int band);
+StepOutcome trainStep(World& w, int i, int band);
 
 // `Smena_Napr_Poezd`: the train reverses in place.
 void Smena_Napr_Poezd(World& w, TRec_Poezd& p);
@@ -31,6 +31,6 @@ int Vich_Sled_Stanz(const World& w, const TRec_Poezd& p, int stanz);
 
 // The exits of the line (the same on every line variant): a train whose tail is on one of them
 // leaves once its head is less than 500 m from the section's end.
-bool Sekz_Vyhoda(int napr, int sekz);
+bool isExitSection(int napr, int sekz);
 
 }  // namespace vorn

@@ -15,6 +15,6 @@ struct TRec_Poezd;
 int Vrem_Stoyanki(World& w, int stanz, int kind, int nom, int mode, const TRec_Poezd* train = nullptr);
 
 // HHMM as minutes of the day.
-inline int minutyHHMM(int hhmm) { return (hhmm / 100) * 60 + hhmm % 100; }
+inline int minutesOfHhmm(int hhmm) { return (hhmm / 100) * 60 + hhmm % 100; }
 
 }  // namespace vorn

@@ -14,11 +14,11 @@ struct TRec_Poezd;
 // Every train number the system forms is free and positive; trains are identified by their record's
 // address, which stays the same from formation until the record is freed.
 // The record's invariants for a train on the line (or waiting); empty when they hold, else what fails.
-std::string Narushenie_Invariantov(World& w, const TRec_Poezd& p);
+std::string invariantViolation(World& w, const TRec_Poezd& p);
 
 // A train message: the running simulation is paused, then the standard error dialog shows the text.
-void Soobsh_Poezda(World& w, const std::string& text);
+void trainMessage(World& w, const std::string& text);
 // "Ошибка при вычислении следующей секции (поезд №N, секция - XXXXh)".
-void Oshibka_Sled_Sekz(World& w, const TRec_Poezd& p);
+void reportNextSectionError(World& w, const TRec_Poezd& p);
 
 }  // namespace vorn

@@ -25,7 +25,7 @@ protected:
     {
         area = new SchemeArea(&main);
         controls = new ConsoleControls(w, &main, area);
-        area->forEachKnopka([](int, QPushButton* b) { b->show(); });
+        area->forEachButton([](int, QPushButton* b) { b->show(); });
         main.resize(640, 480);
         main.show();
     }
@@ -59,15 +59,15 @@ TEST_F(ConsoleControlsUi, HotKeysActOnceWhileHeld)
     w.settings.Pokaz_Knopki = true;
     press(Qt::Key_F2);
     EXPECT_EQ(w.diagram.Tek_Stanz, 2);
-    EXPECT_TRUE(area->knopka(18)->isDown());  // the button shows pressed
+    EXPECT_TRUE(area->button(18)->isDown());  // the button shows pressed
     // Auto-repeat sends releases and presses of its own: they change nothing.
     release(Qt::Key_F2, true);
     press(0x0419, Qt::NoModifier, true);
     EXPECT_EQ(w.console.Knopka_Najata, 1);
-    EXPECT_TRUE(area->knopka(18)->isDown());
+    EXPECT_TRUE(area->button(18)->isDown());
     release(Qt::Key_F2);
     EXPECT_EQ(w.console.Knopka_Najata, 0);
-    EXPECT_FALSE(area->knopka(18)->isDown());
+    EXPECT_FALSE(area->button(18)->isDown());
     // Й and Ц of the Russian layout are the keys Q and W.
     press(0x0419);
     release(0x0419);
@@ -118,7 +118,7 @@ TEST_F(ConsoleControlsUi, KeysAreKeptFromTheConsoleWhenTheyMustBe)
 
 TEST_F(ConsoleControlsUi, ButtonsAndSchemeUnderTheMouse)
 {
-    QPushButton* b = area->knopka(19);
+    QPushButton* b = area->button(19);
     mouse(b, QEvent::MouseButtonPress, Qt::RightButton);  // any mouse button selects
     EXPECT_EQ(w.diagram.Tek_Stanz, 3);
     EXPECT_TRUE(b->isDown());
@@ -131,8 +131,8 @@ TEST_F(ConsoleControlsUi, ButtonsAndSchemeUnderTheMouse)
     port.onCall = [&](const test::TestPort::Call& c) {
         if (c.name == "openDriverDialog") opened.push_back(int(c.args[0]));
     };
-    mouse(area->knopka(25), QEvent::MouseButtonPress, Qt::LeftButton, {1, 1}, Qt::ShiftModifier);
-    mouse(area->knopka(25), QEvent::MouseButtonRelease, Qt::LeftButton);
+    mouse(area->button(25), QEvent::MouseButtonPress, Qt::LeftButton, {1, 1}, Qt::ShiftModifier);
+    mouse(area->button(25), QEvent::MouseButtonRelease, Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<int>{9});
 
     mouse(area->scheme(), QEvent::MouseButtonPress, Qt::LeftButton, {50, 150});

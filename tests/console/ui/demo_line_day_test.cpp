@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag));
         ASSERT_TRUE(buildModel(w.data, w.model, flag));
         w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
-        ASSERT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
+        ASSERT_TRUE(checkFormationData(w.data, w.model, flag));
         platform::setTickSource([this] { return tick; });
         // The same draws whatever ran before; TRAINS_SEED tries another day.
         const char* seed = std::getenv("TRAINS_SEED");
@@ -96,30 +96,30 @@ protected:
     void TearDown() override { platform::setTickSource(nullptr); }
 
     // ---- The trainee's means. ---------------------------------------------------------------------
-    void key(Klavisha k, bool shift = false)
+    void key(KeyboardKey k, bool shift = false)
     {
-        vypolnitDeystvie(w, goryachayaKlavisha(k, shift, false, false), shift);
-        otpuskSkhemaIliForma(w);  // the key comes up again
+        performAction(w, hotKeyAction(k, shift, false, false), shift);
+        releaseOnSchemeOrWindow(w);  // the key comes up again
     }
-    static Klavisha stationKey(int s) { return Klavisha(int(Klavisha::F1) + s - 1); }
-    static Klavisha pointKey(int p)
+    static KeyboardKey stationKey(int s) { return KeyboardKey(int(KeyboardKey::F1) + s - 1); }
+    static KeyboardKey pointKey(int p)
     {
         switch (p) {
-        case 12: return Klavisha::D1;
-        case 11: return Klavisha::Q;
-        case 13: return Klavisha::A;
-        case 22: return Klavisha::D2;
-        case 21: return Klavisha::W;
-        case 23: return Klavisha::S;
-        case 25: return Klavisha::X;
-        case 32: return Klavisha::D3;
-        case 31: return Klavisha::E;
-        case 33: return Klavisha::D;
-        case 35: return Klavisha::C;
-        case 42: return Klavisha::D4;
-        case 41: return Klavisha::R;
-        case 43: return Klavisha::F;
-        default: return Klavisha::Net;
+        case 12: return KeyboardKey::D1;
+        case 11: return KeyboardKey::Q;
+        case 13: return KeyboardKey::A;
+        case 22: return KeyboardKey::D2;
+        case 21: return KeyboardKey::W;
+        case 23: return KeyboardKey::S;
+        case 25: return KeyboardKey::X;
+        case 32: return KeyboardKey::D3;
+        case 31: return KeyboardKey::E;
+        case 33: return KeyboardKey::D;
+        case 35: return KeyboardKey::C;
+        case 42: return KeyboardKey::D4;
+        case 41: return KeyboardKey::R;
+        case 43: return KeyboardKey::F;
+        default: return KeyboardKey::None;
         }
     }
     // A task through the dialog: Shift with the station key, the buttons, "OK".
@@ -174,7 +174,7 @@ protected:
                 const int lamp = permissionLamp(w, z.stanz, z.napr_gorl);
                 if (lamp == 0 || w.model.Lamp.GetItem(lamp).sost == 2) continue;
                 key(stationKey(z.stanz));
-                key(z.napr_gorl == 0 ? Klavisha::Zapyataya : Klavisha::Tochka);
+                key(z.napr_gorl == 0 ? KeyboardKey::Comma : KeyboardKey::Period);
                 ++permissions;
             }
         }
@@ -385,7 +385,7 @@ protected:
     {
         for (int s = 0; s < secs; s += 50) {
             if (!w.clock.Timer1) return false;
-            w.clock.Uskor_Vrem = kMaxUskorVrem;  // the trainee keeps the speed up after a message
+            w.clock.Uskor_Vrem = kMaxSpeedUp;  // the trainee keeps the speed up after a message
             tick += 100;
             Timer1Timer(w);
             trainee();
@@ -410,7 +410,7 @@ protected:
     void watchedMovement()
     {
         struct Before {
-            int gol;
+            int head;
             bool open;
             int nom;
         };
@@ -432,10 +432,10 @@ protected:
                 numbersOnLine.insert(p.nom);
             }
             auto it = before.find(p.ident);
-            if (it == before.end() || p.sekz_gol == it->second.gol) continue;
+            if (it == before.end() || p.sekz_gol == it->second.head) continue;
             if (!it->second.open)
                 violations.push_back("train " + std::to_string(p.nom) + " passed the closed signal of " +
-                                     std::to_string(it->second.gol));
+                                     std::to_string(it->second.head));
             if (stateBefore.count(p.sekz_gol) && stateBefore[p.sekz_gol] == 1)
                 violations.push_back("train " + std::to_string(p.nom) + " entered occupied " + std::to_string(p.sekz_gol));
         }
@@ -448,7 +448,7 @@ protected:
     {
         nazn = dest;
         const int n = w.model.Poezd.Count();
-        formirovatPunkt(w, kPunktyFormir[size_t(i)]);
+        formItem(w, kFormationItems[size_t(i)]);
         return w.model.Poezd.Count() > n;
     }
 

@@ -47,10 +47,10 @@ protected:
         delete dialogs.task;
         delete dialogs.driver;
     }
-    void shiftKey(Klavisha k)
+    void shiftKey(KeyboardKey k)
     {
-        vypolnitDeystvie(d.w, goryachayaKlavisha(k, true, false, false), true);
-        otpuskSkhemaIliForma(d.w);
+        performAction(d.w, hotKeyAction(k, true, false, false), true);
+        releaseOnSchemeOrWindow(d.w);
     }
 
     int argc = 1;
@@ -65,7 +65,7 @@ protected:
 TEST_F(DutyDialogsUi, ShiftF7OpensUltYagunsTaskDialog)
 {
     TaskDialogWindow& t = *dialogs.task;
-    shiftKey(Klavisha::F7);
+    shiftKey(KeyboardKey::F7);
     ASSERT_TRUE(t.isVisible());
     EXPECT_EQ(t.windowTitle(), QStringLiteral("Задание для ДСП Ульт-Ягун"));
     EXPECT_EQ(t.width(), 477);
@@ -92,14 +92,14 @@ TEST_F(DutyDialogsUi, ShiftF7OpensUltYagunsTaskDialog)
 TEST_F(DutyDialogsUi, TheListFollowsTheTasksAndAMessageClosesTheDialog)
 {
     TaskDialogWindow& t = *dialogs.task;
-    shiftKey(Klavisha::F3);
+    shiftKey(KeyboardKey::F3);
     ASSERT_TRUE(t.isVisible());
     d.zadan(8).put = 3;
     d.zadan(8).napr_poezd = 0;
     d.w.port().taskListChanged();
     EXPECT_EQ(t.taskList()->text(), QStringLiteral("Отправить четный с 3-го пути\n"));
     // Reopened for station 5 it retitles and lists station 5's tasks.
-    shiftKey(Klavisha::F5);
+    shiftKey(KeyboardKey::F5);
     EXPECT_EQ(t.windowTitle(), QStringLiteral("Задание для ДСП Лангепас"));
     EXPECT_EQ(t.taskList()->text(), QStringLiteral("нет"));
     Soobshenie(d.w, "проверка", 0, 0, 0);
@@ -112,19 +112,19 @@ TEST_F(DutyDialogsUi, DriverDialogAndTaskDialogNeverOpenTogether)
     const TRec_Stanzii& st = d.w.model.Stanz.GetItem(4);
     TRec_Poezd& p = d.train(602, 0, 0, 1, 2);
     p.koord = (st.ost_lok0 + st.ost_lok1) * 10 / 2;
-    shiftKey(Klavisha::F1);
+    shiftKey(KeyboardKey::F1);
     ASSERT_TRUE(dialogs.task->isVisible());
     d.w.console.Pravyi_Klik = 1;
-    najatieStanz(d.w, 4, false);
+    pressStationKey(d.w, 4, false);
     d.w.console.Pravyi_Klik = 0;
     DriverDialogWindow& m = *dialogs.driver;
     ASSERT_TRUE(m.isVisible());
     EXPECT_FALSE(dialogs.task->isVisible());
     EXPECT_EQ(m.listPoezd()->count(), 1);
     EXPECT_EQ(m.listPoezd()->item(0)->text().trimmed(), QStringLiteral("602"));
-    EXPECT_EQ(m.comboStanz()->count(), 13);
+    EXPECT_EQ(m.stationCombo()->count(), 13);
     EXPECT_TRUE(m.okButton()->isEnabled());
-    shiftKey(Klavisha::F1);
+    shiftKey(KeyboardKey::F1);
     EXPECT_FALSE(m.isVisible());
 }
 

@@ -34,10 +34,10 @@ protected:
         w.snapshot.dir.clear();  // the shipped folder gets no snapshot
         dialog = installFormation(w, win);
     }
-    QAction* punkt(const char* name) { return win.mainMenu()->sformirovat()->findChild<QAction*>(name); }
-    TRec_Poezd& posledniy() { return w.model.Poezd.GetItem(w.model.Poezd.Count() - 1); }
+    QAction* menuItem(const char* name) { return win.mainMenu()->formMenu()->findChild<QAction*>(name); }
+    TRec_Poezd& lastTrain() { return w.model.Poezd.GetItem(w.model.Poezd.Count() - 1); }
     // The dialog answers with radio button i (0: the close box) as soon as it is open.
-    void otvetit(int i)
+    void answer(int i)
     {
         QTimer::singleShot(0, dialog, [this, i] {
             ++opened;
@@ -65,7 +65,7 @@ protected:
 TEST_F(FormationUi, TwentyOneItemsInThreeSubmenus)
 {
     ASSERT_TRUE(win.loaded());
-    const QList<QAction*> subs = win.mainMenu()->sformirovat()->actions();
+    const QList<QAction*> subs = win.mainMenu()->formMenu()->actions();
     ASSERT_EQ(subs.size(), 3);
     const char* names[3] = {"по Нижневартовску-I...", "по Ингуягуну...", "по Сургуту..."};
     for (int m = 0; m < 3; ++m) {
@@ -75,8 +75,8 @@ TEST_F(FormationUi, TwentyOneItemsInThreeSubmenus)
         ASSERT_EQ(items.size(), 7);
         for (int i = 0; i < 7; ++i) EXPECT_EQ(items[i]->objectName(), QStringLiteral("N%1%2").arg(m + 1).arg(i + 1));
     }
-    EXPECT_EQ(punkt("N36")->text(), QString::fromUtf8("груженую вертушку из платформ с щебнем"));
-    EXPECT_EQ(punkt("N17")->text(), QString::fromUtf8("порожнюю вертушку из полувагонов"));
+    EXPECT_EQ(menuItem("N36")->text(), QString::fromUtf8("груженую вертушку из платформ с щебнем"));
+    EXPECT_EQ(menuItem("N17")->text(), QString::fromUtf8("порожнюю вертушку из полувагонов"));
 }
 
 // Each of the 21 items, chosen on a fresh demo line, forms its train: the kind, direction, consist
@@ -123,7 +123,7 @@ TEST_F(FormationUi, EachItemFormsTheTrainOfItsRow)
             nazn->radioButton(7)->setChecked(true);
             nazn->button1()->click();
         });
-        QAction* a = window.mainMenu()->sformirovat()->findChild<QAction*>(r.item);
+        QAction* a = window.mainMenu()->formMenu()->findChild<QAction*>(r.item);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->text(), QString::fromUtf8(r.caption));
         a->trigger();
@@ -148,9 +148,9 @@ TEST_F(FormationUi, EachItemFormsTheTrainOfItsRow)
 
 TEST_F(FormationUi, LocomotiveAtNizhnevartovskAsksNothing)
 {
-    punkt("N11")->trigger();
+    menuItem("N11")->trigger();
     ASSERT_EQ(w.model.Poezd.Count(), 1);
-    const TRec_Poezd& p = posledniy();
+    const TRec_Poezd& p = lastTrain();
     EXPECT_EQ(p.vid_dvij, 4);
     EXPECT_EQ(p.napr, 1);
     EXPECT_EQ(p.stanz_form, 1);
@@ -166,11 +166,11 @@ TEST_F(FormationUi, SurgutAsksTheDestinationAndKeepsTheLastChoice)
     for (int i : {2, 3, 4}) EXPECT_FALSE(dialog->radioButton(i)->isEnabled());
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Станция назначения"));
     EXPECT_EQ(dialog->size(), QSize(170, 244));
-    otvetit(6);  // "Пурпе"
-    punkt("N34")->trigger();
+    answer(6);  // "Пурпе"
+    menuItem("N34")->trigger();
     EXPECT_EQ(opened, 1);
     ASSERT_EQ(w.model.Poezd.Count(), 1);
-    const TRec_Poezd& p = posledniy();
+    const TRec_Poezd& p = lastTrain();
     EXPECT_EQ(p.vid_dvij, 1);
     EXPECT_EQ(p.tip_sost, 4);
     EXPECT_EQ(p.stanz_form, 19);
@@ -179,8 +179,8 @@ TEST_F(FormationUi, SurgutAsksTheDestinationAndKeepsTheLastChoice)
     EXPECT_TRUE(dialog->radioButton(6)->isChecked());
     // Closed with the close box: no train and no message.
     w.model.Sekzii.GetItem(p.sekz_gol).sost = 0;
-    otvetit(0);
-    punkt("N31")->trigger();
+    answer(0);
+    menuItem("N31")->trigger();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(w.model.Poezd.Count(), 1);
     EXPECT_TRUE(boxes.shown.empty());
@@ -189,7 +189,7 @@ TEST_F(FormationUi, SurgutAsksTheDestinationAndKeepsTheLastChoice)
 TEST_F(FormationUi, RefusedBeforeTheDestinationTheDialogStaysClosed)
 {
     w.model.Sekzii.GetItem(311).sost = 1;
-    punkt("N32")->trigger();
+    menuItem("N32")->trigger();
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(w.model.Poezd.Count(), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -202,8 +202,8 @@ TEST_F(FormationUi, DestinationAskedInsideAStepLetsTheStepsGoOn)
     // As the program wires it: every modal window tells the simulation timer it is open.
     platform::setModalHook([this](bool open) { win.simulationTimer().boxOpenChanged(open); });
     const auto tenths = [this] { return (w.clock.Vrem_Min * 60 + w.clock.Vrem_Sek) * 10 + w.clock.Vrem_Des; };
-    const PunktFormir& surgut = *std::find_if(kPunktyFormir.begin(), kPunktyFormir.end(),
-                                              [](const PunktFormir& p) { return std::string(p.imya) == "N34"; });
+    const FormationItem& surgut = *std::find_if(kFormationItems.begin(), kFormationItems.end(),
+                                              [](const FormationItem& p) { return std::string(p.imya) == "N34"; });
     int asked = 0, atOpen = 0, atClose = 0;
     qint64 openMs = 0;
     w.scheduler.setRoutines([&] {
@@ -214,7 +214,7 @@ TEST_F(FormationUi, DestinationAskedInsideAStepLetsTheStepsGoOn)
                             atOpen = tenths();
                             QElapsedTimer open;
                             open.start();
-                            formirovatPunkt(w, surgut);
+                            formItem(w, surgut);
                             openMs = open.elapsed();
                             atClose = tenths();
                         }});
@@ -250,7 +250,7 @@ TEST_F(FormationUi, DestinationAskedInsideAStepLetsTheStepsGoOn)
     EXPECT_EQ(win.simulationTimer().boxTimers(), 0);
     // The one train on the line; the plan's trains wait in their queues.
     ASSERT_EQ(w.model.Poezd.Kol_Poezd(), 1);
-    EXPECT_EQ(posledniy().stanz_nazn, 15);
+    EXPECT_EQ(lastTrain().stanz_nazn, 15);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(ShellUi, ArrowsAndTheWheelScrollTheSchemeToItsEdges)
 TEST_F(ShellUi, TheTrainsReportFillsTheReportWindow)
 {
     ASSERT_TRUE(win.loaded());
-    QAction* item = win.mainMenu()->spravka()->findChild<QAction*>("N19");
+    QAction* item = win.mainMenu()->helpMenu()->findChild<QAction*>("N19");
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->text().endsWith(QStringLiteral("\tAlt+F1")));
     item->trigger();

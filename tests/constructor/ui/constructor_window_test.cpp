@@ -122,7 +122,7 @@ TEST_F(ConstructorUi, DeveloperOpensMeasuresRedrawsAndNothingIsWritten)
     EXPECT_FALSE(w.clock.Timer1);
     EXPECT_EQ(w.Sohr_Vkl, 0);
     EXPECT_EQ(win.schemeArea()->label2()->text(), QStringLiteral("без сохранения"));
-    EXPECT_TRUE(w.model.Kons_Otkryt);
+    EXPECT_TRUE(w.model.constructorOpen);
 
     // A click on a lamp of the data file measures it.
     const BlockView gl(w.data, Block::Graph_Lamp);
@@ -154,7 +154,7 @@ TEST_F(ConstructorUi, DeveloperOpensMeasuresRedrawsAndNothingIsWritten)
     for (QAction* a : kons->actions())
         if (a->objectName() == "ActionK") a->trigger();
     EXPECT_FALSE(kons->isVisible());
-    EXPECT_FALSE(w.model.Kons_Otkryt);
+    EXPECT_FALSE(w.model.constructorOpen);
     EXPECT_EQ(contents(dir), before);  // no "Save.sav", no picture touched
     EXPECT_FALSE(fs::exists(dir / "Save.sav"));
 }

@@ -41,7 +41,7 @@ protected:
 TEST_F(DiagramUi, ViewRefreshesOnlyTheRectangleItIsTold)
 {
     platform::IndexedImage img(20, 10, 16, kPalGrey);
-    const auto pal = schemePalette(makePalitra(platform::rgb(80, 128, 80)));
+    const auto pal = schemePalette(makeLampPalette(platform::rgb(80, 128, 80)));
     img.palette.assign(pal.begin(), pal.end());
     IndexedView view;
     view.setImage(&img);
@@ -71,7 +71,7 @@ TEST_F(DiagramUi, MenuItemsAreHiddenUntilShownAndTheCornerHoldsMinimiseAndClose)
     EXPECT_EQ(menu.item(9)->text(), QStringLiteral("Свернуть"));
     EXPECT_EQ(menu.item(10)->text(), QStringLiteral("Закрыть"));
     EXPECT_FALSE(menu.item(4)->isEnabled());
-    EXPECT_EQ(menu.spravka()->actions().size(), 3);
+    EXPECT_EQ(menu.helpMenu()->actions().size(), 3);
     EXPECT_GT(menu.barHeight(), 10);
 
     menu.showItems(true);
@@ -175,12 +175,12 @@ TEST_F(DiagramUi, MainWindowLaysOutTheViewAndHidesItsMenu)
     EXPECT_EQ(w.diagram.scheme.width(), W);
     EXPECT_EQ(w.diagram.scheme.height(), H - 1);
     EXPECT_EQ(win.schemeArea()->clock()->geometry(), QRect(W - 120 + 6, 6, 74, 25));
-    EXPECT_EQ(win.schemeArea()->knopka(17)->geometry(), QRect(90, H - 1 - 48, 75, 19));
-    EXPECT_EQ(win.schemeArea()->knopka(29)->text(), QStringLiteral("Подсвет"));
-    EXPECT_EQ(win.schemeArea()->knopka(4), nullptr);
+    EXPECT_EQ(win.schemeArea()->button(17)->geometry(), QRect(90, H - 1 - 48, 75, 19));
+    EXPECT_EQ(win.schemeArea()->button(29)->text(), QStringLiteral("Подсвет"));
+    EXPECT_EQ(win.schemeArea()->button(4), nullptr);
     EXPECT_GT(win.Visota_Menu(), 0);
     // The default background reaches the palette and the pause label.
-    EXPECT_EQ(w.diagram.scheme.palette[kPalFon], platform::rgb(80, 128, 80));
+    EXPECT_EQ(w.diagram.scheme.palette[kPalBackground], platform::rgb(80, 128, 80));
 
     // Borderless: the menu shows at the top edge, with "Свернуть" and "Закрыть", and hides below it.
     EXPECT_FALSE(win.mainMenu()->shown());
@@ -205,14 +205,14 @@ TEST_F(DiagramUi, MainWindowLaysOutTheViewAndHidesItsMenu)
     // Brightness changes the picture through the palette, and the labels with it.
     w.settings.Yarkost = 150;
     win.Primen_Fon_Yarkost();
-    EXPECT_EQ(w.diagram.scheme.palette[kPalFon], platform::rgb(120, 192, 120));
-    EXPECT_EQ(win.schemeArea()->scheme()->shown().color(kPalFon), platform::rgb(120, 192, 120));
+    EXPECT_EQ(w.diagram.scheme.palette[kPalBackground], platform::rgb(120, 192, 120));
+    EXPECT_EQ(win.schemeArea()->scheme()->shown().color(kPalBackground), platform::rgb(120, 192, 120));
     for (QLabel* l : {win.labelPause(), win.schemeArea()->label1(), win.schemeArea()->label2()})
         EXPECT_EQ(labelBackground(l), QColor(120, 192, 120)) << l->objectName().toStdString();
 
     // The settings that act at once reach the buttons.
     win.showConsoleButtons(false);
-    EXPECT_TRUE(win.schemeArea()->knopka(1)->isHidden());
+    EXPECT_TRUE(win.schemeArea()->button(1)->isHidden());
 }
 
 TEST_F(DiagramUi, WindowWithCaptionKeepsItsMenuWhenTheSettingSaysSo)
@@ -325,7 +325,7 @@ TEST_F(DiagramUi, SwitchingTheMenuOptionOffPutsTheBarBackOverTheScheme)
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     // The lower row of station buttons is whole inside the window.
-    const QRect lower(area->knopka(28)->mapTo(&win, QPoint(0, 0)), area->knopka(28)->size());
+    const QRect lower(area->button(28)->mapTo(&win, QPoint(0, 0)), area->button(28)->size());
     EXPECT_TRUE(win.rect().contains(lower)) << lower.y() << " " << lower.height();
 
     // Shown again by the pointer, the bar lies over the scheme, which keeps its place.

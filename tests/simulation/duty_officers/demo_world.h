@@ -74,7 +74,7 @@ public:
 
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard;
-    Zhrebiy draws;
+    ScriptedDraws draws;
     ConsoleState w;
 };
 

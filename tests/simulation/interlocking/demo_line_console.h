@@ -20,19 +20,19 @@ namespace vorn::test {
 
 // The key of a key name as the console's hints give it: "F1".."F12", "Q", "W", ..., "1".."6", ",",
 // ".", "Del", "PgUp", "B", "M".
-inline Klavisha klavishaPoImeni(const std::string& n)
+inline KeyboardKey keyByName(const std::string& n)
 {
-    if (n.size() >= 2 && n[0] == 'F' && n[1] >= '1' && n[1] <= '9') return Klavisha(int(Klavisha::F1) + std::stoi(n.substr(1)) - 1);
-    static const std::pair<const char*, Klavisha> names[] = {
-        {"Q", Klavisha::Q}, {"W", Klavisha::W}, {"E", Klavisha::E}, {"R", Klavisha::R},   {"A", Klavisha::A},
-        {"S", Klavisha::S}, {"D", Klavisha::D}, {"F", Klavisha::F}, {"X", Klavisha::X},   {"C", Klavisha::C},
-        {"B", Klavisha::B}, {"M", Klavisha::M}, {"1", Klavisha::D1}, {"2", Klavisha::D2}, {"3", Klavisha::D3},
-        {"4", Klavisha::D4}, {"5", Klavisha::D5}, {"6", Klavisha::D6}, {",", Klavisha::Zapyataya},
-        {".", Klavisha::Tochka}, {"Del", Klavisha::Delete}, {"PgUp", Klavisha::PageUp},
+    if (n.size() >= 2 && n[0] == 'F' && n[1] >= '1' && n[1] <= '9') return KeyboardKey(int(KeyboardKey::F1) + std::stoi(n.substr(1)) - 1);
+    static const std::pair<const char*, KeyboardKey> names[] = {
+        {"Q", KeyboardKey::Q}, {"W", KeyboardKey::W}, {"E", KeyboardKey::E}, {"R", KeyboardKey::R},   {"A", KeyboardKey::A},
+        {"S", KeyboardKey::S}, {"D", KeyboardKey::D}, {"F", KeyboardKey::F}, {"X", KeyboardKey::X},   {"C", KeyboardKey::C},
+        {"B", KeyboardKey::B}, {"M", KeyboardKey::M}, {"1", KeyboardKey::D1}, {"2", KeyboardKey::D2}, {"3", KeyboardKey::D3},
+        {"4", KeyboardKey::D4}, {"5", KeyboardKey::D5}, {"6", KeyboardKey::D6}, {",", KeyboardKey::Comma},
+        {".", KeyboardKey::Period}, {"Del", KeyboardKey::Delete}, {"PgUp", KeyboardKey::PageUp},
     };
     for (const auto& [name, k] : names)
         if (n == name) return k;
-    return Klavisha::Net;
+    return KeyboardKey::None;
 }
 
 // The interlocking's own routines of the step, in their order.
@@ -79,8 +79,8 @@ public:
     {
         std::istringstream in(seq);
         for (std::string n; in >> n;) {
-            vypolnitDeystvie(w(), goryachayaKlavisha(klavishaPoImeni(n), false, false, false), false);
-            otpuskSkhemaIliForma(w());  // the key's release on the main window
+            performAction(w(), hotKeyAction(keyByName(n), false, false, false), false);
+            releaseOnSchemeOrWindow(w());  // the key's release on the main window
         }
     }
     void steps(int n)

@@ -92,7 +92,7 @@ TEST_F(FieldTimers, ApproachBellRingsInFrontOfAClosedSignalAndEveryMinute)
     struct Case {
         const char* what;
         int napr;                 // of haul 1
-        std::vector<int> zanyat;  // sections occupied
+        std::vector<int> occupied;  // sections occupied
         int devices;
         std::vector<int> rings;   // steps at which the bell rings, within 700
     };
@@ -109,7 +109,7 @@ TEST_F(FieldTimers, ApproachBellRingsInFrontOfAClosedSignalAndEveryMinute)
         sound.played.clear();
         sound.devices = c.devices;
         pereg(1).napr = uint8_t(c.napr);
-        for (int s : c.zanyat) Ustan_Sekz(w, s, 2);
+        for (int s : c.occupied) Ustan_Sekz(w, s, 2);
         std::vector<int> rings;
         for (int i = 1; i <= 700; ++i) {
             const size_t before = sound.played.size();
@@ -144,12 +144,12 @@ TEST_F(FieldTimers, PermissionLampsLastTwoMinutes)
 {
     w.clock.Vrem_Chas = 12;
     w.clock.Vrem_Des = 3;
-    vybor(2);
+    choose(2);
     Razreshenie(w, true);
     EXPECT_EQ(lamp(88), 2);
     EXPECT_EQ(w.model.Stanz.GetItem(2).taimer_razr_ch, 120);
     steps(600);
-    vybor(2);  // the selection lapsed meanwhile
+    choose(2);  // the selection lapsed meanwhile
     Razreshenie(w, false);
     EXPECT_EQ(lamp(89), 2);
     steps(599);
@@ -164,12 +164,12 @@ TEST_F(FieldTimers, PermissionLampsLastTwoMinutes)
     EXPECT_EQ(lamp(89), 0);
 
     // Station 1 has lamps but its word 9 is 0 (lamp 0 is its name lamp); station 3 has none.
-    vybor(1);
+    choose(1);
     const uint8_t nameLamp = lamp(0);
     Razreshenie(w, true);
     EXPECT_EQ(lamp(0), nameLamp);
     EXPECT_EQ(w.model.Stanz.GetItem(1).taimer_razr_ch, 0);
-    vybor(3);
+    choose(3);
     Razreshenie(w, false);
     EXPECT_EQ(w.model.Stanz.GetItem(3).taimer_razr_n, 0);
     EXPECT_TRUE(texts().empty());

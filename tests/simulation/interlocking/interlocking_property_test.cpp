@@ -44,7 +44,7 @@ namespace {
 
 struct RouteRecord {
     int stanz;
-    MarshZap z;
+    RouteTableRecord z;
     bool shunting;
     int signal;
 };
@@ -78,10 +78,10 @@ public:
                 const RouteGroup g = routeGroup(w.data, shunting ? Block::Marsh_M : Block::Marsh_P, s);
                 for (int j = 0; j < g.m; ++j) {
                     const uint32_t p = g.record(j);
-                    auto z = najtiMarsh(w, s, w.data.at(p), w.data.at(p + 1), shunting);
+                    auto z = findRoute(w, s, w.data.at(p), w.data.at(p + 1), shunting);
                     if (!z) continue;
                     byKey_.emplace(recordKey(s, z->nach, z->kon, shunting), routes_.size());
-                    routes_.push_back({s, *z, shunting, signalMarsh(w, *z)});
+                    routes_.push_back({s, *z, shunting, routeSignal(w, *z)});
                     signals_.insert(routes_.back().signal);
                 }
             }
@@ -95,7 +95,7 @@ public:
         }
         occ_.assign(size_t(w.model.Kol_Sekz), 0);
         for (const RouteRecord& r : routes_)
-            if (!r.shunting && haulOf_.count(r.z.sekz_perv)) arrivals_.push_back({haulOf_[r.z.sekz_perv], naprMarsh(r.z.nach)});
+            if (!r.shunting && haulOf_.count(r.z.sekz_perv)) arrivals_.push_back({haulOf_[r.z.sekz_perv], routeDirection(r.z.nach)});
         const std::vector<uint16_t> mig = BlockView(w.data, Block::Mig_Lamp).wordsToEnd();
         migIndex_.assign(size_t(w.model.Lamp.Count()), -1);
         for (size_t i = 0; i < mig.size() && i < w.model.Mig_Sost.size(); ++i)
@@ -158,7 +158,7 @@ private:
     {
         for (const TRec_Marsh& m : w().model.Spis_Marsh)
             if (const RouteRecord* r = record(m)) {
-                const auto secs = sekziiMarsh(w(), r->z).sekz;
+                const auto secs = routeSections(w(), r->z).sekz;
                 if (std::find(secs.begin(), secs.end(), s) != secs.end()) return true;
             }
         return false;
@@ -203,26 +203,26 @@ private:
     }
 
     // Keys as the trainee presses them, each released before the next.
-    void press(Klavisha k)
+    void press(KeyboardKey k)
     {
-        vypolnitDeystvie(w(), goryachayaKlavisha(k, false, false, false), false);
-        otpuskSkhemaIliForma(w());
+        performAction(w(), hotKeyAction(k, false, false, false), false);
+        releaseOnSchemeOrWindow(w());
     }
-    static Klavisha pointKey(int point)
+    static KeyboardKey pointKey(int point)
     {
-        static const std::map<int, Klavisha> keys = {
-            {12, Klavisha::D1}, {11, Klavisha::Q}, {13, Klavisha::A}, {22, Klavisha::D2}, {21, Klavisha::W},
-            {23, Klavisha::S},  {25, Klavisha::X}, {32, Klavisha::D3}, {31, Klavisha::E}, {33, Klavisha::D},
-            {35, Klavisha::C},  {42, Klavisha::D4}, {41, Klavisha::R}, {43, Klavisha::F},
+        static const std::map<int, KeyboardKey> keys = {
+            {12, KeyboardKey::D1}, {11, KeyboardKey::Q}, {13, KeyboardKey::A}, {22, KeyboardKey::D2}, {21, KeyboardKey::W},
+            {23, KeyboardKey::S},  {25, KeyboardKey::X}, {32, KeyboardKey::D3}, {31, KeyboardKey::E}, {33, KeyboardKey::D},
+            {35, KeyboardKey::C},  {42, KeyboardKey::D4}, {41, KeyboardKey::R}, {43, KeyboardKey::F},
         };
         const auto it = keys.find(point);
-        return it == keys.end() ? Klavisha::Net : it->second;
+        return it == keys.end() ? KeyboardKey::None : it->second;
     }
-    void pair(int stanz, Klavisha mode, int nach, int kon, const char* what)
+    void pair(int stanz, KeyboardKey mode, int nach, int kon, const char* what)
     {
         note(std::string(what) + " " + std::to_string(stanz) + ":" + std::to_string(nach) + "-" + std::to_string(kon));
-        if (w().diagram.Tek_Stanz != stanz) press(Klavisha(int(Klavisha::F1) + stanz - 1));
-        if (mode != Klavisha::Net) press(mode);
+        if (w().diagram.Tek_Stanz != stanz) press(KeyboardKey(int(KeyboardKey::F1) + stanz - 1));
+        if (mode != KeyboardKey::None) press(mode);
         press(pointKey(nach));
         press(pointKey(kon));
     }
@@ -241,7 +241,7 @@ private:
                         if (rr.signal == m.entered->signal && &rr != m.entered) next.push_back(&rr);
             if (!next.empty()) {
                 const RouteRecord* rr = next[rng_() % next.size()];
-                pair(rr->stanz, rr->shunting ? Klavisha::M : Klavisha::Net, rr->z.nach, rr->z.kon, "next route");
+                pair(rr->stanz, rr->shunting ? KeyboardKey::M : KeyboardKey::None, rr->z.nach, rr->z.kon, "next route");
                 return;
             }
         }
@@ -249,12 +249,12 @@ private:
             std::vector<const RouteRecord*> wanted;
             for (const Movement& m : moves_)
                 for (const RouteRecord& rr : routes_)
-                    if (m.route.empty() && rr.z.sekz_perv == m.body.back() && naprMarsh(rr.z.nach) == m.dir &&
+                    if (m.route.empty() && rr.z.sekz_perv == m.body.back() && routeDirection(rr.z.nach) == m.dir &&
                         rr.shunting == m.shunting)
                         wanted.push_back(&rr);
             if (!wanted.empty()) {
                 const RouteRecord* rr = wanted[rng_() % wanted.size()];
-                pair(rr->stanz, rr->shunting ? Klavisha::M : Klavisha::Net, rr->z.nach, rr->z.kon, "route");
+                pair(rr->stanz, rr->shunting ? KeyboardKey::M : KeyboardKey::None, rr->z.nach, rr->z.kon, "route");
                 return;
             }
         }
@@ -264,38 +264,38 @@ private:
             const TRec_Komand k = pending[rng_() % pending.size()];
             const auto since = pendingSince_.find(recordKey(k.stanz, k.nach, k.kon, false));
             if (k.vid >= 1 && k.vid <= 3 && since != pendingSince_.end() && steps_ - since->second > 150) {
-                pair(k.stanz, Klavisha::Delete, k.nach, k.kon, "cancel pending");
+                pair(k.stanz, KeyboardKey::Delete, k.nach, k.kon, "cancel pending");
                 return;
             }
         }
         const auto& set = w().model.Spis_Marsh;
         if (r < 92 || set.empty()) {
             const RouteRecord& rr = routes_[rng_() % routes_.size()];
-            pair(rr.stanz, rr.shunting ? Klavisha::M : Klavisha::Net, rr.z.nach, rr.z.kon, "route");
+            pair(rr.stanz, rr.shunting ? KeyboardKey::M : KeyboardKey::None, rr.z.nach, rr.z.kon, "route");
             return;
         }
         // The cancel of a set route, most often of one a movement has entered.
         std::vector<TRec_Marsh> entered;
         for (const TRec_Marsh& m : set)
             if (const RouteRecord* rr = record(m))
-                for (int s : sekziiMarsh(w(), rr->z).sekz)
+                for (int s : routeSections(w(), rr->z).sekz)
                     if (occ_[size_t(s)] != 0) {
                         entered.push_back(m);
                         break;
                     }
         const TRec_Marsh m = !entered.empty() && rng_() % 4 != 0 ? entered[rng_() % entered.size()] : set[rng_() % set.size()];
-        pair(m.stanz, Klavisha::Delete, m.nach, m.kon, "cancel");
+        pair(m.stanz, KeyboardKey::Delete, m.nach, m.kon, "cancel");
     }
 
     void randomKey()
     {
-        static constexpr Klavisha kAll[] = {
-            Klavisha::Q, Klavisha::W, Klavisha::E, Klavisha::R, Klavisha::A, Klavisha::S, Klavisha::D,
-            Klavisha::F, Klavisha::X, Klavisha::C, Klavisha::D1, Klavisha::D2, Klavisha::D3, Klavisha::D4,
-            Klavisha::B, Klavisha::M, Klavisha::Delete, Klavisha::Zapyataya, Klavisha::Tochka, Klavisha::PageUp,
-            Klavisha::F2, Klavisha::F4, Klavisha::F6, Klavisha::F8, Klavisha::F9, Klavisha::F10, Klavisha::F11,
+        static constexpr KeyboardKey kAll[] = {
+            KeyboardKey::Q, KeyboardKey::W, KeyboardKey::E, KeyboardKey::R, KeyboardKey::A, KeyboardKey::S, KeyboardKey::D,
+            KeyboardKey::F, KeyboardKey::X, KeyboardKey::C, KeyboardKey::D1, KeyboardKey::D2, KeyboardKey::D3, KeyboardKey::D4,
+            KeyboardKey::B, KeyboardKey::M, KeyboardKey::Delete, KeyboardKey::Comma, KeyboardKey::Period, KeyboardKey::PageUp,
+            KeyboardKey::F2, KeyboardKey::F4, KeyboardKey::F6, KeyboardKey::F8, KeyboardKey::F9, KeyboardKey::F10, KeyboardKey::F11,
         };
-        const Klavisha k = kAll[rng_() % std::size(kAll)];
+        const KeyboardKey k = kAll[rng_() % std::size(kAll)];
         note("key " + std::to_string(int(k)));
         press(k);
     }
@@ -325,10 +325,10 @@ private:
         const int s = rr.z.sekz_perv;
         if (onHaul(s) || occ_[size_t(s)] != 0 || sost(s) != 0) return;
         if (r < 60 && !rr.shunting) {
-            start(s, naprMarsh(rr.z.nach), false, 1);
+            start(s, routeDirection(rr.z.nach), false, 1);
         } else if (r < 85 && rr.shunting) {
             if (rng_() % 2 == 0) cut(s);
-            start(s, naprMarsh(rr.z.nach), true, 1);
+            start(s, routeDirection(rr.z.nach), true, 1);
         } else if (r >= 85) {
             cut(s);
         }
@@ -402,7 +402,7 @@ private:
             const int lamp = Lamp_Svetofor(w, head, m.dir);
             const bool free = onHaul(next) || (onHaul(head) && lamp == 0);
             if (lamp != 0) {
-                const int shows = sostSignala(w, lamp);
+                const int shows = signalStandsFor(w, lamp);
                 if (shows != (m.shunting ? 2 : 3)) {
                     if (++m.waited > 30) return vanish();
                     return true;
@@ -411,7 +411,7 @@ private:
                 const RouteRecord* rr = set ? record(*set) : nullptr;
                 if (!rr) return fail(who + " at signal " + std::to_string(lamp) + " lit without a set route");
                 if (occ_[size_t(next)] != 0) return true;
-                m.route = sekziiMarsh(w, rr->z).sekz;
+                m.route = routeSections(w, rr->z).sekz;
                 m.entered = rr;
                 m.lockedForIt.clear();
                 for (int s : m.route)
@@ -476,7 +476,7 @@ private:
         for (const TRec_Marsh& sm : w().model.Spis_Marsh) {
             problem += " " + key(sm) + "(";
             if (const RouteRecord* r = record(sm))
-                for (int s : sekziiMarsh(w(), r->z).sekz) problem += std::to_string(s) + "=" + std::to_string(sost(s)) + " ";
+                for (int s : routeSections(w(), r->z).sekz) problem += std::to_string(s) + "=" + std::to_string(sost(s)) + " ";
             problem += ")";
         }
         problem += "; commands:";
@@ -527,7 +527,7 @@ private:
         for (const TRec_Marsh& sm : m.Spis_Marsh) {
             const RouteRecord* rr = record(sm);
             if (!rr) return fail("set route " + key(sm) + " without a record");
-            set.push_back({sm, rr, sekziiMarsh(w, rr->z).sekz, id(sm)});
+            set.push_back({sm, rr, routeSections(w, rr->z).sekz, id(sm)});
             latest[rr->signal] = set.size() - 1;
             for (int s : set.back().secs) covered[size_t(s)] = 1;
         }
@@ -542,8 +542,8 @@ private:
             if ((st == 3) != !r.rr->shunting || (st != 2 && st != 3))
                 return fail("signal " + std::to_string(lamp) + " shows " + std::to_string(st) + " for " + key(r.m));
             for (uint16_t e : r.rr->z.strel)
-                if (m.Strel.GetItem(strelNom(e)).polog != strelPolog(e))
-                    return fail("signal " + std::to_string(lamp) + " lit over switch " + std::to_string(strelNom(e)) +
+                if (m.Strel.GetItem(switchNumber(e)).polog != switchPosition(e))
+                    return fail("signal " + std::to_string(lamp) + " lit over switch " + std::to_string(switchNumber(e)) +
                                 " not lying for " + key(r.m));
             for (int s : r.secs) {
                 const uint8_t ss = sost(s);

@@ -27,8 +27,8 @@ TEST_F(RouteCommands, SettingTakesThreeSecondsOrSevenWithThrows)
     struct Case {
         const char* what;
         int nach, kon;
-        uint8_t Interlocking::*rejim;
-        int zanyat;            // a section occupied beforehand (0 none)
+        uint8_t Interlocking::*mode;
+        int occupied;            // a section occupied beforehand (0 none)
         int stepsToSignal;     // -1: the signal does not open within a minute
         uint8_t signalState;   // 3 green, 2 light yellow
         std::vector<int> locked;
@@ -43,23 +43,23 @@ TEST_F(RouteCommands, SettingTakesThreeSecondsOrSevenWithThrows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load(test::interlockingLine());
-        if (c.zanyat) Ustan_Sekz(w, c.zanyat, 2);
-        paraV(c.nach, c.kon, c.rejim);
+        if (c.occupied) Ustan_Sekz(w, c.occupied, 2);
+        paraV(c.nach, c.kon, c.mode);
         const int n = stepsUntil([&] { return lamp(50) != 0; }, 600);
         EXPECT_EQ(n, c.stepsToSignal);
         if (n < 0) {
-            EXPECT_TRUE(migaet(c.kon == 21 ? 1 : 3));  // still blinking, still pending
+            EXPECT_TRUE(blinks(c.kon == 21 ? 1 : 3));  // still blinking, still pending
             EXPECT_EQ(w.model.Spis_Komand.size(), 1u);
             continue;
         }
         EXPECT_EQ(lamp(50), c.signalState);
         for (int s : {20, 21, 22}) {
             const bool lockedHere = std::find(c.locked.begin(), c.locked.end(), s) != c.locked.end();
-            EXPECT_EQ(sekz(s), lockedHere ? 2 : (s == c.zanyat ? 1 : 0)) << "section " << s;
+            EXPECT_EQ(sekz(s), lockedHere ? 2 : (s == c.occupied ? 1 : 0)) << "section " << s;
         }
         EXPECT_TRUE(w.model.Spis_Komand.empty());
         EXPECT_TRUE(setRoute(c.nach, c.kon));
-        EXPECT_FALSE(migaet(0) || migaet(1) || migaet(2) || migaet(3));
+        EXPECT_FALSE(blinks(0) || blinks(1) || blinks(2) || blinks(3));
     }
     EXPECT_TRUE(texts().empty());
 }
@@ -86,12 +86,12 @@ TEST_F(RouteCommands, RouteWithoutSignalEndsWhenItsSwitchesLie)
 {
     Ustan_Sekz(w, 22, 2);  // occupied sections do not matter to it
     paraV(11, 22, &Interlocking::Rejim_Bez_Sign);
-    EXPECT_TRUE(migaet(3));
+    EXPECT_TRUE(blinks(3));
     steps(50);
     EXPECT_EQ(strel(1).polog, 1);
     EXPECT_TRUE(w.model.Spis_Komand.empty());
     EXPECT_TRUE(w.model.Spis_Marsh.empty());
-    EXPECT_FALSE(migaet(3));
+    EXPECT_FALSE(blinks(3));
     EXPECT_EQ(lamp(50), 0);
     EXPECT_EQ(sekz(20), 0);
     EXPECT_EQ(sekz(22), 1);
@@ -107,7 +107,7 @@ TEST_F(RouteCommands, CancelDuringTheThrows)
     EXPECT_EQ(stepsUntil([&] { return w.model.Spis_Komand.empty(); }), 30);
     EXPECT_EQ(strel(1).polog, 0);
     EXPECT_EQ(strel(1).polog_zad, 2);
-    EXPECT_FALSE(migaet(0) || migaet(3));
+    EXPECT_FALSE(blinks(0) || blinks(3));
     steps(100);
     EXPECT_EQ(strel(1).polog, 0);
     EXPECT_EQ(lamp(50), 0);
@@ -200,7 +200,7 @@ TEST_F(RouteCommands, SignalClosedWhileItBlinksStaysClosed)
     ASSERT_EQ(lamp(50), 3);
     Ustan_Sekz(w, 11, 2);
     paraV(11, 22);  // its throw waits for the first route's sections
-    ASSERT_TRUE(migaet(0));
+    ASSERT_TRUE(blinks(0));
     steps(20);
     Ustan_Sekz(w, 20, 2);  // the train passes the signal and runs onto track I
     steps(1);
@@ -212,7 +212,7 @@ TEST_F(RouteCommands, SignalClosedWhileItBlinksStaysClosed)
     paraV(11, 22, &Interlocking::Rejim_Otmena);
     steps(40);
     EXPECT_TRUE(w.model.Spis_Komand.empty());
-    EXPECT_FALSE(migaet(0));
+    EXPECT_FALSE(blinks(0));
     EXPECT_EQ(lamp(50), 0);
     EXPECT_EQ(strel(1).polog, 0);
 }
@@ -267,8 +267,8 @@ test::LineFixture faultyLine()
 {
     test::LineFixture f = test::interlockingLine();
     using Sl = test::LineFixture::Sl;
-    f.sl[60] = Sl{.sled1 = 61, .dlina = 100, .lamp1 = 58};
-    f.sl[61] = Sl{.sled1 = 60, .dlina = 100};
+    f.sl[60] = Sl{.next1 = 61, .length = 100, .lamp1 = 58};
+    f.sl[61] = Sl{.next1 = 60, .length = 100};
     f[Block::Marsh_P] = routeTable({
         route(12, 22, 2, 10, 22, 101),  // first section 10 has no signal at its end
         route(13, 21, 0, 60, 99),       // the walk goes round the loop
@@ -279,13 +279,13 @@ test::LineFixture faultyLine()
 TEST_F(RouteCommands, RouteWithoutSignalLampIsADataErrorNeverLampZero)
 {
     load(faultyLine());
-    vybor(1);
+    choose(1);
     ASSERT_EQ(lamp(0), 2);  // station 1's selection lamp
-    vybor(2);
+    choose(2);
     paraV(12, 22);
     paraV(12, 22);
     EXPECT_TRUE(w.model.Spis_Komand.empty());
-    EXPECT_FALSE(migaet(2));
+    EXPECT_FALSE(blinks(2));
     ASSERT_EQ(texts().size(), 1u);
     EXPECT_NE(texts()[0].find("не имеет светофора"), std::string::npos) << texts()[0];
 

@@ -12,7 +12,7 @@ using test::InterlockingTest;
 
 class RouteEntry : public InterlockingTest {
 protected:
-    std::vector<std::array<int, 4>> komandy() const
+    std::vector<std::array<int, 4>> commands() const
     {
         std::vector<std::array<int, 4>> out;
         for (const TRec_Komand& k : w.model.Spis_Komand) out.push_back({k.stanz, k.nach, k.kon, k.vid});
@@ -26,11 +26,11 @@ protected:
 
 TEST_F(RouteEntry, SelectionLastsTwentySecondsAfterTheLastStationKey)
 {
-    vybor(2);
+    choose(2);
     EXPECT_EQ(w.diagram.Tek_Stanz, 2);
     EXPECT_EQ(lamp(8), 2);  // station 2's selection lamp
     steps(100);
-    vybor(2);  // again: the time-out starts anew, the lamp stays lit
+    choose(2);  // again: the time-out starts anew, the lamp stays lit
     EXPECT_EQ(lamp(8), 2);
     Nabor_Marsh(w, 11);  // a route key does not extend the selection
     steps(199);
@@ -43,8 +43,8 @@ TEST_F(RouteEntry, SelectionLastsTwentySecondsAfterTheLastStationKey)
     EXPECT_EQ(w.interlocking.Taimer_Tek_Stanz, 0);
 
     // Another station: the old lamp goes out, the new one lights. Station 1's lamp is lamp 0.
-    vybor(2);
-    vybor(1);
+    choose(2);
+    choose(1);
     EXPECT_EQ(lamp(8), 0);
     EXPECT_EQ(lamp(0), 2);
     EXPECT_EQ(w.diagram.Tek_Stanz, 1);
@@ -55,15 +55,15 @@ TEST_F(RouteEntry, KeysDoNothingWhilePausedOrWithoutAStation)
 {
     Nabor_Marsh(w, 11);
     EXPECT_EQ(w.interlocking.Nach_Marsh, 0);
-    vybor(2);
+    choose(2);
     ActionPExecute(w);  // pause
     Nabor_Marsh(w, 11);
     EXPECT_EQ(w.interlocking.Nach_Marsh, 0);
-    vybor(3);
+    choose(3);
     EXPECT_EQ(w.diagram.Tek_Stanz, 2);
-    vybor(7);  // no such station on this line
+    choose(7);  // no such station on this line
     ActionPExecute(w);
-    vybor(7);
+    choose(7);
     EXPECT_EQ(w.diagram.Tek_Stanz, 2);
 }
 
@@ -75,7 +75,7 @@ TEST_F(RouteEntry, ThroatAndOtherTrackEndTests)
         const char* what;
         std::array<int, 4> pend;  // station, start, end, kind
         int nach, kon;
-        uint8_t Interlocking::*rejim;
+        uint8_t Interlocking::*mode;
         bool accepted;
     };
     const Case cases[] = {
@@ -93,10 +93,10 @@ TEST_F(RouteEntry, ThroatAndOtherTrackEndTests)
         SCOPED_TRACE(c.what);
         w.model.Spis_Komand.clear();
         pending(c.pend[0], c.pend[1], c.pend[2], c.pend[3]);
-        paraV(c.nach, c.kon, c.rejim);
-        EXPECT_EQ(komandy().size(), c.accepted ? 2u : 1u);
+        paraV(c.nach, c.kon, c.mode);
+        EXPECT_EQ(commands().size(), c.accepted ? 2u : 1u);
         if (c.accepted) {
-            EXPECT_EQ(komandy().back()[1], c.nach);
+            EXPECT_EQ(commands().back()[1], c.nach);
         }
         EXPECT_EQ(w.interlocking.Nach_Marsh, 0);
         EXPECT_EQ(w.interlocking.Rejim_Manevr + w.interlocking.Rejim_Bez_Sign, 0);
@@ -110,7 +110,7 @@ TEST_F(RouteEntry, HaulDirectionTest)
         const char* what;
         int s, e;
         int napr, napr_zad;                // of the haul the exit leads onto
-        std::array<int, 3> sosed;          // a pending command: station, start, end (0: none)
+        std::array<int, 3> neighbour;          // a pending command: station, start, end (0: none)
         bool result;
         int napr_zad_after;
     };
@@ -129,7 +129,7 @@ TEST_F(RouteEntry, HaulDirectionTest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w.model.Spis_Komand.clear();
-        if (c.sosed[0]) pending(c.sosed[0], c.sosed[1], c.sosed[2]);
+        if (c.neighbour[0]) pending(c.neighbour[0], c.neighbour[1], c.neighbour[2]);
         const int n = c.e == 11 ? c.s - 1 : c.s;
         pereg(n).napr = uint8_t(c.napr);
         pereg(n).napr_zad = uint8_t(c.napr_zad);
@@ -162,7 +162,7 @@ TEST_F(RouteEntry, ExitOntoAMissingHaulIsRefusedAndReportedOnce)
 
 TEST(RouteEntryExits, BranchExitsOfTheBuiltInLine)
 {
-    struct Case { int kod, s, e; VyhodNaPereg v; };
+    struct Case { int code, s, e; HaulExit v; };
     const Case cases[] = {
         {1, 7, 13, {true, true, 12, 0}},  {1, 13, 41, {true, true, 12, 1}}, {2, 7, 13, {}},
         {2, 13, 41, {true, false, 13, 1}}, {1, 7, 11, {true, false, 6, 0}}, {1, 7, 41, {true, false, 7, 1}},
@@ -170,10 +170,10 @@ TEST(RouteEntryExits, BranchExitsOfTheBuiltInLine)
     };
     World w;
     for (const Case& c : cases) {
-        w.data.Kod_Uchastka = c.kod;
-        const VyhodNaPereg v = Vyhod_Na_Pereg(w, c.s, c.e);
-        EXPECT_EQ(std::tie(v.est, v.vstroen, v.pereg, v.napr), std::tie(c.v.est, c.v.vstroen, c.v.pereg, c.v.napr))
-            << c.kod << " " << c.s << " " << c.e;
+        w.data.Kod_Uchastka = c.code;
+        const HaulExit v = haulExit(w, c.s, c.e);
+        EXPECT_EQ(std::tie(v.exists, v.builtIn, v.pereg, v.napr), std::tie(c.v.exists, c.v.builtIn, c.v.pereg, c.v.napr))
+            << c.code << " " << c.s << " " << c.e;
     }
     EXPECT_EQ(Drugoy_Konez_Put(21), 31);
     EXPECT_EQ(Drugoy_Konez_Put(39), 29);
@@ -185,9 +185,9 @@ TEST_F(RouteEntry, EachModeMakesItsCommand)
 {
     struct Case {
         const char* what;
-        uint8_t Interlocking::*rejim;
+        uint8_t Interlocking::*mode;
         int nach, kon;
-        std::vector<std::array<int, 4>> komandy;
+        std::vector<std::array<int, 4>> commands;
         std::vector<int> blink;  // blink entries started
     };
     const Case cases[] = {
@@ -206,11 +206,11 @@ TEST_F(RouteEntry, EachModeMakesItsCommand)
         SCOPED_TRACE(c.what);
         load(test::interlockingLine());
         pereg(2).napr = 1;
-        paraV(c.nach, c.kon, c.rejim);
-        EXPECT_EQ(komandy(), c.komandy);
+        paraV(c.nach, c.kon, c.mode);
+        EXPECT_EQ(commands(), c.commands);
         for (int e = 0; e < 16; ++e) {
             const bool want = std::find(c.blink.begin(), c.blink.end(), e) != c.blink.end();
-            EXPECT_EQ(migaet(e), want) << "entry " << e;
+            EXPECT_EQ(blinks(e), want) << "entry " << e;
         }
         EXPECT_EQ(w.interlocking.Rejim_Bez_Sign + w.interlocking.Rejim_Manevr + w.interlocking.Rejim_Otmena, 0);
     }
@@ -233,18 +233,18 @@ TEST_F(RouteEntry, ThroughRouteSetsNeitherHalfUnlessBothPass)
     pereg(2).napr = 0;
     pereg(2).napr_zad = 0;
     paraV(11, 41);
-    EXPECT_TRUE(komandy().empty());
-    EXPECT_FALSE(migaet(0));
+    EXPECT_TRUE(commands().empty());
+    EXPECT_FALSE(blinks(0));
     // The first half's throat is taken: neither half, and no change of direction is started.
     pereg(2).napr_zad = 2;
     pending(2, 12, 23, 3);
     paraV(11, 41);
-    EXPECT_EQ(komandy().size(), 1u);
+    EXPECT_EQ(commands().size(), 1u);
     EXPECT_EQ(pereg(2).napr_zad, 2);
     // Both pass: the second half starts the haul's change.
     w.model.Spis_Komand.clear();
     paraV(11, 41);
-    EXPECT_EQ(komandy().size(), 2u);
+    EXPECT_EQ(commands().size(), 2u);
     EXPECT_EQ(pereg(2).napr_zad, 1);
 }
 
@@ -262,7 +262,7 @@ TEST_F(RouteEntry, CancelByKind)
     paraV(22, 11, &Interlocking::Rejim_Otmena);  // the set route's cancel is pending: a second one changes nothing
     paraV(31, 41, &Interlocking::Rejim_Otmena);  // being cancelled already
     paraV(21, 11, &Interlocking::Rejim_Otmena);  // nothing of that pair
-    EXPECT_EQ(komandy(), (std::vector<std::array<int, 4>>{{2, 31, 41, 4}, {2, 11, 22, 5}, {2, 22, 11, 6}}));
+    EXPECT_EQ(commands(), (std::vector<std::array<int, 4>>{{2, 31, 41, 4}, {2, 11, 22, 5}, {2, 22, 11, 6}}));
     for (const TRec_Komand& k : w.model.Spis_Komand) {
         EXPECT_EQ(k.zaderjka, 2);
         EXPECT_EQ(k.faza, 4);
@@ -286,7 +286,7 @@ TEST_F(RouteEntry, CommandListHoldsAtMost255)
     for (int i = 0; i < 255; ++i) pending(1, 21, 31, 2);
     paraV(11, 22);
     EXPECT_EQ(w.model.Spis_Komand.size(), 255u);
-    EXPECT_FALSE(migaet(3));
+    EXPECT_FALSE(blinks(3));
     EXPECT_EQ(strel(1).polog_zad, 2);
     w.model.Spis_Komand.pop_back();
     paraV(11, 41);  // a through route needs two places

@@ -48,7 +48,7 @@ TEST_F(RouteTables, LoadCheckReportsWhatTheInterlockingWouldIndexOutOfRange)
         w = ConsoleState{};
         boxes.shown.clear();
         load(f);
-        const bool ok = Prov_Dannyh_Marsh(w);
+        const bool ok = checkRouteTables(w);
         EXPECT_EQ(ok, std::string(c.found).empty());
         EXPECT_EQ(w.Flag_Oshibki_Dannyh, ok ? 0 : 1);
         if (ok) {
@@ -69,7 +69,7 @@ TEST_F(RouteTables, BadRecordIsRefusedAndReportedOnce)
     load(f);
     EXPECT_FALSE(Nayti_Marsh(w, 2, 11, 21, 0));
     EXPECT_EQ(w.interlocking.Kol_Strel_Marsh, 2);
-    EXPECT_FALSE(najtiMarsh(w, 2, 11, 21, false));
+    EXPECT_FALSE(findRoute(w, 2, 11, 21, false));
     EXPECT_EQ(texts().size(), 1u);
     EXPECT_TRUE(Nayti_Marsh(w, 2, 11, 22, 1));
     EXPECT_EQ(w.interlocking.Ind_Marsh, w.data.ind(Block::Marsh_M) + 4);

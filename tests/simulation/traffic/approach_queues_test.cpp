@@ -54,14 +54,14 @@ protected:
         w.clock.Vrem_Des = 0;
         Dvij_Ochered(w, index);
     }
-    Zhrebiy r;
+    ScriptedDraws r;
 };
 
 // ---- Insertion. -----------------------------------------------------------------------------------
 
 class Insertion : public QueueTest {
 protected:
-    void SetUp() override { load(pryamayaLiniya()); }
+    void SetUp() override { load(straightLine()); }
 };
 
 TEST_F(Insertion, PositionMinutesAndStateOfANewTrain)
@@ -143,9 +143,9 @@ TEST_F(Insertion, NoMoreTrainsThanTheSnapshotCanHold)
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка данных: Поезд не поставлен в очередь: в модели уже 255 "
                                                     "поездов, больше не сохранить"});
     // The formation menu refuses as well; a waiting train already counted is still re-inserted.
-    FormirIshod result{};
+    FormationOutcome result{};
     Formir_Sostav(w, 1, 1, 1, 0, 1, 2, 0, 1, nullptr, &result);
-    EXPECT_EQ(result, FormirIshod::Otkaz);
+    EXPECT_EQ(result, FormationOutcome::Refused);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: Формирование невозможно, т.к. в модели уже 255 поездов"});
     TRec_Poezd& last = w.model.Poezd.GetItem(kMaxTrains - 1);
     EXPECT_TRUE(Dobav_Poezd(w, queue(0), last.nom, 0, 30, 1, 2, 0, &last));
@@ -188,7 +188,7 @@ TEST(VichDlitZaderjki, DrawsWithinTheBudget)
         {42, {5, 1}, 36, {6, 2}},  // √42 = 6.48 rounds to 6
     };
     for (const Case& c : cases) {
-        Zhrebiy r;
+        ScriptedDraws r;
         r.script.assign(c.script.begin(), c.script.end());
         EXPECT_EQ(Vich_Dlit_Zaderjki(c.budget), c.expected) << c.budget;
         EXPECT_EQ(r.asked, c.asked) << c.budget;
@@ -199,7 +199,7 @@ class Deviation : public QueueTest {
 protected:
     void SetUp() override
     {
-        LineFixture f = pryamayaLiniya();
+        LineFixture f = straightLine();
         // 2001 due at 12:00, 2003 at 23:50, 2005 at 00:20; 601 at 07:00 on odd days with an exception.
         f[Block::Plan_Form] = {1200, 2001, 0, 0, 1, 2, 0, 0, 0, 0,          2350, 2003, 0, 0, 1, 2, 0, 0, 0, 0,
                                20,   2005, 0, 0, 1, 2, 0, 0, 0, 0,          700,  601,  0, 0, 1, 2, 4, 0, 0, 1,

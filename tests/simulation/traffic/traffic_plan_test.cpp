@@ -15,7 +15,7 @@ class PlanTest : public TrainTest {
 protected:
     void loadWithPlan(std::vector<uint16_t> plan, std::vector<uint16_t> threadsEven = {kEnd})
     {
-        LineFixture f = pryamayaLiniya();
+        LineFixture f = straightLine();
         f[Block::Plan_Form] = std::move(plan);
         f[Block::Graf_Pass_Ch] = std::move(threadsEven);
         load(f);
@@ -31,7 +31,7 @@ protected:
         w.clock.Vrem_Sek = s;
         w.clock.Vrem_Des = tenth;
     }
-    Zhrebiy r;
+    ScriptedDraws r;
 };
 
 // ---- Runs on date. --------------------------------------------------------------------------------
@@ -149,14 +149,14 @@ TEST_F(PlanTest, APassengerTrainAfterMidnightRunsOnTomorrowsDate)
 {
     // 601 due at 00:03, odd days only: the scan at 12:10 looks at tomorrow's date.
     loadWithPlan({3, 601, 0, 0, 1, 2, 8, 0, 0, 1, 0, kEnd});
-    for (auto [den, queued] : {std::pair{10, true}, {11, false}}) {
+    for (auto [dayNumber, queued] : {std::pair{10, true}, {11, false}}) {
         queue(0).items.clear();
         w.model.Poezd.clear();
-        w.clock.Den = den;
+        w.clock.Den = dayNumber;
         w.clock.Mes = 6;
         at(12, 10);
         Obrab_Plan_Form(w);
-        EXPECT_EQ(queue(0).Count(), queued ? 1 : 0) << den;
+        EXPECT_EQ(queue(0).Count(), queued ? 1 : 0) << dayNumber;
     }
     // 31 January is followed by 1 February: odd, so it runs.
     queue(0).items.clear();
@@ -302,7 +302,7 @@ protected:
         for (const TOchered_Form& q : w.model.Ocheredi) n += q.Count();
         return n;
     }
-    Zhrebiy r;
+    ScriptedDraws r;
 };
 
 TEST_F(Unscheduled, FourStreamsWithScriptedDraws)
@@ -348,7 +348,7 @@ TEST_F(Unscheduled, NothingWithoutTheSettingOffTheLineOrOutsideTenthZero)
     struct Case {
         const char* what;
         bool on;
-        int nij, sever, variant, tenth;
+        int mainLineRate, northRate, variant, tenth;
         bool draws;
     };
     const Case cases[] = {
@@ -360,8 +360,8 @@ TEST_F(Unscheduled, NothingWithoutTheSettingOffTheLineOrOutsideTenthZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w.settings.Avtom_Formir = c.on;
-        w.settings.Avt_Form_Nij = c.nij;
-        w.settings.Avt_Form_Sever = c.sever;
+        w.settings.Avt_Form_Nij = c.mainLineRate;
+        w.settings.Avt_Form_Sever = c.northRate;
         w.data.Kod_Uchastka = static_cast<uint16_t>(c.variant);
         w.clock.Vrem_Des = c.tenth;
         r.asked.clear();

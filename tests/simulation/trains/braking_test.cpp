@@ -7,7 +7,7 @@
 namespace vorn::test {
 namespace {
 
-TRec_Poezd tormozyashchiy(int d_torm = 2, int max_torm = 2)
+TRec_Poezd brakingTrain(int d_torm = 2, int max_torm = 2)
 {
     TRec_Poezd p;
     p.d_torm = static_cast<uint8_t>(d_torm);
@@ -20,7 +20,7 @@ TRec_Poezd tormozyashchiy(int d_torm = 2, int max_torm = 2)
 // Braking magnitude 2, 4, ... 20 (then held): the speed falls by 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, ...
 TEST(VichTormozPut, HandWorkedRampsDownToZeroAndBetweenSpeeds)
 {
-    const TRec_Poezd p = tormozyashchiy();
+    const TRec_Poezd p = brakingTrain();
     // 20 → 0: 20+20+20+19+18+17+16+15+13+11+9+7+5+3+1.
     EXPECT_EQ(Vich_Tormoz_Put(p, 20, 0), 194);
     // 60 → 40 from both ends: ten seconds of hi + lo = 100 until hi falls below the middle 50.
@@ -34,14 +34,14 @@ TEST(VichTormozPut, HandWorkedRampsDownToZeroAndBetweenSpeeds)
 TEST(VichTormozPut, EndsWhenTheBrakeCannotRamp)
 {
     // A step of 0 counts as 1, and a magnitude held below 5 still slows the train.
-    EXPECT_GT(Vich_Tormoz_Put(tormozyashchiy(0, 2), 30, 0), 0);
-    EXPECT_GT(Vich_Tormoz_Put(tormozyashchiy(0, 0), 30, 10), 0);
-    EXPECT_EQ(Vich_Tormoz_Put(tormozyashchiy(1, 0), 3, 0), 3 + 2 + 1);
+    EXPECT_GT(Vich_Tormoz_Put(brakingTrain(0, 2), 30, 0), 0);
+    EXPECT_GT(Vich_Tormoz_Put(brakingTrain(0, 0), 30, 10), 0);
+    EXPECT_EQ(Vich_Tormoz_Put(brakingTrain(1, 0), 3, 0), 3 + 2 + 1);
 }
 
 TEST(VichZapasSkor, MarginBelowALimit)
 {
-    TRec_Poezd p = tormozyashchiy();
+    TRec_Poezd p = brakingTrain();
     struct Case {
         int zapas, rej, rej1, v, m;
     } cases[] = {
@@ -75,7 +75,7 @@ TEST(UstanParamPoezd, PerformanceAtTheBoundaryWeights)
         {2, 21, 0, 1, 1}, {4, 0, 1, 4, 2},
     };
     for (const Case& c : cases) {
-        Zhrebiy r;
+        ScriptedDraws r;
         r({c.draw});
         TRec_Poezd p;
         p.vid_dvij = static_cast<uint8_t>(c.vid);
@@ -103,11 +103,11 @@ class KontrolTormoz : public ::testing::Test {
 protected:
     KontrolTormoz()
     {
-        p = tormozyashchiy();
+        p = brakingTrain();
         p.zapas_tek = 5;
         p.nedoezd = 10;
     }
-    TormozSost check(int64_t L, int64_t G, int64_t R, TormozSost s = {})
+    BrakeState check(int64_t L, int64_t G, int64_t R, BrakeState s = {})
     {
         Kontrol_Tormoz(p, 100, L, G, R, s);
         return s;
@@ -120,8 +120,8 @@ TEST_F(KontrolTormoz, EachRuleFiresAndIsBlocked)
     struct Case {
         const char* what;
         int64_t L, G, R;
-        int reshenie, tormoz;
-        int64_t cel;
+        int decision, brakeFlag;
+        int64_t target;
     } cases[] = {
         // Rule 1: L = v + zt, inside 10 v + 10 (n + 5) of it.
         {"hold near the target", 105, 1000, 0, 1, 0, 105},
@@ -139,42 +139,42 @@ TEST_F(KontrolTormoz, EachRuleFiresAndIsBlocked)
         {"cap: beyond the reaction", 114, 1900, 180, 0, 1, 0},
     };
     for (const Case& c : cases) {
-        const TormozSost s = check(c.L, c.G, c.R);
-        EXPECT_EQ(s.reshenie, c.reshenie) << c.what;
-        EXPECT_EQ(s.tormoz, c.tormoz) << c.what;
-        EXPECT_EQ(s.cel, c.cel) << c.what;
+        const BrakeState s = check(c.L, c.G, c.R);
+        EXPECT_EQ(s.decision, c.decision) << c.what;
+        EXPECT_EQ(s.brakeFlag, c.brakeFlag) << c.what;
+        EXPECT_EQ(s.target, c.target) << c.what;
     }
 }
 
 TEST_F(KontrolTormoz, LaterCallsOverwriteOnlyAsTheRulesAllow)
 {
     // Once a rule has fired, the hold rules no longer fire.
-    TormozSost s = check(105, 1000, 0);
-    ASSERT_EQ(s.reshenie, 1);
+    BrakeState s = check(105, 1000, 0);
+    ASSERT_EQ(s.decision, 1);
     s = check(105, 1200, 180, s);
-    EXPECT_EQ(s.reshenie, 1);
+    EXPECT_EQ(s.decision, 1);
     // The brake rule replaces a hold.
     s = check(60, 200, 0, s);
-    EXPECT_EQ(s.reshenie, 2);
-    EXPECT_EQ(s.tormoz, -1);
+    EXPECT_EQ(s.decision, 2);
+    EXPECT_EQ(s.brakeFlag, -1);
     // The cap replaces only with a lower limit than the present target.
-    TormozSost t;
-    t.tormoz = 0;
-    t.cel = 110;
+    BrakeState t;
+    t.brakeFlag = 0;
+    t.target = 110;
     t = check(112, 1000, 180, t);
-    EXPECT_EQ(t.cel, 110);
+    EXPECT_EQ(t.target, 110);
     t = check(108, 1000, 180, t);
-    EXPECT_EQ(t.cel, 108);
-    EXPECT_EQ(t.reshenie, 4);
+    EXPECT_EQ(t.target, 108);
+    EXPECT_EQ(t.decision, 4);
     // Mode 3 drops both reaction rules.
     p.rej = 3;
-    EXPECT_EQ(check(105, 1200, 180).reshenie, 0);
-    EXPECT_EQ(check(114, 1000, 180).reshenie, 0);
+    EXPECT_EQ(check(105, 1200, 180).decision, 0);
+    EXPECT_EQ(check(114, 1000, 180).decision, 0);
 }
 
 class VichSignal : public TrainTest {
 protected:
-    void SetUp() override { load(pryamayaLiniya()); }
+    void SetUp() override { load(straightLine()); }
     int signal(int vid, int napr, int s)
     {
         TRec_Poezd p;

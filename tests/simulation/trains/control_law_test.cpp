@@ -8,7 +8,7 @@
 namespace vorn::test {
 namespace {
 
-TRec_Poezd zapis(int skorost, int skor_zad, int usk)
+TRec_Poezd trainWith(int skorost, int skor_zad, int usk)
 {
     TRec_Poezd p;
     p.vid_dvij = 1;
@@ -24,12 +24,12 @@ TRec_Poezd zapis(int skorost, int skor_zad, int usk)
     return p;
 }
 
-TEST(ShagUsiliya, EffortStepTable)
+TEST(EffortStep, EffortStepTable)
 {
     struct Case {
         const char* what;
         int v, sz, usk, E, L2, tr_st, zaderjka;
-        int usk_posle, v_posle, zaderjka_posle;
+        int usk_after, v_after, zaderjka_after;
     } cases[] = {
         {"traction rises", 50, 60, 0, 50, 222, 0, 0, 2, 50, 0},
         {"no traction during a required stand", 0, 60, 0, 0, 222, 30, 0, 0, 0, 0},
@@ -50,22 +50,22 @@ TEST(ShagUsiliya, EffortStepTable)
         {"on target nothing changes", 50, 50, 6, 52, 222, 0, 0, 6, 50, 0},
     };
     for (const Case& c : cases) {
-        TRec_Poezd p = zapis(c.v, c.sz, c.usk);
+        TRec_Poezd p = trainWith(c.v, c.sz, c.usk);
         p.tr_st = static_cast<uint16_t>(c.tr_st);
         p.zaderjka = static_cast<uint8_t>(c.zaderjka);
-        Shag_Usiliya(p, c.E, c.L2);
-        EXPECT_EQ(p.usk_sost, c.usk_posle) << c.what;
-        EXPECT_EQ(p.skorost, c.v_posle) << c.what;
-        EXPECT_EQ(p.zaderjka, c.zaderjka_posle) << c.what;
+        effortStep(p, c.E, c.L2);
+        EXPECT_EQ(p.usk_sost, c.usk_after) << c.what;
+        EXPECT_EQ(p.skorost, c.v_after) << c.what;
+        EXPECT_EQ(p.zaderjka, c.zaderjka_after) << c.what;
     }
 }
 
-TEST(ShagSkorosti, SpeedStepTable)
+TEST(SpeedStep, SpeedStepTable)
 {
     struct Case {
         const char* what;
         int v, sz, usk;
-        int v_posle, usk_posle;
+        int v_after, usk_after;
     } cases[] = {
         {"traction 3 one below the target reaches it and ends", 50, 51, 3, 51, 0},
         {"traction 12 adds 1", 50, 100, 12, 51, 12},
@@ -83,96 +83,96 @@ TEST(ShagSkorosti, SpeedStepTable)
         {"coasting changes nothing", 50, 40, 0, 50, 0},
     };
     for (const Case& c : cases) {
-        TRec_Poezd p = zapis(c.v, c.sz, c.usk);
-        Shag_Skorosti(p);
-        EXPECT_EQ(p.skorost, c.v_posle) << c.what;
-        EXPECT_EQ(p.usk_sost, c.usk_posle) << c.what;
+        TRec_Poezd p = trainWith(c.v, c.sz, c.usk);
+        speedStep(p);
+        EXPECT_EQ(p.skorost, c.v_after) << c.what;
+        EXPECT_EQ(p.usk_sost, c.usk_after) << c.what;
     }
 }
 
-class ZakonUpravleniya : public TrainTest {
+class ControlLaw : public TrainTest {
 protected:
-    void SetUp() override { load(pryamayaLiniya()); }
+    void SetUp() override { load(straightLine()); }
 };
 
-TEST_F(ZakonUpravleniya, GoverningLimitBeforeAClosedSignal)
+TEST_F(ControlLaw, GoverningLimitBeforeAClosedSignal)
 {
     struct Case {
-        int gol, rasst, L;
+        int head, distance, L;
     } cases[] = {
         {3, 5000, 167}, {3, 3000, 56}, {3, 1001, 56}, {3, 1000, 14}, {3, 500, 14},
         {2, 500, 167},  // from the throat: 500 dm + the 12000 dm block section to signal 23
     };
     for (const Case& c : cases) {
         w.model.Poezd.clear();
-        TRec_Poezd& p = poezd(1, 1, c.gol, c.rasst, c.gol, c.rasst + 300, 300);
+        TRec_Poezd& p = poezd(1, 1, c.head, c.distance, c.head, c.distance + 300, 300);
         ASSERT_EQ(Vich_Signal(w, p, p.sekz_gol), 0);
-        EXPECT_EQ(Zakon_Upravleniya(w, p, 0).L, c.L) << c.gol << " " << c.rasst;
+        EXPECT_EQ(controlLaw(w, p, 0).L, c.L) << c.head << " " << c.distance;
     }
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(ZakonUpravleniya, GoverningLimitOfTheSectionsUnderTheTrain)
+TEST_F(ControlLaw, GoverningLimitOfTheSectionsUnderTheTrain)
 {
     for (int s : {21, 23, 24, 29, 31}) lamp(s, 3);
     // Head on 11, its body over the 40 km/h section 10 and its tail on 9.
     TRec_Poezd& p = poezd(1, 1, 11, 14000, 9, 200, 2000, 100);
-    EXPECT_EQ(Zakon_Upravleniya(w, p, Vich_Signal(w, p, 11)).L, 111);
+    EXPECT_EQ(controlLaw(w, p, Vich_Signal(w, p, 11)).L, 111);
     // Clear of it: the train's own maximum.
     w.model.Poezd.clear();
     TRec_Poezd& q = poezd(1, 1, 4, 6000, 4, 9000, 3000, 100);
     q.konstr_skor = 167;
-    EXPECT_EQ(Zakon_Upravleniya(w, q, Vich_Signal(w, q, 4)).L, 167);
+    EXPECT_EQ(controlLaw(w, q, Vich_Signal(w, q, 4)).L, 167);
 }
 
-TEST_F(ZakonUpravleniya, BrokenTrainChainIsReported)
+TEST_F(ControlLaw, BrokenTrainChainIsReported)
 {
     TRec_Poezd& p = poezd(1, 1, 4, 6000, 4, 9000, 3000, 100);
     p.sekz_hv = 12;  // not behind the head
     w.clock.Timer1 = true;
-    const ZakonRezultat z = Zakon_Upravleniya(w, p, 0);
-    EXPECT_TRUE(z.oshibka);
+    const ControlLawResult z = controlLaw(w, p, 0);
+    EXPECT_TRUE(z.failed);
     EXPECT_FALSE(w.clock.Timer1);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Error: Ошибка при вычислении следующей секции (поезд №2001, "
                                                     "секция - 0004h)"});
 }
 
-TEST_F(ZakonUpravleniya, StandingTrainsDecisions)
+TEST_F(ControlLaw, StandingTrainsDecisions)
 {
     for (int s : {21, 23, 24}) lamp(s, 3);
     TRec_Poezd& p = poezd(1, 1, 1, 5000, 1, 8000, 3000, 0);
     p.zaderjka = 2;
     // A required stand: a target, yet no traction.
     p.tr_st = 600;
-    Zakon_Upravleniya(w, p, Vich_Signal(w, p, 1));
+    controlLaw(w, p, Vich_Signal(w, p, 1));
     EXPECT_GT(p.skor_zad, 0);
     EXPECT_EQ(p.usk_sost, 0);
     EXPECT_EQ(p.zaderjka, 2);
     // The stand over: the start delay runs out first, then traction begins.
     p.tr_st = 0;
-    for (int s = 0; s < 2; ++s) Zakon_Upravleniya(w, p, Vich_Signal(w, p, 1));
+    for (int s = 0; s < 2; ++s) controlLaw(w, p, Vich_Signal(w, p, 1));
     EXPECT_EQ(p.zaderjka, 0);
     EXPECT_EQ(p.usk_sost, 0);
-    Zakon_Upravleniya(w, p, Vich_Signal(w, p, 1));
+    controlLaw(w, p, Vich_Signal(w, p, 1));
     EXPECT_EQ(p.usk_sost, 2);
     // Before a closed signal a standing train is given no target (decision 6).
     lamp(21, 1);
     TRec_Poezd& q = poezd(1, 1, 1, 5000, 1, 8000, 3000, 0);
     q.skor_zad = 50;
-    EXPECT_EQ(Zakon_Upravleniya(w, q, Vich_Signal(w, q, 1)).reshenie, 6);
+    EXPECT_EQ(controlLaw(w, q, Vich_Signal(w, q, 1)).decision, 6);
     EXPECT_EQ(q.skor_zad, 0);
 }
 
 // The decision worked by hand for one train step on the straight line (sections of 1000 m and more are
 // 1, 3, 4, 5, 9, 11, 13, 14; section 10 is limited to 40 km/h = 111 dm/s; margins: 10 below 222,
 // 8 below 167, 6 below 111, 4 below 56).
-TEST_F(ZakonUpravleniya, DecisionsOfHandWorkedSteps)
+TEST_F(ControlLaw, DecisionsOfHandWorkedSteps)
 {
     struct Case {
         const char* what;
         std::vector<int> green, red;  // signal lamps
-        int gol, rg, v, usk, rej, zt;
-        int reshenie, skor_zad, zapas, L;
+        int head, rg, v, usk, rej, zt;
+        int decision, skor_zad, zapas, L;
     };
     const Case cases[] = {
         // Head on 3 before its closed signal, 4500 dm: L = 167; the signals stage tests 56 at 500 dm,
@@ -201,14 +201,14 @@ TEST_F(ZakonUpravleniya, DecisionsOfHandWorkedSteps)
         for (int l : c.red) lamp(l, 1);
         w.model.Poezd.clear();
         for (TRec_Sekzii& z : w.model.Sekzii.items()) z = TRec_Sekzii{};
-        TRec_Poezd& p = poezd(1, 1, c.gol, c.rg, c.gol, c.rg + 300, 300, c.v);
+        TRec_Poezd& p = poezd(1, 1, c.head, c.rg, c.head, c.rg + 300, 300, c.v);
         p.usk_sost = static_cast<uint8_t>(c.usk);
         p.rej = static_cast<uint8_t>(c.rej);
         p.skor_rej1 = 255;
         p.zapas_tek = static_cast<uint16_t>(c.zt);
         p.skor_zad = 77;
-        const ZakonRezultat z = Zakon_Upravleniya(w, p, Vich_Signal(w, p, c.gol));
-        EXPECT_EQ(z.reshenie, c.reshenie) << c.what;
+        const ControlLawResult z = controlLaw(w, p, Vich_Signal(w, p, c.head));
+        EXPECT_EQ(z.decision, c.decision) << c.what;
         EXPECT_EQ(p.skor_zad, c.skor_zad) << c.what;
         EXPECT_EQ(p.zapas_tek, c.zapas) << c.what;
         EXPECT_EQ(z.L, c.L) << c.what;
@@ -216,24 +216,24 @@ TEST_F(ZakonUpravleniya, DecisionsOfHandWorkedSteps)
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(ZakonUpravleniya, ProjectionEndsWithoutATractionStep)
+TEST_F(ControlLaw, ProjectionEndsWithoutATractionStep)
 {
     for (int s : {21, 23, 24}) lamp(s, 3);
     TRec_Poezd& p = poezd(1, 1, 3, 9000, 3, 12000, 3000, 60);
     p.usk_sost = 6;
     p.d_usk = 0;
-    Zakon_Upravleniya(w, p, Vich_Signal(w, p, 3));
+    controlLaw(w, p, Vich_Signal(w, p, 3));
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(ZakonUpravleniya, BrakesForAPassengerStop)
+TEST_F(ControlLaw, BrakesForAPassengerStop)
 {
     for (int s : {21, 23, 24}) lamp(s, 3);
     TRec_Poezd& p = poezd(2, 1, 3, 9000, 3, 12000, 3000, 100);
     p.zapas_tek = 6;
     p.do_ost = 600;
-    const ZakonRezultat z = Zakon_Upravleniya(w, p, Vich_Signal(w, p, 3));
-    EXPECT_EQ(z.reshenie, 1);
+    const ControlLawResult z = controlLaw(w, p, Vich_Signal(w, p, 3));
+    EXPECT_EQ(z.decision, 1);
     EXPECT_EQ(p.skor_zad, 0);
     EXPECT_GT(p.usk_sost, 128);
 }

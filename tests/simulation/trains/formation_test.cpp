@@ -31,7 +31,7 @@ TEST(VidPoNom, Boundaries)
     for (auto [nom, vid] : cases) EXPECT_EQ(Vid_Po_Nom(nom), vid) << nom;
 }
 
-TEST(SravnPoezdov, QueueAndNumberOrders)
+TEST(TrainOrder, QueueAndNumberOrders)
 {
     TRec_Poezd a, b;
     a.poz_ocheredi = 3;
@@ -44,20 +44,20 @@ TEST(SravnPoezdov, QueueAndNumberOrders)
 }
 
 // Numbers on the straight test line: freight even 2..9 (an odd span), odd 11..19; the plan uses 4.
-class GenNomPoezd : public TrainTest {
+class TrainNumbers : public TrainTest {
 protected:
     void SetUp() override
     {
-        LineFixture f = pryamayaLiniya();
+        LineFixture f = straightLine();
         f[Block::Num_Poezd] = {2, 9, 11, 19, 4000, 4010, 4001, 4011, 7000, 7010, 7001, 7011};
         f[Block::Plan_Form] = {600, 4, 0, 0, 1, 2, 0, 0, 0, 0, 0xFFFF};
         load(f);
     }
 };
 
-TEST_F(GenNomPoezd, FreeNumbersOfTheRangeAndItsParity)
+TEST_F(TrainNumbers, FreeNumbersOfTheRangeAndItsParity)
 {
-    Zhrebiy r;
+    ScriptedDraws r;
     // 2, 6, 8 are free (4 is the plan's); 10 lies beyond the odd span and is never offered.
     r({2});
     EXPECT_EQ(Gen_Nom_Poezd(w, 1, 0), 8);
@@ -79,14 +79,14 @@ TEST_F(GenNomPoezd, FreeNumbersOfTheRangeAndItsParity)
     EXPECT_EQ(Gen_Nom_Poezd(w, 4, 1), 4001);
 }
 
-TEST_F(GenNomPoezd, NewConsistsWithScriptedDraws)
+TEST_F(TrainNumbers, NewConsistsWithScriptedDraws)
 {
-    Zhrebiy r;
+    ScriptedDraws r;
     struct Case {
         const char* what;
         int vid, tip;
         std::vector<int> draws;
-        int dlina, ves, tip_posle;
+        int length, ves, tip_after;
     } cases[] = {
         {"71 loaded wagons", 1, 0, {15, 33}, 9940, 63, 0},
         {"56 empty wagons", 1, 1, {0, 10}, 7840, 25, 1},
@@ -103,13 +103,13 @@ TEST_F(GenNomPoezd, NewConsistsWithScriptedDraws)
     };
     for (const Case& c : cases) {
         r.script.assign(c.draws.begin(), c.draws.end());
-        FormirIshod ish{};
-        TRec_Poezd* p = Formir_Sostav(w, 1, c.vid, 0, c.tip, 1, 2, 100, 0, nullptr, &ish);
+        FormationOutcome outcome{};
+        TRec_Poezd* p = Formir_Sostav(w, 1, c.vid, 0, c.tip, 1, 2, 100, 0, nullptr, &outcome);
         ASSERT_NE(p, nullptr) << c.what;
-        EXPECT_EQ(ish, FormirIshod::Sozdan);
-        EXPECT_EQ(p->dlina_sost, c.dlina) << c.what;
+        EXPECT_EQ(outcome, FormationOutcome::Created);
+        EXPECT_EQ(p->dlina_sost, c.length) << c.what;
         EXPECT_EQ(p->ves, c.ves) << c.what;
-        EXPECT_EQ(p->tip_sost, c.tip_posle) << c.what;
+        EXPECT_EQ(p->tip_sost, c.tip_after) << c.what;
         EXPECT_EQ(p->vid_dvij, 0) << c.what;  // waiting
         EXPECT_EQ(p->nom, 100);
         EXPECT_EQ(p->sekz_gol, 0);
@@ -117,53 +117,53 @@ TEST_F(GenNomPoezd, NewConsistsWithScriptedDraws)
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(GenNomPoezd, NoStartSectionOffTheBuiltInLine)
+TEST_F(TrainNumbers, NoStartSectionOffTheBuiltInLine)
 {
-    Zhrebiy r;
-    FormirIshod ish{};
-    EXPECT_EQ(Formir_Sostav(w, 1, 1, 1, 0, 1, 2, 0, 1, nullptr, &ish), nullptr);
-    EXPECT_EQ(ish, FormirIshod::NetStarta);
+    ScriptedDraws r;
+    FormationOutcome outcome{};
+    EXPECT_EQ(Formir_Sostav(w, 1, 1, 1, 0, 1, 2, 0, 1, nullptr, &outcome), nullptr);
+    EXPECT_EQ(outcome, FormationOutcome::NoStart);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: Формирование невозможно на данной станции"});
     EXPECT_EQ(w.model.Poezd.Count(), 0);
     // A waiting train stays waiting, where it was.
     TRec_Poezd* p = Formir_Sostav(w, 1, 1, 1, 0, 1, 2, 0, 0, nullptr);
-    EXPECT_EQ(Formir_Sostav(w, 1, 0, 1, 0, 0, 0, 0, 0, p, &ish), nullptr);
-    EXPECT_EQ(ish, FormirIshod::NetStarta);
+    EXPECT_EQ(Formir_Sostav(w, 1, 0, 1, 0, 0, 0, 0, 0, p, &outcome), nullptr);
+    EXPECT_EQ(outcome, FormationOutcome::NoStart);
     EXPECT_EQ(p->vid_dvij, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
 // The built-in line: the demo line's stations 1, 12 and 13.
-class Formirovanie : public TrainTest {
+class Formation : public TrainTest {
 protected:
     void SetUp() override
     {
         load(demoLine());
         port.whileOpen = [this] {
-            ++dialogov;
+            ++dialogsShown;
             if (whileDialog) whileDialog();
-            port.destinations = {otvet};
+            port.destinations = {answer};
         };
     }
     int L(int s) { return Dlina_Sekz(w, s); }
-    TRec_Poezd* posledniy() { return w.model.Poezd.Count() ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr; }
+    TRec_Poezd* lastTrain() { return w.model.Poezd.Count() ? &w.model.Poezd.GetItem(w.model.Poezd.Count() - 1) : nullptr; }
     // A waiting train in queue q.
-    TRec_Poezd& vOchered(size_t q, int nom, int minut)
+    TRec_Poezd& intoQueue(size_t q, int nom, int minutes)
     {
         TRec_Poezd& p = w.model.Poezd.add();
         p.nom = static_cast<uint16_t>(nom);
-        p.min_do_vhoda = static_cast<uint16_t>(minut);
+        p.min_do_vhoda = static_cast<uint16_t>(minutes);
         w.model.Ocheredi[q].items.push_back(&p);
         return p;
     }
     TestPort port{w, TestPort::Boxes::LeaveToTest};
-    int otvet = 15;
-    int dialogov = 0;
+    int answer = 15;
+    int dialogsShown = 0;
     std::function<void()> whileDialog;
-    Zhrebiy r;
+    ScriptedDraws r;
 };
 
-TEST_F(Formirovanie, RefusalsLeaveEverythingAsItWas)
+TEST_F(Formation, RefusalsLeaveEverythingAsItWas)
 {
     struct Case {
         const char* what;
@@ -175,9 +175,9 @@ TEST_F(Formirovanie, RefusalsLeaveEverythingAsItWas)
          "Формирование невозможно, т.к. занят подход"},
         {"12: approach 312 locked", 12, 1, 0, 19, 0, [&] { sekz(312).sost = 2; },
          "Формирование невозможно, т.к. занят подход"},
-        {"12: a train due in queue 3", 12, 4, 0, 12, 0, [&] { vOchered(3, 2001, 10); },
+        {"12: a train due in queue 3", 12, 4, 0, 12, 0, [&] { intoQueue(3, 2001, 10); },
          "Формирование невозможно, т.к. через 10 мин. ожидается поезд №2001"},
-        {"1: a train due in queue 1", 1, 1, 1, 1, 19, [&] { vOchered(1, 2003, 3); },
+        {"1: a train due in queue 1", 1, 1, 1, 1, 19, [&] { intoQueue(1, 2003, 3); },
          "Формирование невозможно, т.к. через 3 мин. будет выставлен поезд №2003"},
         {"1: approach 15 occupied", 1, 1, 1, 1, 19, [&] { sekz(15).sost = 1; },
          "Формирование невозможно, т.к. занят подход"},
@@ -192,19 +192,19 @@ TEST_F(Formirovanie, RefusalsLeaveEverythingAsItWas)
         const int n = w.model.Poezd.Count();
         std::vector<std::array<uint8_t, 4>> sections;
         for (const TRec_Sekzii& z : w.model.Sekzii.items()) sections.push_back({z.sost, z.napr, z.manevr, z.zanyata});
-        FormirIshod ish{};
-        EXPECT_EQ(Formir_Sostav(w, c.stanz, c.vid, c.napr, 0, c.form, c.nazn, 0, 1, nullptr, &ish), nullptr);
-        EXPECT_EQ(ish, FormirIshod::Otkaz) << c.what;
+        FormationOutcome outcome{};
+        EXPECT_EQ(Formir_Sostav(w, c.stanz, c.vid, c.napr, 0, c.form, c.nazn, 0, 1, nullptr, &outcome), nullptr);
+        EXPECT_EQ(outcome, FormationOutcome::Refused) << c.what;
         EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: " + c.text}) << c.what;
         EXPECT_EQ(w.model.Poezd.Count(), n) << c.what;
-        EXPECT_EQ(dialogov, 0) << c.what;  // refused before the destination was asked
+        EXPECT_EQ(dialogsShown, 0) << c.what;  // refused before the destination was asked
         std::vector<std::array<uint8_t, 4>> after;
         for (const TRec_Sekzii& z : w.model.Sekzii.items()) after.push_back({z.sost, z.napr, z.manevr, z.zanyata});
         EXPECT_EQ(after, sections) << c.what;  // no section occupied or freed
     }
 }
 
-TEST_F(Formirovanie, NoFreeTrackAtTheStation)
+TEST_F(Formation, NoFreeTrackAtTheStation)
 {
     for (int s = 1; s < w.model.Kol_Sekz; ++s)
         if (Put_Po_Sekz(w.data, s, 1) == 12) sekz(s).sost = 1;
@@ -214,13 +214,13 @@ TEST_F(Formirovanie, NoFreeTrackAtTheStation)
     EXPECT_EQ(w.model.Poezd.Count(), 0);
 }
 
-TEST_F(Formirovanie, PlacementsAtStation12)
+TEST_F(Formation, PlacementsAtStation12)
 {
     r({0, 0, 0, 44});  // 56 wagons, weight 30, the lowest free number, O = 10 × (44 + 5)
     Formir_Sostav(w, 12, 1, 0, 0, 19, 0, 0, 1, nullptr);
-    TRec_Poezd* p = posledniy();
+    TRec_Poezd* p = lastTrain();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(dialogov, 1);
+    EXPECT_EQ(dialogsShown, 1);
     EXPECT_EQ(p->stanz_nazn, 15);
     EXPECT_EQ(p->nom, 2800);
     EXPECT_EQ(p->sekz_gol, 312);
@@ -242,7 +242,7 @@ TEST_F(Formirovanie, PlacementsAtStation12)
     sekz(312).sost = 0;
     r({0, 0, 0, 0});
     Formir_Sostav(w, 12, 4, 0, 3, 12, 0, 0, 1, nullptr);
-    p = posledniy();
+    p = lastTrain();
     EXPECT_EQ(p->sekz_gol, 311);
     EXPECT_EQ(p->koord, 6988000 - 50 - L(303) - L(310));
     EXPECT_EQ(p->skorost, 0);
@@ -251,73 +251,73 @@ TEST_F(Formirovanie, PlacementsAtStation12)
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(Formirovanie, WaitingTrainAtStation12StandingAtTheEntrySignal)
+TEST_F(Formation, WaitingTrainAtStation12StandingAtTheEntrySignal)
 {
     // 311 occupied: the waiting train from beyond Сургут starts on 312 standing, and is announced.
     TRec_Poezd* w8 = Formir_Sostav(w, 12, 1, 0, 0, 19, 1, 2001, 0, nullptr);
     sekz(311).sost = 1;
-    FormirIshod ish{};
-    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, w8, &ish);
-    EXPECT_EQ(ish, FormirIshod::Postavlen);
+    FormationOutcome outcome{};
+    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, w8, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Placed);
     EXPECT_EQ(w8->sekz_gol, 312);
     EXPECT_EQ(w8->skorost, 0);
     EXPECT_EQ(w8->stanz_nazn, 1);
-    EXPECT_EQ(dialogov, 0);
+    EXPECT_EQ(dialogsShown, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Селектор: Диспетчер, 2001-й у входного по Сургуту"});
 }
 
-TEST_F(Formirovanie, DestinationDialog)
+TEST_F(Formation, DestinationDialog)
 {
     // Closed without a choice: no train and no message.
-    otvet = 0;
-    FormirIshod ish{};
-    Formir_Sostav(w, 12, 1, 0, 4, 19, 0, 0, 1, nullptr, &ish);
-    EXPECT_EQ(ish, FormirIshod::Otkaz);
+    answer = 0;
+    FormationOutcome outcome{};
+    Formir_Sostav(w, 12, 1, 0, 4, 19, 0, 0, 1, nullptr, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Refused);
     EXPECT_EQ(w.model.Poezd.Count(), 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 
     // A waiting train whose destination is not chosen stays in its queue, unchanged.
-    TRec_Poezd& q = vOchered(3, 2001, 0);
+    TRec_Poezd& q = intoQueue(3, 2001, 0);
     q.dlina_sost = 7000;
-    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, &q, &ish);
-    EXPECT_EQ(ish, FormirIshod::Uderzhan);
+    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, &q, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Held);
     EXPECT_EQ(q.vid_dvij, 0);
     EXPECT_EQ(q.sekz_gol, 0);
     EXPECT_EQ(w.model.Ocheredi[3].Count(), 1);
     // A waiting train that is gone from the list when the dialog closes is not placed.
-    otvet = 14;
+    answer = 14;
     whileDialog = [&] {
         w.model.Ocheredi[3].items.clear();
         w.model.Poezd.clear();
     };
-    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, &q, &ish);
-    EXPECT_EQ(ish, FormirIshod::Otkaz);
+    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, &q, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Refused);
     EXPECT_EQ(w.model.Poezd.Count(), 0);
     whileDialog = nullptr;
 
     // The line changes while the dialog is open: the checks are taken again when it closes.
-    otvet = 17;
+    answer = 17;
     whileDialog = [&] { sekz(311).sost = 1; };
-    Formir_Sostav(w, 12, 1, 0, 4, 19, 0, 0, 1, nullptr, &ish);
-    EXPECT_EQ(ish, FormirIshod::Otkaz);
+    Formir_Sostav(w, 12, 1, 0, 4, 19, 0, 0, 1, nullptr, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Refused);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: Формирование невозможно, т.к. занят подход"});
     sekz(311).sost = 0;
 
     // ... and so is the number: another train took 2800 meanwhile.
     whileDialog = [&] { w.model.Poezd.add().nom = 2800; };
-    Formir_Sostav(w, 12, 1, 0, 4, 19, 0, 0, 1, nullptr, &ish);
-    EXPECT_EQ(ish, FormirIshod::Postavlen);
-    EXPECT_EQ(posledniy()->nom, 2802);
-    EXPECT_EQ(posledniy()->stanz_nazn, 17);
-    EXPECT_EQ(posledniy()->tip_sost, 4);
+    Formir_Sostav(w, 12, 1, 0, 4, 19, 0, 0, 1, nullptr, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Placed);
+    EXPECT_EQ(lastTrain()->nom, 2802);
+    EXPECT_EQ(lastTrain()->stanz_nazn, 17);
+    EXPECT_EQ(lastTrain()->tip_sost, 4);
 }
 
-TEST_F(Formirovanie, PlacementsAtStation1)
+TEST_F(Formation, PlacementsAtStation1)
 {
     // A freight train: first park, start on 15.
     r({0, 0, 0, 10});
     Formir_Sostav(w, 1, 1, 1, 0, 1, 19, 0, 1, nullptr);
-    TRec_Poezd* p = posledniy();
+    TRec_Poezd* p = lastTrain();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->sekz_gol, 15);
     EXPECT_EQ(p->koord, 9131000 + L(1) + 150 + L(16));
@@ -327,17 +327,17 @@ TEST_F(Formirovanie, PlacementsAtStation1)
     // A light locomotive with 15 occupied: the second park, start on 19.
     r({0, 0});
     Formir_Sostav(w, 1, 4, 1, 3, 1, 12, 0, 1, nullptr);
-    p = posledniy();
+    p = lastTrain();
     EXPECT_EQ(p->sekz_gol, 19);
     EXPECT_EQ(p->koord, 9131000 + L(1) + 50 + L(16) + L(11) + L(14));
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(Formirovanie, PlacementsAtStation13)
+TEST_F(Formation, PlacementsAtStation13)
 {
     r({15, 33, 0, 0});  // 71 wagons of 63 units, O = 10 × (R(4) + 2)
     Formir_Sostav(w, 13, 1, 1, 0, 14, 19, 0, 1, nullptr);
-    TRec_Poezd* p = posledniy();
+    TRec_Poezd* p = lastTrain();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->sekz_gol, 322);
     EXPECT_EQ(p->rasst_gol, 20);
@@ -349,37 +349,37 @@ TEST_F(Formirovanie, PlacementsAtStation13)
     // Track 1 taken: track 2 (321), standing.
     r({0, 0});
     Formir_Sostav(w, 13, 4, 1, 3, 14, 12, 0, 1, nullptr);
-    p = posledniy();
+    p = lastTrain();
     EXPECT_EQ(p->sekz_gol, 321);
     EXPECT_EQ(p->skorost, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Селектор: На 2-м пути по Ингуягуну локомотив резервом №4401"});
 }
 
-TEST_F(Formirovanie, WaitingTrainHeldWhileItsStartIsNotFree)
+TEST_F(Formation, WaitingTrainHeldWhileItsStartIsNotFree)
 {
-    TRec_Poezd& q = vOchered(5, 2003, 0);
+    TRec_Poezd& q = intoQueue(5, 2003, 0);
     q.dlina_sost = 7000;
     q.stanz_form = 14;
     q.stanz_nazn = 19;
     sekz(322).sost = 1;
     sekz(321).sost = 1;  // the placement would take track 2, which is occupied as well
-    FormirIshod ish{};
-    Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &ish);
-    EXPECT_EQ(ish, FormirIshod::Uderzhan);
+    FormationOutcome outcome{};
+    Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Held);
     EXPECT_EQ(q.vid_dvij, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
     sekz(321).sost = 0;
-    Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &ish);
-    EXPECT_EQ(ish, FormirIshod::Postavlen);
+    Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &outcome);
+    EXPECT_EQ(outcome, FormationOutcome::Placed);
     EXPECT_EQ(q.sekz_gol, 321);
     EXPECT_EQ(q.vid_dvij, 1);
     EXPECT_EQ(&w.model.Poezd.GetItem(w.model.Poezd.Count() - 1), &q);  // moved to the end
 }
 
-TEST_F(Formirovanie, LoadChecks)
+TEST_F(Formation, LoadChecks)
 {
     uint8_t flag = 0;
-    EXPECT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
+    EXPECT_TRUE(checkFormationData(w.data, w.model, flag));
     EXPECT_EQ(flag, 0);
     // The numbers the built-in line's formation addresses, each cut to just below what it needs: four
     // approach queues, three throats, section 350, lamp 464. The model stands in for a smaller line.
@@ -392,18 +392,18 @@ TEST_F(Formirovanie, LoadChecks)
     };
     const auto ocheredi = w.model.Ocheredi;
     const auto zadan = w.model.Zadan_DSP.items();
-    const int kolSekz = w.model.Kol_Sekz, kolLamp = w.model.Kol_Lamp;
+    const int sectionCount = w.model.Kol_Sekz, kolLamp = w.model.Kol_Lamp;
     const auto restore = [&] {
         w.model.Ocheredi = ocheredi;
         w.model.Zadan_DSP.items() = zadan;
-        w.model.Kol_Sekz = kolSekz;
+        w.model.Kol_Sekz = sectionCount;
         w.model.Kol_Lamp = kolLamp;
     };
     for (const Case& c : cases) {
         restore();
         c.spoil(w.model);
         flag = 0;
-        EXPECT_FALSE(Prov_Dannyh_Formir(w.data, w.model, flag)) << c.what;
+        EXPECT_FALSE(checkFormationData(w.data, w.model, flag)) << c.what;
         EXPECT_EQ(flag, 1) << c.what;
         EXPECT_EQ(takeBoxes(), std::vector<std::string>{std::string("Ошибка!: Неверный формат блока данных ") + c.block +
                                                         " в data.dat"})
@@ -416,28 +416,28 @@ TEST_F(Formirovanie, LoadChecks)
     w.model.Kol_Sekz = 351;
     w.model.Kol_Lamp = 465;
     flag = 0;
-    EXPECT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
+    EXPECT_TRUE(checkFormationData(w.data, w.model, flag));
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
     // Another line variant needs none of them.
     w.model.Ocheredi.clear();
     w.model.Kol_Lamp = 0;
     w.data.Kod_Uchastka = 2;
-    EXPECT_TRUE(Prov_Dannyh_Formir(w.data, w.model, flag));
+    EXPECT_TRUE(checkFormationData(w.data, w.model, flag));
     EXPECT_EQ(flag, 0);
 }
 
-TEST(FormirovanieDannye, TooManyCoachesInThePlanAreRefusedAtLoad)
+TEST(FormationData, TooManyCoachesInThePlanAreRefusedAtLoad)
 {
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes g(boxes);
-    LineFixture f = pryamayaLiniya();
-    f[Block::Plan_Form] = {600, 951, 0, 0, 1, 2, kMaxVagonov + 1, 0, 0, 0, 0xFFFF};
+    LineFixture f = straightLine();
+    f[Block::Plan_Form] = {600, 951, 0, 0, 1, 2, kMaxCoaches + 1, 0, 0, 0, 0xFFFF};
     World w;
     w.data = f.build();
     uint8_t flag = 0;
     ASSERT_TRUE(buildModel(w.data, w.model, flag));
     w.tracks.rebuild(w.data, w.model);
-    EXPECT_FALSE(Prov_Dannyh_Formir(w.data, w.model, flag));
+    EXPECT_FALSE(checkFormationData(w.data, w.model, flag));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Неверный формат блока данных Data_Plan_Form в data.dat");
 }

@@ -12,12 +12,12 @@ namespace {
 
 // The straight line with section 15 (1600 m) beyond section 1 in direction 0: an exit of the line.
 // Station 2 has exit-permission lamps; a passenger thread 951 stops at station 2 at 08:30.
-LineFixture sVyhodom()
+LineFixture lineWithExit()
 {
-    LineFixture f = pryamayaLiniya();
+    LineFixture f = straightLine();
     f.header[3] = 16;
-    f.sl[1].sled0 = 15;
-    f.sl[15] = LineFixture::Sl{.sled1 = 1, .dlina = 1600, .ogr0 = 80, .ogr1 = 80};
+    f.sl[1].next0 = 15;
+    f.sl[15] = LineFixture::Sl{.next1 = 1, .length = 1600, .limit0 = 80, .limit1 = 80};
     f.stanz[1].razr = 1;
     f.stanz[0].ost = {0, 0, 0, 0, 0, 30};
     f.stanz[1].ost = {0, 0, 0, 0, 5, 30};
@@ -27,18 +27,18 @@ LineFixture sVyhodom()
     return f;
 }
 
-class Dvizhenie : public TrainTest {
+class Movement : public TrainTest {
 protected:
     void SetUp() override
     {
-        load(sVyhodom());
+        load(lineWithExit());
         port.onCall = [this](const TestPort::Call& c) {
-            if (c.name == "removeSpeedBand") graphs.udaleny.push_back(int(c.args[0]));
-            graphs.tochek += c.name == "speedBandPoints";
-            graphs.nitey += c.name == "Ris_Nit_GID";
+            if (c.name == "removeSpeedBand") graphs.removed.push_back(int(c.args[0]));
+            graphs.points += c.name == "speedBandPoints";
+            graphs.threads += c.name == "Ris_Nit_GID";
         };
     }
-    ShagIshod shag(TRec_Poezd& p) { return Shag_Poezda(w, w.model.Poezd.indexOf(&p), 0); }
+    StepOutcome step(TRec_Poezd& p) { return trainStep(w, w.model.Poezd.indexOf(&p), 0); }
     void now(int h, int m, int s = 0)
     {
         w.clock.Vrem_Chas = h;
@@ -47,18 +47,18 @@ protected:
     }
 
     TestPort port{w, TestPort::Boxes::LeaveToTest};
-    struct Grafiki {
-        std::vector<int> udaleny;
-        int tochek = 0, nitey = 0;
+    struct GraphCalls {
+        std::vector<int> removed;
+        int points = 0, threads = 0;
     } graphs;
-    Zhrebiy r;
+    ScriptedDraws r;
 };
 
-TEST_F(Dvizhenie, HeadAndTailCrossSectionBoundariesInBothDirections)
+TEST_F(Movement, HeadAndTailCrossSectionBoundariesInBothDirections)
 {
     // Direction 1: the head leaves 3 for 4; the tail stays on 3.
     TRec_Poezd& a = poezd(1, 1, 3, 100, 3, 3100, 3000, 150);
-    EXPECT_EQ(shag(a), ShagIshod::Dalshe);
+    EXPECT_EQ(step(a), StepOutcome::Next);
     EXPECT_EQ(a.sekz_gol, 4);
     EXPECT_EQ(a.rasst_gol, 100 - 150 + 12000);
     EXPECT_EQ(a.sekz_hv, 3);
@@ -68,7 +68,7 @@ TEST_F(Dvizhenie, HeadAndTailCrossSectionBoundariesInBothDirections)
     EXPECT_EQ(a.koord, -150);
     // Direction 0: the tail leaves 11 for 10 and frees 11.
     TRec_Poezd& b = poezd(1, 0, 10, 500, 11, 80, 580, 100);
-    EXPECT_EQ(shag(b), ShagIshod::Dalshe);
+    EXPECT_EQ(step(b), StepOutcome::Next);
     EXPECT_EQ(b.sekz_hv, 10);
     EXPECT_EQ(b.rasst_hv, 80 - 100 + 1000);
     EXPECT_EQ(sekz(11).sost, 0);
@@ -77,11 +77,11 @@ TEST_F(Dvizhenie, HeadAndTailCrossSectionBoundariesInBothDirections)
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(Dvizhenie, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
+TEST_F(Movement, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
 {
     // Section 9 is 13000 dm, section 4 12000 dm. Ustan_Sekz codes: 1 direction 1, 2 direction 0,
     // 3 a shunting movement.
-    struct Case { const char* what; int vid, napr, gol, rg, skorost; int newGol, newRg; uint8_t napr_sekz, manevr; };
+    struct Case { const char* what; int vid, napr, head, rg, skorost; int newGol, newRg; uint8_t napr_sekz, manevr; };
     const Case cases[] = {
         {"train, direction 0", 1, 0, 10, 50, 100, 9, 50 - 100 + 13000, 0, 0},
         {"train, direction 1", 1, 1, 3, 100, 150, 4, 100 - 150 + 12000, 1, 0},
@@ -94,12 +94,12 @@ TEST_F(Dvizhenie, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
         sekz(c.newGol).napr = uint8_t(1 - c.napr);  // what an earlier train left
         // Head and tail in one section, 580 dm apart.
         const int rh = c.rg + 580;
-        TRec_Poezd& p = poezd(c.vid, c.napr, c.gol, c.rg, c.gol, rh, 580, c.skorost);
+        TRec_Poezd& p = poezd(c.vid, c.napr, c.head, c.rg, c.head, rh, 580, c.skorost);
         const int64_t koord = p.koord;
-        EXPECT_EQ(shag(p), ShagIshod::Dalshe) << c.what;
+        EXPECT_EQ(step(p), StepOutcome::Next) << c.what;
         EXPECT_EQ(p.sekz_gol, c.newGol) << c.what;
         EXPECT_EQ(p.rasst_gol, c.newRg) << c.what;
-        EXPECT_EQ(p.sekz_hv, c.gol) << c.what;
+        EXPECT_EQ(p.sekz_hv, c.head) << c.what;
         EXPECT_EQ(p.rasst_hv, rh - c.skorost) << c.what;
         EXPECT_EQ(p.koord, c.napr == 0 ? koord + c.skorost : koord - c.skorost) << c.what;
         const TRec_Sekzii& z = sekz(c.newGol);
@@ -107,17 +107,17 @@ TEST_F(Dvizhenie, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
         EXPECT_EQ(z.zanyata, 1) << c.what;
         EXPECT_EQ(z.napr, c.napr_sekz) << c.what;
         EXPECT_EQ(z.manevr, c.manevr) << c.what;
-        EXPECT_EQ(sekz(c.gol).sost, 1) << c.what;  // the tail still holds the old head section
+        EXPECT_EQ(sekz(c.head).sost, 1) << c.what;  // the tail still holds the old head section
     }
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(Dvizhenie, OvershootPassesWholeShortSections)
+TEST_F(Movement, OvershootPassesWholeShortSections)
 {
     for (int s : {29, 31}) lamp(s, 3);
     // 222 dm in one second from 10 dm before the end of 6: over the whole of 7 (200 dm) onto 8.
     TRec_Poezd& p = poezd(1, 1, 6, 10, 6, 350, 340, 222);
-    shag(p);
+    step(p);
     EXPECT_EQ(p.sekz_gol, 8);
     EXPECT_EQ(p.rasst_gol, 10 - 222 + 200 + 200);
     EXPECT_EQ(sekz(7).sost, 1);
@@ -128,7 +128,7 @@ TEST_F(Dvizhenie, OvershootPassesWholeShortSections)
     w.model.Poezd.clear();
     for (int k : {6, 7, 8}) sekz(k) = TRec_Sekzii{};
     TRec_Poezd& q = poezd(1, 1, 9, 12000, 6, 10, 1410, 222);
-    shag(q);
+    step(q);
     EXPECT_EQ(q.sekz_hv, 8);
     EXPECT_EQ(q.rasst_hv, 10 - 222 + 200 + 200);
     EXPECT_EQ(sekz(6).sost, 0);
@@ -138,44 +138,44 @@ TEST_F(Dvizhenie, OvershootPassesWholeShortSections)
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(Dvizhenie, TailKeepsASectionAnotherTrainStandsOn)
+TEST_F(Movement, TailKeepsASectionAnotherTrainStandsOn)
 {
     TRec_Poezd& a = poezd(1, 1, 4, 11000, 3, 50, 1050, 100);
     TRec_Poezd& b = poezd(1, 0, 2, 900, 3, 50, 100);  // another train's tail is on 3 too
     b.dlina_sost = 200;
-    shag(a);
+    step(a);
     EXPECT_EQ(a.sekz_hv, 4);
     EXPECT_EQ(sekz(3).sost, 1);
 }
 
-TEST_F(Dvizhenie, ExitsLeaveAtHalfAKilometre)
+TEST_F(Movement, ExitsLeaveAtHalfAKilometre)
 {
     for (int rg : {5000, 4999}) {
         w.model.Poezd.clear();
         TRec_Poezd& p = poezd(2, 0, 15, rg, 15, rg + 2000, 2000, 0);
         p.nom = 604;
         p.stoyanka = 5;
-        const ShagIshod s = shag(p);
+        const StepOutcome s = step(p);
         if (rg == 5000) {
-            EXPECT_EQ(s, ShagIshod::Dalshe);
+            EXPECT_EQ(s, StepOutcome::Next);
             EXPECT_EQ(w.model.Poezd.Count(), 1);
             EXPECT_EQ(w.model.Ocheredi[0].Count(), 0);
         } else {
-            EXPECT_EQ(s, ShagIshod::Ushel);
+            EXPECT_EQ(s, StepOutcome::Left);
             EXPECT_EQ(sekz(15).sost, 0);
             // Its return working waits in its queue.
             ASSERT_EQ(w.model.Ocheredi[0].Count(), 1);
             EXPECT_EQ(w.model.Ocheredi[0].GetItem(0).nom, 603);
             EXPECT_EQ(w.model.Poezd.Kol_Poezd(), 0);
-            EXPECT_EQ(graphs.udaleny, std::vector<int>{0});
+            EXPECT_EQ(graphs.removed, std::vector<int>{0});
         }
     }
     const std::tuple<int, int, bool> exits[] = {{0, 322, true}, {0, 19, true},  {0, 15, true},  {1, 313, true},
                                                 {1, 314, true}, {1, 322, false}, {0, 313, false}, {0, 14, false}};
-    for (auto [napr, s, yes] : exits) EXPECT_EQ(Sekz_Vyhoda(napr, s), yes) << napr << " " << s;
+    for (auto [napr, s, yes] : exits) EXPECT_EQ(isExitSection(napr, s), yes) << napr << " " << s;
 }
 
-TEST_F(Dvizhenie, LeavingTrainIsSkippedAndTheNextVisitedInTheSameStep)
+TEST_F(Movement, LeavingTrainIsSkippedAndTheNextVisitedInTheSameStep)
 {
     TRec_Poezd& a = poezd(1, 0, 15, 100, 15, 2100, 2000, 0);
     TRec_Poezd& b = poezd(1, 1, 3, 9000, 3, 12000, 3000, 100);
@@ -187,7 +187,7 @@ TEST_F(Dvizhenie, LeavingTrainIsSkippedAndTheNextVisitedInTheSameStep)
     EXPECT_EQ(b.rasst_gol, 8900);
 }
 
-TEST_F(Dvizhenie, EveryTrainMovesOncePerSecond)
+TEST_F(Movement, EveryTrainMovesOncePerSecond)
 {
     TRec_Poezd& p = poezd(1, 1, 3, 11000, 3, 11500, 500, 10);
     int16_t drawn[] = {0, 6, 3, 6, 0};  // faza + R(7) − 3: 5 → 2 → 5 → 5 → 8 → 5
@@ -215,7 +215,7 @@ TEST_F(Dvizhenie, EveryTrainMovesOncePerSecond)
     EXPECT_NE(p.rasst_gol, was);
 }
 
-TEST_F(Dvizhenie, ReportsOfArrivalAndDeparture)
+TEST_F(Movement, ReportsOfArrivalAndDeparture)
 {
     now(10, 17);
     // Arrival at station 2 (not its origin): the first standing second.
@@ -223,7 +223,7 @@ TEST_F(Dvizhenie, ReportsOfArrivalAndDeparture)
     p.stanz_form = 1;
     p.stanz_nazn = 19;
     r({20, 40, 0});
-    shag(p);
+    step(p);
     EXPECT_EQ(p.dokl_vid, 0);
     EXPECT_EQ(p.dokl_taimer, 40 + 5);
     EXPECT_EQ(p.dokl_min, 17);
@@ -234,25 +234,25 @@ TEST_F(Dvizhenie, ReportsOfArrivalAndDeparture)
     p.dokl_vid = 9;
     p.skorost = 20;
     r({7});
-    shag(p);
+    step(p);
     EXPECT_EQ(p.dokl_vid, 1);
     EXPECT_EQ(p.dokl_taimer, 12);
     EXPECT_EQ(p.stoyanka, 0);
     // No report where the station has no exit-permission lamps.
     TRec_Poezd& q = poezd(1, 0, 1, 3000, 1, 6000, 3000, 0);
     q.stanz_form = 2;
-    shag(q);
+    step(q);
     EXPECT_EQ(q.dokl_taimer, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
-TEST_F(Dvizhenie, PassengerTurnoverTable)
+TEST_F(Movement, PassengerTurnoverTable)
 {
     struct Case {
         const char* what;
-        int vremya;  // HHMM of the return train
-        int chas, min;
-        bool povernul;
+        int departureHhmm;  // HHMM of the return train
+        int hour, min;
+        bool turned;
         int tr_st;
     } cases[] = {
         {"more than 18 hours ahead: nothing yet", 300, 8, 40, false, 1200},
@@ -260,19 +260,19 @@ TEST_F(Dvizhenie, PassengerTurnoverTable)
         {"25 minutes ahead: turn over", 1030, 10, 5, true, 0},
     };
     for (const Case& c : cases) {
-        LineFixture f = sVyhodom();
-        f[Block::Plan_Form] = {uint16_t(c.vremya), 952, 0, 951, 2, 1, 6, 0, 0, 0, 0xFFFF};
+        LineFixture f = lineWithExit();
+        f[Block::Plan_Form] = {uint16_t(c.departureHhmm), 952, 0, 951, 2, 1, 6, 0, 0, 0, 0xFFFF};
         w.model.Poezd.clear();
         load(f);
-        now(c.chas, c.min);
+        now(c.hour, c.min);
         TRec_Poezd& p = poezd(2, 1, 11, 3000, 11, 6000, 3000, 0);
         p.nom = 951;
         p.stanz_form = 1;
         p.stanz_nazn = 2;
         p.stoyanka = 1000;
         p.tr_st = 1200;
-        shag(p);
-        if (c.povernul) {
+        step(p);
+        if (c.turned) {
             EXPECT_EQ(p.napr, 0) << c.what;
             EXPECT_EQ(p.nom, 952) << c.what;
             EXPECT_EQ(p.stanz_form, 2) << c.what;
@@ -288,7 +288,7 @@ TEST_F(Dvizhenie, PassengerTurnoverTable)
         EXPECT_EQ(p.tr_st, c.tr_st) << c.what;
     }
     // A saturated stand: 60 × (d − 20) + stoyanka beyond 16 bits stays at 65535.
-    LineFixture f = sVyhodom();
+    LineFixture f = lineWithExit();
     f[Block::Plan_Form] = {2359, 952, 0, 951, 2, 1, 6, 0, 0, 0, 0xFFFF};
     w.model.Poezd.clear();
     load(f);
@@ -298,11 +298,11 @@ TEST_F(Dvizhenie, PassengerTurnoverTable)
     p.stanz_nazn = 2;
     p.stoyanka = 60000;
     p.tr_st = 1200;
-    shag(p);
+    step(p);
     EXPECT_EQ(p.tr_st, 65535);
 }
 
-TEST_F(Dvizhenie, ReversalSwapsHeadAndTail)
+TEST_F(Movement, ReversalSwapsHeadAndTail)
 {
     TRec_Poezd& p = poezd(1, 1, 4, 9000, 3, 2000, 5000);
     p.koord = 100000;
@@ -327,34 +327,34 @@ TEST_F(Dvizhenie, ReversalSwapsHeadAndTail)
                                                     "секция - 000Ch)"});
 }
 
-TEST_F(Dvizhenie, TrainMessages)
+TEST_F(Movement, TrainMessages)
 {
     // Running out of track.
     TRec_Poezd& a = poezd(1, 1, 14, 10, 14, 400, 390, 50);
-    EXPECT_EQ(shag(a), ShagIshod::Stop);
+    EXPECT_EQ(step(a), StepOutcome::Stop);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Error: Выезд за пределы тупика поездом №2001"});
     // A length that does not match its one section.
     w.model.Poezd.clear();
     TRec_Poezd& b = poezd(1, 1, 3, 5000, 3, 7000, 3000, 0);
-    EXPECT_EQ(shag(b), ShagIshod::Stop);
+    EXPECT_EQ(step(b), StepOutcome::Stop);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Error: Неверная длина поезда №2001"});
     // Overspeed: the message, and the step goes on.
     w.model.Poezd.clear();
     for (int s : {23, 24}) lamp(s, 3);
     TRec_Poezd& c = poezd(1, 1, 10, 900, 10, 1000, 100, 140);
-    EXPECT_EQ(shag(c), ShagIshod::Dalshe);
+    EXPECT_EQ(step(c), StepOutcome::Next);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Error: Превышение скорости больше чем на 5 км/ч. (поезд №2001)"});
-    EXPECT_EQ(graphs.nitey, 1);
+    EXPECT_EQ(graphs.threads, 1);
 }
 
-TEST_F(Dvizhenie, StopShortMarginAndMinutesOnTheLine)
+TEST_F(Movement, StopShortMarginAndMinutesOnTheLine)
 {
     for (int s : {23, 24}) lamp(s, 3);
     // Coasting at its target 222 − 10: the limit changed since the last step, so the margin is drawn.
     TRec_Poezd& p = poezd(1, 1, 3, 9000, 3, 9500, 500, 212);
     now(10, 0, 0);
     r({7});
-    shag(p);
+    step(p);
     EXPECT_EQ(p.usk_sost, 0);
     EXPECT_EQ(p.ogr_posl, 222);
     EXPECT_EQ(p.nedoezd, 12);
@@ -362,14 +362,14 @@ TEST_F(Dvizhenie, StopShortMarginAndMinutesOnTheLine)
     // The same limit again: the margin stays.
     now(10, 0, 1);
     r({30});
-    shag(p);
+    step(p);
     EXPECT_EQ(p.nedoezd, 12);
     EXPECT_EQ(p.min_na_linii, 1);
 }
 
-TEST_F(Dvizhenie, NextPassengerStopAndNextStation)
+TEST_F(Movement, NextPassengerStopAndNextStation)
 {
-    LineFixture f = sVyhodom();
+    LineFixture f = lineWithExit();
     f.stanz[0].ost = {10, 0, 10, 0, 5, 0};  // station 1 stops at 10 km (100000 dm)
     f.stanz[1].ost = {20, 0, 20, 0, 5, 0};
     w.model.Poezd.clear();
@@ -406,7 +406,7 @@ TEST_F(Dvizhenie, NextPassengerStopAndNextStation)
 }
 
 // The kilometre checks of the built-in line, on the demo line's station 12.
-TEST(Kilometrazh, SurgutDifferenceOfOneDecimetre)
+TEST(KilometreChecks, SurgutDifferenceOfOneDecimetre)
 {
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes g(boxes);
@@ -434,12 +434,12 @@ TEST(Kilometrazh, SurgutDifferenceOfOneDecimetre)
         p.stoyanka = 10;
         p.koord = 6977800 + 50 + diff;
         w.model.Sekzii.GetItem(s).sost = 1;
-        const ShagIshod r = Shag_Poezda(w, 0, 0);
+        const StepOutcome r = trainStep(w, 0, 0);
         if (diff == 0) {
-            EXPECT_EQ(r, ShagIshod::Dalshe);
+            EXPECT_EQ(r, StepOutcome::Next);
             EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
         } else {
-            EXPECT_EQ(r, ShagIshod::Stop);
+            EXPECT_EQ(r, StepOutcome::Stop);
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_EQ(boxes.shown[0].text, "Несоответствие километража на ст. Сургут\n\rпоезд №2801, разница 1 дм");
         }

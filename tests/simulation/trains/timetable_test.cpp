@@ -11,7 +11,7 @@ class VremStoyanki : public TrainTest {
 protected:
     void SetUp() override
     {
-        LineFixture f = pryamayaLiniya();
+        LineFixture f = straightLine();
         f.stanz[0].ost = {0, 0, 0, 0, 0, 45};  // station 1: no passenger base, freight base 45 min
         f.stanz[1].ost = {0, 0, 0, 0, 9, 0};   // station 2: passenger base 9 min, no freight base
         // Threads: numbers (4 words), end station, two label kinds, then (station, arrival, departure).
@@ -55,7 +55,7 @@ TEST_F(VremStoyanki, ScheduledTimeAndMinutesToDeparture)
 
 TEST_F(VremStoyanki, PassengerDwells)
 {
-    Zhrebiy r;
+    ScriptedDraws r;
     now(8, 10);
     EXPECT_EQ(Vrem_Stoyanki(w, 1, 2, 951, 0), 1);  // suburban: still one minute after its time
     EXPECT_EQ(Vrem_Stoyanki(w, 1, 2, 851, 0), 0);
@@ -70,13 +70,13 @@ TEST_F(VremStoyanki, PassengerDwells)
 
 TEST_F(VremStoyanki, FreightDwells)
 {
-    Zhrebiy r;
+    ScriptedDraws r;
     now(9, 20);
-    TRec_Poezd proh = gruz(19, 14);
+    TRec_Poezd through = gruz(19, 14);
     r({20, 5});
-    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &proh), 75);  // 40 minutes left: at least 70 + R(6)
+    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &through), 75);  // 40 minutes left: at least 70 + R(6)
     r({20, 0});
-    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &proh), 70);
+    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &through), 70);
     TRec_Poezd form = gruz(1, 14);
     r({59});
     EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &form), 179);  // at its origin 120 + R(60)
@@ -85,11 +85,11 @@ TEST_F(VremStoyanki, FreightDwells)
     EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &nazn), 45 + 3 + 100);  // at its destination
     now(8, 0);                                                          // 120 minutes left
     r({10});
-    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &proh), 55);
+    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2002, 0, &through), 55);
     // Without a thread the dwell rules answer in every mode; without a base, no dwell.
     r({1});
-    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2005, 1, &proh), 46);
-    EXPECT_EQ(Vrem_Stoyanki(w, 2, 1, 2002, 0, &proh), 0);
+    EXPECT_EQ(Vrem_Stoyanki(w, 1, 1, 2005, 1, &through), 46);
+    EXPECT_EQ(Vrem_Stoyanki(w, 2, 1, 2002, 0, &through), 0);
     // A light locomotive: 5 + R(6) where freight trains stop.
     r({4});
     EXPECT_EQ(Vrem_Stoyanki(w, 1, 4, 4001, 0), 9);
@@ -99,7 +99,7 @@ TEST_F(VremStoyanki, FreightDwells)
 
 TEST_F(VremStoyanki, FreightUsesTheRecordItIsAskedAbout)
 {
-    Zhrebiy r;
+    ScriptedDraws r;
     now(9, 20);
     // Two trains with the same number on the line; the second is the one asked about.
     TRec_Poezd& a = poezd(1, 0, 3, 5000, 3, 8000, 3000);

@@ -52,7 +52,7 @@ TEST_F(TrainStepTransaction, ADataErrorInsideTheStepChangesNothingAndIsShownOnce
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w = World{};
-        LineFixture f = pryamayaLiniya();
+        LineFixture f = straightLine();
         c.data(f);
         load(f);
         c.after(w);
@@ -80,7 +80,7 @@ TEST_F(TrainStepTransaction, ADataErrorInsideTheStepChangesNothingAndIsShownOnce
 
 TEST_F(TrainStepTransaction, AReversalThatMeetsADataErrorChangesNothing)
 {
-    load(pryamayaLiniya());
+    load(straightLine());
     TRec_Poezd& p = poezd(1, 1, 4, 9000, 3, 2000, 5000);
     // Section 3's next section in direction 1 lies beyond the section list: the walk from the new
     // head back to the new tail cannot be finished.
