@@ -312,9 +312,9 @@ void releaseRoutes(World& w)
     // reported before any lamp changes.
     if (const auto* pairs = w.tracks.closingPairs(w)) {
         // Every pair is looked at every step: the section's state is read in place.
-        const auto& sekzii = w.model.Sekzii;
+        const auto& sections = w.model.Sekzii;
         for (const auto& [lamp, s] : *pairs)
-            if (lamp != 0 && sekzii.has(s) && sekzii.GetItem(s).sost == 1 && signalStandsFor(w, lamp) == 3)
+            if (lamp != 0 && sections.has(s) && sections.GetItem(s).sost == 1 && signalStandsFor(w, lamp) == 3)
                 Zajech_Lamp_Mig(w, lamp, 0);
         return;
     }

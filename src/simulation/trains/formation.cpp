@@ -19,6 +19,7 @@ namespace {
 using trains::R;
 
 constexpr const char* kApproachOccupied = "Формирование невозможно, т.к. занят подход";
+constexpr int kBranchHaul = 12;  // the haul of the branch from Ульт-Ягун to the loop at station 13
 
 void refuse(const std::string& text) { platform::showErrorBox(text, "Ошибка!"); }
 
@@ -143,7 +144,12 @@ bool builtInStart(World& w, int stanz, int vid, int form, int64_t O, bool intera
         }
     } else if (stanz == 13) {
         const TRec_Zadan_DSP& g = w.model.Zadan_DSP.GetItem(2);
-        const bool secondTrack = w.model.Lamp.GetItem(464).sost == 1 || query::sectionState(w, 350) == 2 ||
+        // Lamp 464 shows only the branch's block section next to Ульт-Ягун (350); a train further along
+        // the branch towards the loop is seen by the branch's direction and occupancy, so that no train
+        // is sent out of track 1 onto the single track against it.
+        const bool trainTowardsLoop =
+            w.model.Pereg.GetItem(kBranchHaul).napr == 0 && !Pereg_Svoboden(w, kBranchHaul, 0);
+        const bool secondTrack = w.model.Lamp.GetItem(464).sost == 1 || query::sectionState(w, 350) == 2 || trainTowardsLoop ||
                                zanyata(w, 322) || zanyata(w, 323) || zanyata(w, 324) || zanyata(w, 325) ||
                                (g.put != 0 && g.napr_poezd == 0);
         if (secondTrack) {
@@ -372,6 +378,10 @@ bool checkFormationData(const DataFile& d, const Model& m, uint8_t& flag)
         }
     if (m.Kol_Lamp <= 464) {
         reportBlockFormat(Block::Graph_Lamp, flag);
+        return false;
+    }
+    if (!m.Pereg.has(kBranchHaul)) {
+        reportBlockFormat(Block::Graph_Peregon, flag);
         return false;
     }
     return true;

@@ -410,7 +410,7 @@ protected:
     void watchedMovement()
     {
         struct Before {
-            int head;
+            int gol;
             bool open;
             int nom;
         };
@@ -432,10 +432,10 @@ protected:
                 numbersOnLine.insert(p.nom);
             }
             auto it = before.find(p.ident);
-            if (it == before.end() || p.sekz_gol == it->second.head) continue;
+            if (it == before.end() || p.sekz_gol == it->second.gol) continue;
             if (!it->second.open)
                 violations.push_back("train " + std::to_string(p.nom) + " passed the closed signal of " +
-                                     std::to_string(it->second.head));
+                                     std::to_string(it->second.gol));
             if (stateBefore.count(p.sekz_gol) && stateBefore[p.sekz_gol] == 1)
                 violations.push_back("train " + std::to_string(p.nom) + " entered occupied " + std::to_string(p.sekz_gol));
         }
@@ -532,9 +532,9 @@ protected:
     {
         traffic = true;
         DemoLineDay::SetUp();
-        // Seeds 3 and 8 meet a train running more than 5 km/h too fast on the branch (haul 12), a
-        // fault of the train side reported apart; TRAINS_SEED tries them.
-        if (!std::getenv("TRAINS_SEED")) platform::seedRandom(1);
+        // Seed 3 brings a train from the north to Ингуягун while another runs down the branch towards
+        // it (it must wait on track 2); TRAINS_SEED tries other days.
+        if (!std::getenv("TRAINS_SEED")) platform::seedRandom(3);
         w.clock.Vrem_Chas = 0;
         w.settings.Avtom_Formir = true;
         w.settings.Avt_Form_Nij = 2;

@@ -355,6 +355,53 @@ TEST_F(Formation, PlacementsAtStation13)
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Селектор: На 2-м пути по Ингуягуну локомотив резервом №4401"});
 }
 
+// A train from the north is sent out of track 1 onto the single-track branch at 65 km/h only while
+// nothing comes the other way; otherwise it waits on track 2 for the branch to turn.
+TEST_F(Formation, TrainFromTheNorthWaitsOnTrack2WhileTheBranchIsBusyTowardsIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        int sekz, skorost;
+    } cases[] = {
+        {"the branch free", [] {}, 322, 181},
+        {"the branch turned towards the loop, free", [&] { w.model.Pereg.GetItem(12).napr = 0; }, 322, 181},
+        {"a train on the branch towards the loop, far from Ульт-Ягун",
+         [&] {
+             w.model.Pereg.GetItem(12).napr = 0;
+             sekz(331).sost = 1;
+         },
+         321, 0},
+        {"a train on the branch ahead, running away from the loop",
+         [&] {
+             w.model.Pereg.GetItem(12).napr = 1;
+             sekz(331).sost = 1;
+             sekz(331).napr = 1;
+         },
+         322, 181},
+        {"lamp 464 red", [&] { w.model.Lamp.GetItem(464).sost = 1; }, 321, 0},
+        {"section 350 locked", [&] { sekz(350).sost = 2; }, 321, 0},
+    };
+    for (const Case& c : cases) {
+        w.model.Poezd.clear();
+        for (TOchered_Form& o : w.model.Ocheredi) o.items.clear();
+        for (TRec_Sekzii& z : w.model.Sekzii.items()) z = TRec_Sekzii{};
+        w.model.Pereg.GetItem(12).napr = 1;
+        w.model.Lamp.GetItem(464).sost = 0;
+        c.prepare();
+        TRec_Poezd& q = intoQueue(5, 2003, 0);
+        q.dlina_sost = 7000;
+        q.stanz_form = 14;
+        q.stanz_nazn = 19;
+        FormationOutcome outcome{};
+        Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &outcome);
+        EXPECT_EQ(outcome, FormationOutcome::Placed) << c.what;
+        EXPECT_EQ(q.sekz_gol, c.sekz) << c.what;
+        EXPECT_EQ(q.skorost, c.skorost) << c.what;
+        takeBoxes();
+    }
+}
+
 TEST_F(Formation, WaitingTrainHeldWhileItsStartIsNotFree)
 {
     TRec_Poezd& q = intoQueue(5, 2003, 0);
@@ -382,18 +429,22 @@ TEST_F(Formation, LoadChecks)
     EXPECT_TRUE(checkFormationData(w.data, w.model, flag));
     EXPECT_EQ(flag, 0);
     // The numbers the built-in line's formation addresses, each cut to just below what it needs: four
-    // approach queues, three throats, section 350, lamp 464. The model stands in for a smaller line.
+    // approach queues, three throats, section 350, lamp 464, haul 12. The model stands in for a smaller
+    // line.
     struct Case { const char* what; std::function<void(Model&)> spoil; const char* block; };
     const Case cases[] = {
         {"three approach queues", [](Model& m) { m.Ocheredi.resize(3); }, "Data_Podhod_Form"},
         {"two throats", [](Model& m) { m.Zadan_DSP.items().resize(2); }, "Data_Gorl_Stanz"},
         {"no section 350", [](Model& m) { m.Kol_Sekz = 350; }, "Data_Sl_Sekz"},
         {"no lamp 464", [](Model& m) { m.Kol_Lamp = 464; }, "Data_Graph_Lamp"},
+        {"no haul 12", [](Model& m) { m.Pereg.reset(11); }, "Data_Graph_Peregon"},
     };
     const auto ocheredi = w.model.Ocheredi;
     const auto zadan = w.model.Zadan_DSP.items();
     const int sectionCount = w.model.Kol_Sekz, kolLamp = w.model.Kol_Lamp;
+    const auto pereg = w.model.Pereg.items();
     const auto restore = [&] {
+        w.model.Pereg.items() = pereg;
         w.model.Ocheredi = ocheredi;
         w.model.Zadan_DSP.items() = zadan;
         w.model.Kol_Sekz = sectionCount;
@@ -409,18 +460,20 @@ TEST_F(Formation, LoadChecks)
                                                         " в data.dat"})
             << c.what;
     }
-    // Just enough passes: queue count 4, three throats, section 350 and lamp 464 in their lists.
+    // Just enough passes: queue count 4, three throats, section 350, lamp 464 and haul 12 in their lists.
     restore();
     w.model.Ocheredi.resize(4);
     w.model.Zadan_DSP.items().resize(3);
     w.model.Kol_Sekz = 351;
     w.model.Kol_Lamp = 465;
+    w.model.Pereg.reset(12);
     flag = 0;
     EXPECT_TRUE(checkFormationData(w.data, w.model, flag));
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
     // Another line variant needs none of them.
     w.model.Ocheredi.clear();
     w.model.Kol_Lamp = 0;
+    w.model.Pereg.reset(0);
     w.data.Kod_Uchastka = 2;
     EXPECT_TRUE(checkFormationData(w.data, w.model, flag));
     EXPECT_EQ(flag, 0);
