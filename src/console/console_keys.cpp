@@ -51,7 +51,7 @@ const std::array<OtherButton, 6> kOtherButtons{{
 // Linux input codes and PC scan codes agree for these keys but the two extended ones.
 struct KeyCode {
     KeyboardKey k;
-    uint16_t kod;    // PC scan code = Linux input code
+    uint16_t code;    // PC scan code = Linux input code
     int qtKey;  // the key of the US layout
     int ru;     // the key of the Russian layout (0: the same)
 };
@@ -87,9 +87,9 @@ KeyboardKey physicalKey(KeyCodes codes, uint32_t scanCode, int qtKey)
         // Linux input codes 83 and 73, scan codes 53 and 49.
         if (scanCode == (x11 ? 83u + 8 : 0x53u) && qtKey == Qt::Key_Delete) return KeyboardKey::Delete;
         if (scanCode == (x11 ? 73u + 8 : 0x49u) && qtKey == Qt::Key_PageUp) return KeyboardKey::PageUp;
-        const uint32_t kod = x11 ? scanCode - 8 : scanCode;
+        const uint32_t code = x11 ? scanCode - 8 : scanCode;
         for (const KeyCode& k : kScanCodes)
-            if (k.kod != 0 && k.kod == kod) return k.k;
+            if (k.code != 0 && k.code == code) return k.k;
         return KeyboardKey::None;
     }
     for (const KeyCode& k : kScanCodes)

@@ -73,15 +73,15 @@ struct GraphLamps {
     }
     uint16_t x(int n) const { return b.word(uint32_t(2 + 3 * n)); }
     uint16_t y(int n) const { return b.word(uint32_t(3 + 3 * n)); }
-    uint16_t kod(int n) const { return b.word(uint32_t(4 + 3 * n)); }
+    uint16_t code(int n) const { return b.word(uint32_t(4 + 3 * n)); }
 };
 
 // The filled rectangle a size code stands for, as the check shows a lamp it cannot find.
-std::pair<int, int> codeSize(int kod)
+std::pair<int, int> codeSize(int code)
 {
-    if (kod < 100) return {kod, 3};
-    if (kod < 200) return {5, kod - 100};
-    if (kod < 300) return {3, kod - 200};
+    if (code < 100) return {code, 3};
+    if (code < 200) return {5, code - 100};
+    if (code < 300) return {3, code - 200};
     return {0, 0};
 }
 
@@ -119,12 +119,12 @@ LampMeasurement measure(World& w, int x, int y)
     w.diagram.touchScheme(QRect(QPoint(m.left, m.top), QPoint(m.right, m.bottom)));
 
     const int wd = m.right - m.left + 1, ht = m.bottom - m.top + 1;
-    m.kod = ht <= 3 ? wd : (wd == 3 ? 200 + ht : 100 + ht);
-    if (m.kod == 206) {
+    m.code = ht <= 3 ? wd : (wd == 3 ? 200 + ht : 100 + ht);
+    if (m.code == 206) {
         // A 3 x 6 core is the inside of a 5 x 8 vertical lamp.
         if (isLampIndex(img.pixel(m.left + 1, m.top - 1))) --m.left;
         --m.top;
-        m.kod = 108;
+        m.code = 108;
     }
 
     // The station fragment that holds the whole box gives its place in the console bitmap.
@@ -147,7 +147,7 @@ LampMeasurement measure(World& w, int x, int y)
 
 bool hits(const KoordLamp& k, int px, int py)
 {
-    const int d = k.x, e = k.y, c = k.kod;
+    const int d = k.x, e = k.y, c = k.code;
     auto in = [&](int c0, int c1, int r0, int r1) { return px >= c0 && px <= c1 && py >= r0 && py <= r1; };
     if (c >= 1 && c <= 44) return in(d, d + c - 1, e - 1, e + 3);
     if (c >= 45 && c <= 99) return in(d, d + c - 1, e, e + 8);
@@ -158,9 +158,9 @@ bool hits(const KoordLamp& k, int px, int py)
     return false;
 }
 
-void setAllSections(World& w, int kod)
+void setAllSections(World& w, int code)
 {
-    for (int s = 1; s < w.model.Kol_Sekz; ++s) Ustan_Sekz(w, s, kod);
+    for (int s = 1; s < w.model.Kol_Sekz; ++s) Ustan_Sekz(w, s, code);
 }
 
 void lightAllLamps(World& w, uint8_t state)
@@ -208,13 +208,13 @@ CoordinateCheck ProvKoord(World& w)
             const KoordLamp k = w.diagram.Koord_Lamp[size_t(lamp)];
             // Only the lamps the data file places in a fragment: a lamp of the range without a
             // point of its own is drawn with a haul, outside every fragment.
-            if (!k.placed() || gl.x(n) == 0 || gl.y(n) == 0 || gl.kod(n) == 0) continue;
+            if (!k.placed() || gl.x(n) == 0 || gl.y(n) == 0 || gl.code(n) == 0) continue;
             const LampMeasurement m = measure(w, k.x + 2, k.y + 2);
             Zajech_Lamp(w, lamp, 2);
             const std::string now = "Текущие кординаты: " + std::to_string(gl.x(n)) + ", " + std::to_string(gl.y(n)) +
-                                    ", " + std::to_string(gl.kod(n));
+                                    ", " + std::to_string(gl.code(n));
             if (m.X == 0) {
-                const auto [wd, ht] = codeSize(k.kod);
+                const auto [wd, ht] = codeSize(k.code);
                 w.diagram.scheme.fillRect(k.x, k.y, wd, ht, kPalRed);
                 w.diagram.touchScheme(QRect(k.x, k.y, wd, ht));
                 res.badLamp = lamp;
@@ -222,13 +222,13 @@ CoordinateCheck ProvKoord(World& w)
                 res.Edit1 = now;
                 return res;
             }
-            if (k.x != m.left || k.y != m.top || k.kod != m.kod) {
+            if (k.x != m.left || k.y != m.top || k.code != m.code) {
                 auto should = [](int measured, int inData) {
                     return measured == inData ? std::string("------, ") : std::to_string(measured) + ", ";
                 };
                 res.badLamp = lamp;
                 res.caption = "Неверные координаты у лампы " + std::to_string(lamp);
-                res.Edit1 = now + "     Должно быть: " + should(m.X, gl.x(n)) + should(m.Y, gl.y(n)) + should(m.kod, gl.kod(n));
+                res.Edit1 = now + "     Должно быть: " + should(m.X, gl.x(n)) + should(m.Y, gl.y(n)) + should(m.code, gl.code(n));
                 return res;
             }
             Zajech_Lamp(w, lamp, 0);
@@ -247,11 +247,11 @@ void Mouse_Click(World& w, ClickMode mode, int x, int y, std::string& Edit1)
             // Lamp 0's entry lends the box for one painting.
             KoordLamp& k0 = w.diagram.Koord_Lamp[0];
             const KoordLamp saved = k0;
-            k0 = KoordLamp{uint16_t(m.left), uint16_t(m.top), uint16_t(m.kod)};
+            k0 = KoordLamp{uint16_t(m.left), uint16_t(m.top), uint16_t(m.code)};
             Zajech_Lamp(w, 0, 2);
             k0 = saved;
         }
-        Edit1 += rightAligned(m.X, 7) + "," + rightAligned(m.Y, 3) + "," + rightAligned(m.kod, 3) + ",";
+        Edit1 += rightAligned(m.X, 7) + "," + rightAligned(m.Y, 3) + "," + rightAligned(m.code, 3) + ",";
         return;
     }
     case ClickMode::LampNumber: {

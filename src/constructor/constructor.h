@@ -25,7 +25,7 @@ struct ConstructorState {
 // `VichKoordLamp`: the lamp box in scheme coordinates, its size code and its place (X, Y) in the
 // console bitmap; all zero when nothing was measured.
 struct LampMeasurement {
-    int left = 0, top = 0, right = 0, bottom = 0, kod = 0, X = 0, Y = 0;
+    int left = 0, top = 0, right = 0, bottom = 0, code = 0, X = 0, Y = 0;
     bool operator==(const LampMeasurement&) const = default;
 };
 // The area of the lamp colour under (x, y) is filled green (it stays so until the lamp is painted

@@ -15,16 +15,16 @@ void Zaliv_Pryamoug(platform::IndexedImage& canvas, int x, int y, int w, int h, 
     canvas.fillRect(x, y, w, h, index);
 }
 
-void placeLamp(std::vector<KoordLamp>& koord, int lamp, int x, int y, int kod)
+void placeLamp(std::vector<KoordLamp>& koord, int lamp, int x, int y, int code)
 {
     if (lamp < 0 || size_t(lamp) >= koord.size())
         throw DataError("Номер лампы " + std::to_string(lamp) + " вне списка ламп (Kol_Lamp = " +
                         std::to_string(koord.size()) + ")");
-    if (x < 0 || y < 0 || x > 0xFFFF || y > 0xFFFF || kod < 0 || kod > 0xFFFF) {
+    if (x < 0 || y < 0 || x > 0xFFFF || y > 0xFFFF || code < 0 || code > 0xFFFF) {
         koord[size_t(lamp)] = {};
         return;
     }
-    koord[size_t(lamp)] = {uint16_t(x), uint16_t(y), uint16_t(kod)};
+    koord[size_t(lamp)] = {uint16_t(x), uint16_t(y), uint16_t(code)};
 }
 
 void Kopir_Fragm(SchemeCanvas& c, int x1, int y1, int x2, int y2, int dx, int dy, int lamp, int lx, int ly)
@@ -95,10 +95,10 @@ void drawStation(const DataFile& d, int vid, int K, SchemeCanvas& c)
     BlockView gl(d, Block::Graph_Lamp);
     const int base = gl.word(0), count = gl.word(1);
     for (int n = 0; n < count; ++n) {
-        const int x = gl.word(uint32_t(2 + 3 * n)), y = gl.word(uint32_t(3 + 3 * n)), kod = gl.word(uint32_t(4 + 3 * n));
+        const int x = gl.word(uint32_t(2 + 3 * n)), y = gl.word(uint32_t(3 + 3 * n)), code = gl.word(uint32_t(4 + 3 * n));
         if (x == 0 || y == 0) continue;
         if (x < F[0] || x > F[2] || y < F[1] || y > F[3]) continue;
-        placeLamp(c.Koord_Lamp, base + n, x + Gx - F[4], y + Gy - F[5], kod);
+        placeLamp(c.Koord_Lamp, base + n, x + Gx - F[4], y + Gy - F[5], code);
     }
 
     // Station mark.

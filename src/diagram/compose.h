@@ -12,8 +12,8 @@ namespace vorn {
 
 // One entry of `Koord_Lamp`: the lamp's top-left pixel and its size code; any of them 0 = not placed.
 struct KoordLamp {
-    uint16_t x = 0, y = 0, kod = 0;
-    bool placed() const { return x != 0 && y != 0 && kod != 0; }
+    uint16_t x = 0, y = 0, code = 0;
+    bool placed() const { return x != 0 && y != 0 && code != 0; }
     bool operator==(const KoordLamp&) const = default;
 };
 
@@ -32,9 +32,9 @@ void Kopir_Fragm(SchemeCanvas& c, int x1, int y1, int x2, int y2, int dx, int dy
 // `Zaliv_Pryamoug`: fills the rectangle from (x, y) of width w and height h with a palette index.
 void Zaliv_Pryamoug(platform::IndexedImage& canvas, int x, int y, int w, int h, uint8_t index);
 
-// Places lamp `lamp` at (x, y) with size code `kod`. A lamp number outside the table is a DataError; a
+// Places lamp `lamp` at (x, y) with size code `code`. A lamp number outside the table is a DataError; a
 // place outside 0..65535 (a piece placed off the scheme) leaves the lamp not placed (all zero).
-void placeLamp(std::vector<KoordLamp>& koord, int lamp, int x, int y, int kod);
+void placeLamp(std::vector<KoordLamp>& koord, int lamp, int x, int y, int code);
 
 // The length of station K's name strip on row 10K of the console bitmap: the first x whose index
 // equals that of pixel (0, 9); the bitmap's width when none does; 0 when the row is not in the bitmap.

@@ -112,7 +112,7 @@ void lightLamp(PaintedLine& w, int lamp, uint8_t state)
     lampRec(w, lamp).sost = state;
     const KoordLamp& k = koord(w, lamp);
     if (!k.placed()) return;
-    w.diagram.touchScheme(paintLamp(w.diagram.scheme, k.x, k.y, k.kod, state));
+    w.diagram.touchScheme(paintLamp(w.diagram.scheme, k.x, k.y, k.code, state));
 }
 
 // The blink entry of a lamp: the first entry of Data_Mig_Lamp with that lamp, -1 when none.

@@ -39,7 +39,7 @@ void Mig_Faza(PaintedLine& w, int phase);
 // `Nayti_Sekz_Lamp`: the section a lamp shows, its switch and branch (0 always lit, 1 lit when normal,
 // 2 lit when reversed, 255 none).
 struct SectionLamp {
-    int sekz = 0, strel = 0, vetv = 255;
+    int sekz = 0, strel = 0, branch = 255;
     bool operator==(const SectionLamp&) const = default;
 };
 SectionLamp Nayti_Sekz_Lamp(PaintedLine& w, int lamp);

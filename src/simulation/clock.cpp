@@ -5,19 +5,19 @@
 
 namespace vorn {
 
-int daysInMonth(int mes)
+int daysInMonth(int monthNumber)
 {
-    switch (mes) {
+    switch (monthNumber) {
     case 2: return 28;
     case 4: case 6: case 9: case 11: return 30;
     default: return 31;
     }
 }
 
-int Sled_Den(int den, int mes)
+int Sled_Den(int dayNumber, int monthNumber)
 {
-    if (den + 1 <= daysInMonth(mes)) return (den + 1) * 100 + mes;
-    return 100 + (mes >= 12 ? 1 : mes + 1);
+    if (dayNumber + 1 <= daysInMonth(monthNumber)) return (dayNumber + 1) * 100 + monthNumber;
+    return 100 + (monthNumber >= 12 ? 1 : monthNumber + 1);
 }
 
 int DDMM_V_MMDD(int d) { return (d % 100) * 100 + d / 100; }

@@ -29,9 +29,9 @@ constexpr int32_t kMaxSpeedUp = 499;
 
 // Days of month 1..12: 28 for February in every year, 30 for April, June, September, November,
 // 31 for the others (and for a number that is no month).
-int daysInMonth(int mes);
+int daysInMonth(int monthNumber);
 // The following day as day·100 + month; 31 December gives 101.
-int Sled_Den(int den, int mes);
+int Sled_Den(int dayNumber, int monthNumber);
 // day·100 + month into month·100 + day, so that dates compare in calendar order.
 int DDMM_V_MMDD(int d);
 

@@ -21,13 +21,13 @@ protected:
         // line's throats, so it is read as another variant and then named the built-in one.
         w.data.Kod_Uchastka = variant;
     }
-    TRec_Poezd& onLine(int nom, int ves, int dlina, int form, int nazn)
+    TRec_Poezd& onLine(int nom, int ves, int length, int form, int nazn)
     {
         TRec_Poezd& p = w.model.Poezd.add();
         p.vid_dvij = 1;
         p.nom = static_cast<uint16_t>(nom);
         p.ves = static_cast<uint8_t>(ves);
-        p.dlina_sost = static_cast<uint16_t>(dlina);
+        p.dlina_sost = static_cast<uint16_t>(length);
         p.stanz_form = static_cast<uint8_t>(form);
         p.stanz_nazn = static_cast<uint8_t>(nazn);
         return p;

@@ -13,7 +13,7 @@ namespace {
 TEST(StartDate, ChecksOfDayAndMonth)
 {
     const std::string nonDigit = "Введено нецифровое значение в настройках";
-    struct Case { std::string day; int month; std::vector<std::string> warnings; int den, mes; std::string text; };
+    struct Case { std::string day; int month; std::vector<std::string> warnings; int dayNumber, monthNumber; std::string text; };
     const std::vector<Case> cases = {
         {"1", 0, {}, 1, 1, "1"},
         {"31", 1, {"Дата не должна быть больше 28"}, 28, 2, "28"},
@@ -44,9 +44,9 @@ TEST(StartDate, ChecksOfDayAndMonth)
             EXPECT_EQ(b.caption, "Предупреждение");
             EXPECT_EQ(b.icon, platform::BoxIcon::Warning);
         }
-        EXPECT_EQ(d.Den, c.den);
-        EXPECT_EQ(d.Mes, c.mes);
-        EXPECT_EQ(d.monthIndex, c.mes - 1);
+        EXPECT_EQ(d.Den, c.dayNumber);
+        EXPECT_EQ(d.Mes, c.monthNumber);
+        EXPECT_EQ(d.monthIndex, c.monthNumber - 1);
         EXPECT_EQ(d.dayText, c.text);
     }
 }

@@ -152,7 +152,7 @@ TEST_F(ConstructorTest, HitBoxesHoldTheLampsAsDrawn)
     };
     for (const Case& c : cases) {
         w.diagram.Koord_Lamp[2] = c.k;
-        EXPECT_EQ(VichNomLamp(w, c.px, c.py), c.hit ? 2 : kNoLamp) << c.k.kod << " at " << c.px << "," << c.py;
+        EXPECT_EQ(VichNomLamp(w, c.px, c.py), c.hit ? 2 : kNoLamp) << c.k.code << " at " << c.px << "," << c.py;
     }
     // The first lamp whose box holds the point wins.
     w.diagram.Koord_Lamp[1] = {10, 5, 7};
@@ -374,7 +374,7 @@ TEST_F(ConstructorTest, LabelsNameEveryPlacedLampSectionSwitchAndBlinkEntry)
 {
     test::LineFixture f = test::smallLine();
     f[Block::Sekz] = {3, 2, 0xFFFF};                   // section 3 shown by lamp 2
-    f.put = {{.sekz = 4, .lamp = 6, .kol = 3, .stanz = 1, .kod = 2}};  // middle lamp 6 + 1
+    f.put = {{.sekz = 4, .lamp = 6, .kol = 3, .stanz = 1, .code = 2}};  // middle lamp 6 + 1
     f.pereg = {{1, 2, 0, 0, 0, 0, 1, 0, 0, 10, 11, 8}};  // block lamps 10, 11 for sections 8, 9
     f[Block::Str] = {1, 1, 0, 2, 1, 1, 15, 16, 0xFFFF};  // section 2, switch 1: always 15, normal 16
     f[Block::Mig_Lamp] = {16, 0xFFFF};
@@ -397,12 +397,12 @@ test::LineFixture chainAndLoop()
     test::LineFixture f(2, 1, 0, 8, 4);
     f[Block::Sekz] = {0xFFFF};
     using Sl = test::LineFixture::Sl;
-    f.sl[1] = Sl{.sled1 = 2, .dlina = 120};
-    f.sl[2] = Sl{.sled1 = 3, .sled0 = 1, .dlina = 85};
-    f.sl[3] = Sl{.sled0 = 2, .dlina = 30};
-    f.sl[4] = Sl{.sled1 = 5, .sled0 = 5, .dlina = 10};
-    f.sl[5] = Sl{.sled1 = 4, .sled0 = 4, .dlina = 10};
-    f.sl[6] = Sl{.dlina = 1};
+    f.sl[1] = Sl{.next1 = 2, .length = 120};
+    f.sl[2] = Sl{.next1 = 3, .next0 = 1, .length = 85};
+    f.sl[3] = Sl{.next0 = 2, .length = 30};
+    f.sl[4] = Sl{.next1 = 5, .next0 = 5, .length = 10};
+    f.sl[5] = Sl{.next1 = 4, .next0 = 4, .length = 10};
+    f.sl[6] = Sl{.length = 1};
     return f;
 }
 

@@ -115,7 +115,7 @@ Haul haul(int P9, int P10, int P7 = 0, int P8 = 0, int P6 = 1)
 TEST(Compose, NamePlateByNameLength)
 {
     // Y = 300 - 10 - 88 = 202.
-    struct Case { int len; XY name; int kod; XY left, right; };
+    struct Case { int len; XY name; int code; XY left, right; };
     const Case cases[] = {
         {47, xy(200 - 42 + 19, 202), 47, xy(158, 205), xy(158 + 85 - 11, 205)},
         {48, xy(200 - 24, 202), 48, xy(200 - 43, 205), xy(200 + 43 - 11, 205)},
@@ -127,7 +127,7 @@ TEST(Compose, NamePlateByNameLength)
         f.stations[1].x = 600;
         f.compose();
         EXPECT_EQ(f.at(0), c.name) << c.len;
-        EXPECT_EQ(f.koord[0].kod, c.kod) << c.len;
+        EXPECT_EQ(f.koord[0].code, c.code) << c.len;
         EXPECT_EQ(f.at(1), c.left) << c.len;
         EXPECT_EQ(f.at(2), c.right) << c.len;
         // The name, off-grey in the console bitmap, covers x G.x - round(O/2 - 0.1) .. + O - 1 and rows
@@ -157,7 +157,7 @@ TEST(Compose, LampStripAndFragmentLamps)
     EXPECT_FALSE(f.at(7));
     for (int s = 0; s < 5; ++s) EXPECT_EQ(f.at(8 + 3 + s), xy(600 - 42 + 1 + 18 * s, 224)) << s;
     EXPECT_EQ(f.at(190), xy(60 + 600 - 50, 40 + 300 - 35));
-    EXPECT_EQ(f.koord[190].kod, 23);
+    EXPECT_EQ(f.koord[190].code, 23);
     EXPECT_FALSE(f.at(191));
     EXPECT_FALSE(f.at(192));
     EXPECT_EQ(f.koord[193], (KoordLamp{1, 2, 3}));
@@ -358,7 +358,7 @@ TEST(Compose, StraightHaulBlockSections)
         EXPECT_FALSE(f.at(100 + c.n));
         for (int i = 0; i < c.n; ++i)
             if (c.lamps[size_t(i)]) {
-                EXPECT_EQ(f.koord[size_t(100 + i)].kod, 11);
+                EXPECT_EQ(f.koord[size_t(100 + i)].code, 11);
             }
     }
     // With all points but too little room: k = round((80 - 27) / 2) div 18 = 1 section from each end.

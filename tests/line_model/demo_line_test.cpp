@@ -782,7 +782,7 @@ TEST(DemoLine, LoadsAsTheProgramStartsWithoutAMessage)
 #ifdef VORN_HAVE_COMPOSE
 // The layout constructor's measurement of a lamp at a point of the scheme: the box of the area of the
 // point's lamp colour, each scan looking within 20 pixels of the point on the other axis.
-struct Measured { int x = 0, y = 0, kod = 0; bool rect = false; };
+struct Measured { int x = 0, y = 0, code = 0; bool rect = false; };
 Measured measureLamp(const platform::IndexedImage& img, int x, int y)
 {
     int v = img.pixel(x, y);
@@ -833,9 +833,9 @@ TEST(DemoLine, EveryLampMeasuresWhereTheDataPutsItOnBothViews)
                     if (scheme.pixel(x, y) != 1) { bad.push_back("drawing under the buttons"); y = scheme.height(); break; }
             for (int n = 0; n < l.kolLamp(); ++n) {
                 const KoordLamp& k = koord[static_cast<size_t>(n)];
-                if (!k.placed() || (k.kod >= 46 && k.kod <= 99)) continue;
-                Measured m = measureLamp(scheme, k.x + (k.kod < 100 ? 2 : 1), k.y + 2);
-                if (m.x != k.x || m.y != k.y || m.kod != k.kod || !m.rect)
+                if (!k.placed() || (k.code >= 46 && k.code <= 99)) continue;
+                Measured m = measureLamp(scheme, k.x + (k.code < 100 ? 2 : 1), k.y + 2);
+                if (m.x != k.x || m.y != k.y || m.code != k.code || !m.rect)
                     bad.push_back("lamp " + std::to_string(n));
             }
             int placed = 0;

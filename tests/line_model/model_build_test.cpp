@@ -161,9 +161,9 @@ TEST_F(ModelBuild, NumbersOutsideTheirListsAreReportedAtLoad)
         {"empty throat block before the tracks", [](LineFixture& f) {
              // Tracks whose 21 words read three at a time would make seven valid throats.
              f.pereg = {{1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-             f.put = {{.sekz = 1, .lamp = 0, .kol = 0, .stanz = 1, .kod = 1, .use = 1, .gap = 1},
-                      {.sekz = 1, .lamp = 0, .kol = 1, .stanz = 1, .kod = 1, .use = 2, .gap = 0},
-                      {.sekz = 1, .lamp = 1, .kol = 0, .stanz = 1, .kod = 2, .use = 1, .gap = 0}};
+             f.put = {{.sekz = 1, .lamp = 0, .kol = 0, .stanz = 1, .code = 1, .use = 1, .gap = 1},
+                      {.sekz = 1, .lamp = 0, .kol = 1, .stanz = 1, .code = 1, .use = 2, .gap = 0},
+                      {.sekz = 1, .lamp = 1, .kol = 0, .stanz = 1, .code = 2, .use = 1, .gap = 0}};
              f[Block::Gorl_Stanz] = {};
          }, "Data_Gorl_Stanz"},
         {"empty stop block before Prov_Torm", [](LineFixture& f) {
@@ -191,15 +191,15 @@ TEST_F(ModelBuild, NumbersOutsideTheirListsAreReportedAtLoad)
         {"switch-section station beyond the stations", [](LineFixture& f) { f[Block::Str] = {0, 0, 0, 2, 1, 3, 0xFFFF}; }, "Data_Str"},
         {"group section beyond the sections", [](LineFixture& f) { f[Block::Gr_Str] = {1, 2, 7, 10, 0xFFFF}; }, "Data_Gr_Str"},
         {"topology shorter than the sections", [](LineFixture& f) { f[Block::Sl_Sekz] = std::vector<uint16_t>(13 * 8, 0); }, "Data_Sl_Sekz"},
-        {"next section beyond the sections", [](LineFixture& f) { f.sl[4].bok0 = 10; }, "Data_Sl_Sekz"},
-        {"switch word beyond the switches", [](LineFixture& f) { f.sl[4].strel0 = 2; }, "Data_Sl_Sekz"},
-        {"switch word 200", [](LineFixture& f) { f.sl[4].strel1 = 200; }, "Data_Sl_Sekz"},
-        {"group beyond the 16 of Gorl_Put", [](LineFixture& f) { f.sl[4].strel0 = 116; }, "Data_Sl_Sekz"},
-        {"length over 6553 m", [](LineFixture& f) { f.sl[1].dlina = 6554; }, "Data_Sl_Sekz"},
-        {"branch length over 6553 m", [](LineFixture& f) { f.sl[2].dlina_bok = 7000; }, "Data_Sl_Sekz"},
+        {"next section beyond the sections", [](LineFixture& f) { f.sl[4].branch0 = 10; }, "Data_Sl_Sekz"},
+        {"switch word beyond the switches", [](LineFixture& f) { f.sl[4].switch0 = 2; }, "Data_Sl_Sekz"},
+        {"switch word 200", [](LineFixture& f) { f.sl[4].switch1 = 200; }, "Data_Sl_Sekz"},
+        {"group beyond the 16 of Gorl_Put", [](LineFixture& f) { f.sl[4].switch0 = 116; }, "Data_Sl_Sekz"},
+        {"length over 6553 m", [](LineFixture& f) { f.sl[1].length = 6554; }, "Data_Sl_Sekz"},
+        {"branch length over 6553 m", [](LineFixture& f) { f.sl[2].branchLength = 7000; }, "Data_Sl_Sekz"},
         {"signal beyond the lamps", [](LineFixture& f) { f.sl[3].lamp1 = 20; }, "Data_Sl_Sekz"},
-        {"track section beyond the sections", [](LineFixture& f) { f.put.push_back({.sekz = 10, .stanz = 2, .kod = 2}); }, "Data_Put"},
-        {"track strip beyond the lamps", [](LineFixture& f) { f.put.push_back({.sekz = 7, .lamp = 18, .kol = 3, .stanz = 2, .kod = 2}); }, "Data_Put"},
+        {"track section beyond the sections", [](LineFixture& f) { f.put.push_back({.sekz = 10, .stanz = 2, .code = 2}); }, "Data_Put"},
+        {"track strip beyond the lamps", [](LineFixture& f) { f.put.push_back({.sekz = 7, .lamp = 18, .kol = 3, .stanz = 2, .code = 2}); }, "Data_Put"},
         {"tracks without their end", [](LineFixture& f) { f[Block::Put] = {3, 0, 0, 1, 1, 3, 0}; }, "Data_Put"},
         {"entry section beyond the sections", [](LineFixture& f) { f.podhod = {{1, 0, 10, 1}}; }, "Data_Podhod_Form"},
         {"blinking lamp beyond the lamps", [](LineFixture& f) { f[Block::Mig_Lamp] = {3, 25, 0xFFFF}; }, "Data_Mig_Lamp"},
@@ -214,11 +214,11 @@ TEST_F(ModelBuild, NumbersOutsideTheirListsAreReportedAtLoad)
 TEST_F(ModelBuild, LimitsThemselvesAreAccepted)
 {
     LineFixture f = test::smallLine();
-    f.sl[1].dlina = kMaxSectionLength;
-    f.sl[2].dlina_bok = kMaxSectionLength;
-    f.sl[4].strel0 = 115;  // group 15, the last of Gorl_Put
+    f.sl[1].length = kMaxSectionLength;
+    f.sl[2].branchLength = kMaxSectionLength;
+    f.sl[4].switch0 = 115;  // group 15, the last of Gorl_Put
     f.sl[3].lamp1 = 19;
-    f.put.push_back({.sekz = 9, .lamp = 17, .kol = 3, .stanz = 2, .kod = 2});
+    f.put.push_back({.sekz = 9, .lamp = 17, .kol = 3, .stanz = 2, .code = 2});
     EXPECT_EQ(buildError(f), "");
 }
 
@@ -273,8 +273,8 @@ TEST_F(ModelBuild, StartUpBuildsTheModel)
     f.names = {"Один(а/у/е)", "Два"};
     // The small line's faults (a length of 0, a branch length without a switch, a group coupling a
     // section that is no switch) would be refused at start-up.
-    f.sl[8].dlina = 20;
-    f.sl[9].dlina_bok = 0;
+    f.sl[8].length = 20;
+    f.sl[9].branchLength = 0;
     f[Block::Gr_Str] = {1, 2, 7, 0, 0xFFFF};
     ASSERT_TRUE(platform::writeFileAtomically((dir / "Data.dat").string(), f.text()));
 
@@ -289,7 +289,7 @@ TEST_F(ModelBuild, StartUpBuildsTheModel)
 
     // A build error ends the loading with the flag set.
     World w2;
-    f.sl[1].dlina = 7000;
+    f.sl[1].length = 7000;
     ASSERT_TRUE(platform::writeFileAtomically((dir / "Data.dat").string(), f.text()));
     EXPECT_FALSE(loadLine(w2, dir.string()));
     EXPECT_EQ(w2.Flag_Oshibki_Dannyh, 1);

@@ -27,48 +27,48 @@ inline LineFixture smallLine()
 {
     LineFixture f(2, 2, 1, 10, 20);
     using Sl = LineFixture::Sl;
-    f.sl[1] = Sl{.sled1 = 2, .dlina = 1000, .ogr0 = 80, .ogr1 = 60};
-    f.sl[2] = Sl{.strel1 = 1, .sled1 = 3, .bok1 = 4, .sled0 = 1, .dlina = 40, .dlina_bok = 45, .lamp0 = 5,
-                 .ogr0 = 60, .ogr1 = 60, .ogr_bok = 25};
-    f.sl[3] = Sl{.sled1 = 5, .sled0 = 2, .dlina = 850, .lamp1 = 10, .lamp0 = 11, .ogr0 = 60, .ogr1 = 60};
-    f.sl[4] = Sl{.sled1 = 5, .sled0 = 2, .dlina = 850, .lamp1 = 12, .lamp0 = 13, .ogr0 = 40, .ogr1 = 40};
-    f.sl[5] = Sl{.sled1 = 6, .strel0 = 101, .sled0 = 3, .dlina = 35, .ogr0 = 60, .ogr1 = 60, .ogr_bok = 40};
-    f.sl[6] = Sl{.sled0 = 5, .dlina = 1000, .lamp1 = 14, .ogr0 = 80, .ogr1 = 80};
-    f.sl[7] = Sl{.strel1 = 1, .sled1 = 8, .bok1 = 8, .dlina = 20};
-    f.sl[8] = Sl{.sled0 = 7};
-    f.sl[9] = Sl{.strel1 = 103, .sled1 = 3, .dlina = 30, .dlina_bok = 35};
+    f.sl[1] = Sl{.next1 = 2, .length = 1000, .limit0 = 80, .limit1 = 60};
+    f.sl[2] = Sl{.switch1 = 1, .next1 = 3, .branch1 = 4, .next0 = 1, .length = 40, .branchLength = 45, .lamp0 = 5,
+                 .limit0 = 60, .limit1 = 60, .branchLimit = 25};
+    f.sl[3] = Sl{.next1 = 5, .next0 = 2, .length = 850, .lamp1 = 10, .lamp0 = 11, .limit0 = 60, .limit1 = 60};
+    f.sl[4] = Sl{.next1 = 5, .next0 = 2, .length = 850, .lamp1 = 12, .lamp0 = 13, .limit0 = 40, .limit1 = 40};
+    f.sl[5] = Sl{.next1 = 6, .switch0 = 101, .next0 = 3, .length = 35, .limit0 = 60, .limit1 = 60, .branchLimit = 40};
+    f.sl[6] = Sl{.next0 = 5, .length = 1000, .lamp1 = 14, .limit0 = 80, .limit1 = 80};
+    f.sl[7] = Sl{.switch1 = 1, .next1 = 8, .branch1 = 8, .length = 20};
+    f.sl[8] = Sl{.next0 = 7};
+    f.sl[9] = Sl{.switch1 = 103, .next1 = 3, .length = 30, .branchLength = 35};
     f.put = {
-        {.sekz = 3, .stanz = 1, .kod = 9, .use = 4},  // a hidden record of track I first
-        {.sekz = 3, .stanz = 1, .kod = 1, .use = 3},
-        {.sekz = 4, .stanz = 1, .kod = 2, .use = 2},
-        {.sekz = 6, .stanz = 2, .kod = 1, .use = 1},
+        {.sekz = 3, .stanz = 1, .code = 9, .use = 4},  // a hidden record of track I first
+        {.sekz = 3, .stanz = 1, .code = 1, .use = 3},
+        {.sekz = 4, .stanz = 1, .code = 2, .use = 2},
+        {.sekz = 6, .stanz = 2, .code = 1, .use = 1},
     };
     return f;
 }
 
-inline LineFixture junctionLine(uint16_t kod)
+inline LineFixture junctionLine(uint16_t code)
 {
-    LineFixture f(kod, 12, 0, 320, 320);
+    LineFixture f(code, 12, 0, 320, 320);
     using Sl = LineFixture::Sl;
     static constexpr uint16_t kPut[8] = {8, 6, 4, 2, 1, 5, 3, 7};
     static constexpr uint16_t kUse[8] = {1, 2, 3, 2, 3, 1, 2, 1};
-    for (uint16_t s = 185; s <= 192; ++s) f.sl[s] = Sl{.sled0 = 193, .dlina = 850};
-    for (uint16_t s : {304, 305, 306, 307, 308, 315, 316}) f.sl[s] = Sl{.sled1 = 309, .dlina = 850};
-    f.sl[310] = Sl{.sled1 = 312, .sled0 = 309, .dlina = 100};
+    for (uint16_t s = 185; s <= 192; ++s) f.sl[s] = Sl{.next0 = 193, .length = 850};
+    for (uint16_t s : {304, 305, 306, 307, 308, 315, 316}) f.sl[s] = Sl{.next1 = 309, .length = 850};
+    f.sl[310] = Sl{.next1 = 312, .next0 = 309, .length = 100};
     f.gorl = {{1, 1, 0}, {7, 0, 0}, {7, 0, 0}, {7, 1, 0}, {12, 0, 0}, {12, 1, 0}, {1, 0, 0}, {1, 0, 0}};
     f.put = {
-        {.sekz = 24, .stanz = 1, .kod = 4, .use = 4},  // the station's run starts after it
-        {.sekz = 20, .stanz = 1, .kod = 1, .use = 3},
-        {.sekz = 21, .stanz = 1, .kod = 2, .use = 2},
-        {.sekz = 22, .stanz = 1, .kod = 3, .use = 1},
-        {.sekz = 23, .stanz = 1, .kod = 101, .use = 1},
+        {.sekz = 24, .stanz = 1, .code = 4, .use = 4},  // the station's run starts after it
+        {.sekz = 20, .stanz = 1, .code = 1, .use = 3},
+        {.sekz = 21, .stanz = 1, .code = 2, .use = 2},
+        {.sekz = 22, .stanz = 1, .code = 3, .use = 1},
+        {.sekz = 23, .stanz = 1, .code = 101, .use = 1},
     };
     for (int i = 0; i < 8; ++i)
-        f.put.push_back({.sekz = static_cast<uint16_t>(185 + i), .stanz = 7, .kod = kPut[i], .use = kUse[i]});
-    f.put.push_back({.sekz = 30, .stanz = 12, .kod = 1, .use = 3});
-    f.put.push_back({.sekz = 31, .stanz = 12, .kod = 2, .use = 2});
-    f.put.push_back({.sekz = 33, .stanz = 12, .kod = 5, .use = 4});
-    f.put.push_back({.sekz = 32, .stanz = 12, .kod = 3, .use = 1});
+        f.put.push_back({.sekz = static_cast<uint16_t>(185 + i), .stanz = 7, .code = kPut[i], .use = kUse[i]});
+    f.put.push_back({.sekz = 30, .stanz = 12, .code = 1, .use = 3});
+    f.put.push_back({.sekz = 31, .stanz = 12, .code = 2, .use = 2});
+    f.put.push_back({.sekz = 33, .stanz = 12, .code = 5, .use = 4});
+    f.put.push_back({.sekz = 32, .stanz = 12, .code = 3, .use = 1});
     return f;
 }
 

@@ -20,12 +20,12 @@ protected:
         f[Block::Str] = {0, 0, 0, /**/ 2, 1, 1, /**/ 7, 1, 3, /**/ 2, 1, 2, 0xFFFF};
         load(f);
     }
-    TRec_Poezd& train(int nom, int vid, int gol)
+    TRec_Poezd& train(int nom, int vid, int head)
     {
         TRec_Poezd& p = w.model.Poezd.add();
         p.nom = static_cast<uint16_t>(nom);
         p.vid_dvij = static_cast<uint8_t>(vid);
-        p.sekz_gol = static_cast<uint16_t>(gol);
+        p.sekz_gol = static_cast<uint16_t>(head);
         return p;
     }
 };

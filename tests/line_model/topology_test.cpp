@@ -18,7 +18,7 @@ protected:
 
 TEST_F(Topology, NextSection)
 {
-    struct Case { int sekz, napr, strel1, gorl1, gorl3; int want; };
+    struct Case { int sekz, napr, switch1, gorl1, gorl3; int want; };
     const Case cases[] = {
         {1, 1, 0, 0, 0, 2},  {1, 0, 0, 0, 0, 0},  // no switch; the line's end
         {2, 1, 0, 0, 0, 3},  {2, 1, 1, 0, 0, 4},  // the switch normal, reversed
@@ -32,7 +32,7 @@ TEST_F(Topology, NextSection)
         {10, 1, 0, 0, 0, 0}, {-1, 0, 0, 0, 0, 0}, {60000, 1, 0, 0, 0, 0},  // nor does a number beyond the list
     };
     for (const Case& c : cases) {
-        setStrel(1, c.strel1);
+        setStrel(1, c.switch1);
         w.model.Gorl_Put[1] = static_cast<uint8_t>(c.gorl1);
         w.model.Gorl_Put[3] = static_cast<uint8_t>(c.gorl3);
         EXPECT_EQ(Sled_Sekz(w, c.sekz, c.napr), c.want) << c.sekz << " napr " << c.napr;
@@ -66,7 +66,7 @@ TEST_F(Topology, TheConstructorTakesTrackOneThroughEveryGroup)
     EXPECT_EQ(Sled_Sekz(w, 5, 0), 3);
     // A group whose station has no track 1 leads nowhere, silently.
     test::LineFixture f = test::smallLine();
-    f.put[1].kod = 5;
+    f.put[1].code = 5;
     load(f);
     w.model.constructorOpen = true;
     EXPECT_EQ(Sled_Sekz(w, 5, 0), 0);
@@ -75,10 +75,10 @@ TEST_F(Topology, TheConstructorTakesTrackOneThroughEveryGroup)
 
 TEST_F(Topology, SectionLength)
 {
-    struct Case { int sekz, strel1; int want; };
+    struct Case { int sekz, switch1; int want; };
     const Case cases[] = {{0, 0, 0}, {1, 0, 10000}, {5, 0, 350}, {2, 0, 400}, {2, 1, 450}, {7, 1, 200}};
     for (const Case& c : cases) {
-        setStrel(1, c.strel1);
+        setStrel(1, c.switch1);
         EXPECT_EQ(Dlina_Sekz(w, c.sekz), c.want) << c.sekz;
     }
     EXPECT_EQ(takeBox(), "");
@@ -95,7 +95,7 @@ TEST_F(Topology, SectionLength)
 TEST_F(Topology, BranchLengthWithTheSwitchAtTheOtherEnd)
 {
     test::LineFixture f = test::smallLine();
-    f.sl[9] = {.strel1 = 103, .sled1 = 3, .strel0 = 1, .sled0 = 8, .bok0 = 7, .dlina = 30, .dlina_bok = 35};
+    f.sl[9] = {.switch1 = 103, .next1 = 3, .switch0 = 1, .next0 = 8, .branch0 = 7, .length = 30, .branchLength = 35};
     load(f);
     EXPECT_EQ(Dlina_Sekz(w, 9), 300);
     setStrel(1, 1);
@@ -114,7 +114,7 @@ TEST_F(Topology, SignalLamp)
 
 TEST_F(Topology, SignalOpen)
 {
-    struct Case { const char* what; int sekz, napr, lamp, sost, strel1, gorl1; bool want; };
+    struct Case { const char* what; int sekz, napr, lamp, sost, switch1, gorl1; bool want; };
     const Case cases[] = {
         {"green, the way back through the switch", 3, 0, 11, 3, 0, 0, true},
         {"green, the switch set for the other track", 3, 0, 11, 3, 1, 0, false},
@@ -129,7 +129,7 @@ TEST_F(Topology, SignalOpen)
     for (const Case& c : cases) {
         for (int l = 0; l < 20; ++l) setLamp(l, 0);
         if (c.lamp) setLamp(c.lamp, c.sost);
-        setStrel(1, c.strel1);
+        setStrel(1, c.switch1);
         w.model.Gorl_Put[1] = static_cast<uint8_t>(c.gorl1);
         EXPECT_EQ(Svetofor_Otkrit(w, c.sekz, c.napr), c.want) << c.what;
         EXPECT_EQ(takeBox(), "") << c.what;
@@ -138,7 +138,7 @@ TEST_F(Topology, SignalOpen)
 
 TEST_F(Topology, SpeedLimit)
 {
-    struct Case { const char* what; int sekz, napr, strel1, gorl1; int kmh; };
+    struct Case { const char* what; int sekz, napr, switch1, gorl1; int kmh; };
     const Case cases[] = {
         {"no switch, direction 0", 1, 0, 0, 0, 80},
         {"no switch, direction 1", 1, 1, 0, 0, 60},
@@ -150,7 +150,7 @@ TEST_F(Topology, SpeedLimit)
         {"group leads to the side", 5, 0, 0, 2, 40},
     };
     for (const Case& c : cases) {
-        setStrel(1, c.strel1);
+        setStrel(1, c.switch1);
         w.model.Gorl_Put[1] = static_cast<uint8_t>(c.gorl1);
         EXPECT_EQ(Ogr_Skor(w, c.sekz, c.napr), kmhToDmPerS(c.kmh)) << c.what;
     }
@@ -160,7 +160,7 @@ TEST_F(Topology, SpeedLimit)
 TEST_F(Topology, SpeedLimitBesideAGroupTakesTheBranchForAPlainSwitch)
 {
     test::LineFixture f = test::smallLine();
-    f.sl[9] = {.strel1 = 103, .sled1 = 3, .strel0 = 1, .sled0 = 8, .bok0 = 7, .dlina = 30, .ogr0 = 60, .ogr1 = 60, .ogr_bok = 25};
+    f.sl[9] = {.switch1 = 103, .next1 = 3, .switch0 = 1, .next0 = 8, .branch0 = 7, .length = 30, .limit0 = 60, .limit1 = 60, .branchLimit = 25};
     load(f);
     w.model.Gorl_Put[3] = 1;  // the group leads straight, switch 1 lies normal
     EXPECT_EQ(Ogr_Skor(w, 9, 1), kmhToDmPerS(25));
@@ -191,7 +191,7 @@ TEST_F(Topology, StationTrackOfASection)
 // The junction rules of the built-in line and the same inputs on another variant.
 class Junction : public test::ModelTest {
 protected:
-    void use(uint16_t kod) { load(test::junctionLine(kod)); }
+    void use(uint16_t code) { load(test::junctionLine(code)); }
     void gorl(int g, int put) { w.model.Gorl_Put[static_cast<size_t>(g)] = static_cast<uint8_t>(put); }
 };
 
@@ -247,8 +247,8 @@ TEST_F(Junction, AnotherVariantFollowsTheGenericRule)
 // Station 7's tracks in direction 0 take their signals 307 and 311, on every variant.
 TEST_F(Junction, SignalsOfStationSevenTracks)
 {
-    for (uint16_t kod : {1, 2}) {
-        use(kod);
+    for (uint16_t code : {1, 2}) {
+        use(code);
         struct Case { int sekz, l307, l311, g1, g2; bool want; };
         const Case cases[] = {
             {189, 3, 0, 1, 0, true},   // track 1 set through group 1, lamp 307 green
@@ -262,7 +262,7 @@ TEST_F(Junction, SignalsOfStationSevenTracks)
             setLamp(307, c.l307);
             setLamp(311, c.l311);
             gorl(1, c.g1), gorl(2, c.g2);
-            EXPECT_EQ(Svetofor_Otkrit(w, c.sekz, 0), c.want) << "variant " << kod << " section " << c.sekz;
+            EXPECT_EQ(Svetofor_Otkrit(w, c.sekz, 0), c.want) << "variant " << code << " section " << c.sekz;
         }
     }
 }

@@ -44,7 +44,7 @@ TEST(TrackPhrase, AnyOtherPatternIsRefused)
 TEST(TrackSection, FirstRecordOfStationAndTrack)
 {
     test::LineFixture f = test::smallLine();
-    f.put.push_back({.sekz = 7, .stanz = 1, .kod = 2, .use = 3});  // a second record for station 1 track 2
+    f.put.push_back({.sekz = 7, .stanz = 1, .code = 2, .use = 3});  // a second record for station 1 track 2
     const DataFile d = f.build();
     EXPECT_EQ(Vspom2(d, 1, 1), 3);
     EXPECT_EQ(Vspom2(d, 1, 9), 3);  // every record counts, the hidden one too

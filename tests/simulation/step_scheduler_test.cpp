@@ -209,12 +209,12 @@ TEST(StepOrder, OwnItemsKeepTheirPlaces)
 
 TEST(Dates, SledDenAndDDMM)
 {
-    struct Case { int den, mes, next; };
+    struct Case { int dayNumber, monthNumber, next; };
     const Case cases[] = {
         {1, 1, 201},  {30, 1, 3101}, {31, 1, 102},  {27, 2, 2802}, {28, 2, 103}, {30, 4, 105},
         {29, 4, 3004}, {30, 6, 107}, {30, 9, 110},  {30, 11, 112}, {31, 12, 101}, {30, 12, 3112},
     };
-    for (const Case& c : cases) EXPECT_EQ(Sled_Den(c.den, c.mes), c.next) << c.den << "." << c.mes;
+    for (const Case& c : cases) EXPECT_EQ(Sled_Den(c.dayNumber, c.monthNumber), c.next) << c.dayNumber << "." << c.monthNumber;
     EXPECT_EQ(DDMM_V_MMDD(2512), 1225);
     EXPECT_EQ(DDMM_V_MMDD(101), 101);
     EXPECT_EQ(DDMM_V_MMDD(3101), 131);
@@ -259,7 +259,7 @@ protected:
 
 TEST_F(ClockStep, RollOverOfTimeAndDate)
 {
-    struct Case { int h, m, s, t, den, mes; int eh, em, es, et, eden, emes; std::vector<int> digits; };
+    struct Case { int h, m, s, t, dayNumber, monthNumber; int eh, em, es, et, eden, emes; std::vector<int> digits; };
     const Case cases[] = {
         {23, 59, 59, 9, 1, 1, 0, 0, 0, 0, 2, 1, {10, 100, 200, 300}},
         {23, 59, 59, 9, 28, 2, 0, 0, 0, 0, 1, 3, {10, 100, 200, 300}},
@@ -273,10 +273,10 @@ TEST_F(ClockStep, RollOverOfTimeAndDate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.h) + ":" + std::to_string(c.m) + ":" + std::to_string(c.s) + "." +
-                     std::to_string(c.t) + " " + std::to_string(c.den) + "." + std::to_string(c.mes));
+                     std::to_string(c.t) + " " + std::to_string(c.dayNumber) + "." + std::to_string(c.monthNumber));
         setTime(c.h, c.m, c.s, c.t);
-        w.clock.Den = c.den;
-        w.clock.Mes = c.mes;
+        w.clock.Den = c.dayNumber;
+        w.clock.Mes = c.monthNumber;
         digits.clear();
         stepClock(w);
         EXPECT_EQ(w.clock.Vrem_Chas, c.eh);

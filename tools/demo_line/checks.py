@@ -50,7 +50,7 @@ class Composer:
                     return
                 self.owner[y * self.W + x] = who
 
-    def kopir(self, piece, dx, dy, who, lamp=0, lpt=None):
+    def copy_piece(self, piece, dx, dy, who, lamp=0, lpt=None):
         x1, y1, x2, y2 = S.SPRITE[piece] if isinstance(piece, str) else piece
         before = [(x, y, self.c.get(x, y)) for y in range(dy, dy + y2 - y1 + 1)
                   for x in range(dx, dx + x2 - x1 + 1) if 0 <= x < self.W and 0 <= y < self.H]
@@ -85,7 +85,7 @@ class Composer:
                 if l <= x <= r and t <= y <= b:
                     self.koord[n] = (x + dx, y + dy, cde)
             if st.mark:
-                self.kopir("mark", gx - 7, gy + st.mark if st.mark < 1000 else gy + 991 - st.mark,
+                self.copy_piece("mark", gx - 7, gy + st.mark if st.mark < 1000 else gy + 991 - st.mark,
                            who + " mark")
             O = sch.names[code]
             L_ = S.name_lift(sch, code)
@@ -94,14 +94,14 @@ class Composer:
             wn = who + " name"
             if O < 48:
                 left = gx - r_left(85)
-                self.kopir("plate", left, Y - 4, wn)
+                self.copy_piece("plate", left, Y - 4, wn)
                 self.koord[8 * K] = (left + 19, Y, 47)
                 right = left + 85
             else:
                 left = gx - r_left(O) - 19
-                self.kopir("plate_left", left, Y - 4, wn)
+                self.copy_piece("plate_left", left, Y - 4, wn)
                 right = gx + r_right(O) + 19
-                self.kopir("plate_right", right - 66, Y - 4, wn)
+                self.copy_piece("plate_right", right - 66, Y - 4, wn)
                 self.koord[8 * K] = (left + 19, Y, O)
             self.koord[8 * K + 1] = (left, Y + 3, 11)
             self.koord[8 * K + 2] = (right - 11, Y + 3, 11)
@@ -114,7 +114,7 @@ class Composer:
                 x1, _, x2, _ = S.SPRITE[piece]
                 wdt = x2 - x1 + 1
                 sl = gx - r_left(wdt)
-                self.kopir(piece, sl, Y + 15, wn)
+                self.copy_piece(piece, sl, Y + 15, wn)
                 for s_ in range(st.strip_wide + 4):
                     self.koord[8 * K + 3 + s_] = (sl + 1 + 18 * s_, Y + 22, 11)
             if st.km:
@@ -124,7 +124,7 @@ class Composer:
                 for d in reversed(digits):
                     dw = 2 if d == "1" else 4
                     x -= dw
-                    self.kopir((5 * int(d), 0, 5 * int(d) + dw - 1, 5), x, Y - 10, wn)
+                    self.copy_piece((5 * int(d), 0, 5 * int(d) + dw - 1, 5), x, Y - 10, wn)
                     x -= 1
         for n in sorted(line.hauls):
             self.haul(n, pos)
@@ -163,26 +163,26 @@ class Composer:
         allp = self.all_points and n_ >= 2
         if not allp:
             if n_ == 1:
-                self.kopir("short", M[0] - 7 if straight else W - 20, (M[1] if straight else A[1]) - 2, who, P9, lp)
+                self.copy_piece("short", M[0] - 7 if straight else W - 20, (M[1] if straight else A[1]) - 2, who, P9, lp)
             elif n_ == 2:
-                self.kopir("short", A[0], A[1] - 2, who, P9, lp)
-                self.kopir("short", B[0] - 14, B[1] - 2, who, P10, lp)
-                self.kopir("joint", M[0] - 1 if straight else W - 6, (M[1] if straight else A[1]) - 2, who)
+                self.copy_piece("short", A[0], A[1] - 2, who, P9, lp)
+                self.copy_piece("short", B[0] - 14, B[1] - 2, who, P10, lp)
+                self.copy_piece("joint", M[0] - 1 if straight else W - 6, (M[1] if straight else A[1]) - 2, who)
             elif n_ == 3:
-                self.kopir("left", A[0], A[1] - 2, who, P9, lp)
-                self.kopir("right", B[0] - 17, B[1] - 2, who, P10, lp)
-                self.kopir("short", M[0] - 7 if straight else W - 20, (M[1] if straight else A[1]) - 2, who, P9 + 1, lp)
+                self.copy_piece("left", A[0], A[1] - 2, who, P9, lp)
+                self.copy_piece("right", B[0] - 17, B[1] - 2, who, P10, lp)
+                self.copy_piece("short", M[0] - 7 if straight else W - 20, (M[1] if straight else A[1]) - 2, who, P9 + 1, lp)
             elif n_ == 4:
-                self.kopir("left", A[0], A[1] - 2, who, P9, lp)
-                self.kopir("short", A[0] + 18, A[1] - 2, who, P9 + 1, lp)
-                self.kopir("right", B[0] - 17, B[1] - 2, who, P10, lp)
-                self.kopir("short", B[0] - 32, B[1] - 2, who, P10 - 1, lp)
-                self.kopir("joint", M[0] - 1 if straight else W - 6, (M[1] if straight else A[1]) - 2, who)
+                self.copy_piece("left", A[0], A[1] - 2, who, P9, lp)
+                self.copy_piece("short", A[0] + 18, A[1] - 2, who, P9 + 1, lp)
+                self.copy_piece("right", B[0] - 17, B[1] - 2, who, P10, lp)
+                self.copy_piece("short", B[0] - 32, B[1] - 2, who, P10 - 1, lp)
+                self.copy_piece("joint", M[0] - 1 if straight else W - 6, (M[1] if straight else A[1]) - 2, who)
             else:
-                self.kopir("left", A[0], A[1] - 2, who, P9, lp)
-                self.kopir("left", A[0] + 18, A[1] - 2, who, P9 + 1, lp)
-                self.kopir("right", B[0] - 17, B[1] - 2, who, P10, lp)
-                self.kopir("right", B[0] - 35, B[1] - 2, who, P10 - 1, lp)
+                self.copy_piece("left", A[0], A[1] - 2, who, P9, lp)
+                self.copy_piece("left", A[0] + 18, A[1] - 2, who, P9 + 1, lp)
+                self.copy_piece("right", B[0] - 17, B[1] - 2, who, P10, lp)
+                self.copy_piece("right", B[0] - 35, B[1] - 2, who, P10 - 1, lp)
         else:
             up, low = P[7] != 0, P[8] != 0
             if straight and B[0] - A[0] - 11 >= 18 * n_ - 3:
@@ -191,11 +191,11 @@ class Composer:
                 for i in range(n_):
                     x = M[0] + 2 + shift + 18 * (i - r)
                     last = i == n_ - 1
-                    self.kopir("short" if last else "left", x, M[1] - 2, who, P10 if last else P9 + i, lp)
+                    self.copy_piece("short" if last else "left", x, M[1] - 2, who, P10 if last else P9 + i, lp)
                     if up and not last:
-                        self.kopir("up_mark", x + 3, M[1] - 11, who)
+                        self.copy_piece("up_mark", x + 3, M[1] - 11, who)
                     if low and i > 0:
-                        self.kopir("low_mark", x - 3, M[1] + 7, who)
+                        self.copy_piece("low_mark", x - 3, M[1] + 7, who)
             elif straight:
                 k = round((B[0] - A[0] - 27) / 2) // 18
                 self.ends(A, B, k, k, P9, P10, up, low, who, lp)
@@ -209,18 +209,18 @@ class Composer:
                     R = max(1, min(n_ - 1, R))
                     Q = n_ - R
                     for i in range(R):
-                        self.kopir("left", W - 20 - 18 * i, A[1] - 2, who, P9 + R - 1 - i, lp)
+                        self.copy_piece("left", W - 20 - 18 * i, A[1] - 2, who, P9 + R - 1 - i, lp)
                         if up:
-                            self.kopir("up_mark", W - 17 - 18 * i, A[1] - 11, who)
+                            self.copy_piece("up_mark", W - 17 - 18 * i, A[1] - 11, who)
                         if low and i < R - 1:
-                            self.kopir("low_mark", W - 23 - 18 * i, A[1] + 7, who)
+                            self.copy_piece("low_mark", W - 23 - 18 * i, A[1] + 7, who)
                     for i in range(Q):
                         piece, x = ("short", 5) if i == 0 else ("right", 2 + 18 * i)
-                        self.kopir(piece, x, B[1] - 2, who, P10 - Q + 1 + i, lp)
+                        self.copy_piece(piece, x, B[1] - 2, who, P10 - Q + 1 + i, lp)
                         if up and i < Q - 1:
-                            self.kopir("up_mark", 8 + 18 * i, B[1] - 11, who)
+                            self.copy_piece("up_mark", 8 + 18 * i, B[1] - 11, who)
                         if low:
-                            self.kopir("low_mark", 2 + 18 * i, B[1] + 7, who)
+                            self.copy_piece("low_mark", 2 + 18 * i, B[1] + 7, who)
         # Arrows.
         raise_ = 10 if allp else 0
         fr1 = self.scheme.line.stations[P[1]]
@@ -230,38 +230,38 @@ class Composer:
                 place = (M[0] - 11, M[1] - 17 - raise_)
             else:
                 place = (W - 44, A[1] - 17 - raise_)
-                self.kopir("arrow_ch", place[0], place[1], who, P[7] + 1, (28, 16))
+                self.copy_piece("arrow_ch", place[0], place[1], who, P[7] + 1, (28, 16))
                 place = (21, B[1] - 17 - raise_)
             if fr1.razr_ch:
-                self.kopir("arrow_ch_p", place[0], place[1] - 4, who, P[7], (28, 16))
+                self.copy_piece("arrow_ch_p", place[0], place[1] - 4, who, P[7], (28, 16))
                 self.koord[fr1.razr_ch] = (place[0] + 46 - 21, place[1] - 4 + 16 - 8, 11)
             else:
-                self.kopir("arrow_ch", place[0], place[1], who, P[7], (28, 16))
+                self.copy_piece("arrow_ch", place[0], place[1], who, P[7], (28, 16))
         if P[8]:
             if straight:
                 place = (M[0] - 9, M[1] + 7 + raise_)
             else:
                 place = (W - 42, A[1] + 7 + raise_)
-                self.kopir("arrow_n", 23, B[1] + 7 + raise_, who, P[8] + 1, (26, 60))
+                self.copy_piece("arrow_n", 23, B[1] + 7 + raise_, who, P[8] + 1, (26, 60))
             if fr0.razr_n:
-                self.kopir("arrow_n_p", place[0] - 15, place[1], who, P[8], (26, 60))
+                self.copy_piece("arrow_n_p", place[0] - 15, place[1], who, P[8], (26, 60))
                 self.koord[fr0.razr_n] = (place[0] - 15, place[1] + 4, 11)
             else:
-                self.kopir("arrow_n", place[0], place[1], who, P[8], (26, 60))
+                self.copy_piece("arrow_n", place[0], place[1], who, P[8], (26, 60))
 
     def ends(self, A, B, k1, k2, P9, P10, up, low, who, lp, wrapped=False):
         for i in range(k1):
-            self.kopir("left", A[0] + 6 + 18 * i, A[1] - 2, who, P9 + i, lp)
+            self.copy_piece("left", A[0] + 6 + 18 * i, A[1] - 2, who, P9 + i, lp)
             if up:
-                self.kopir("up_mark", A[0] + 9 + 18 * i, A[1] - 11, who)
+                self.copy_piece("up_mark", A[0] + 9 + 18 * i, A[1] - 11, who)
             if low and i > 0:
-                self.kopir("low_mark", A[0] + 3 + 18 * i, A[1] + 7, who)
+                self.copy_piece("low_mark", A[0] + 3 + 18 * i, A[1] + 7, who)
         for i in range(k2):
-            self.kopir("right", B[0] - 23 - 18 * i, B[1] - 2, who, P10 - i, lp)
+            self.copy_piece("right", B[0] - 23 - 18 * i, B[1] - 2, who, P10 - i, lp)
             if up and i > 0:
-                self.kopir("up_mark", B[0] - 17 - 18 * i, B[1] - 11, who)
+                self.copy_piece("up_mark", B[0] - 17 - 18 * i, B[1] - 11, who)
             if low:
-                self.kopir("low_mark", B[0] - 23 - 18 * i, B[1] + 7, who)
+                self.copy_piece("low_mark", B[0] - 23 - 18 * i, B[1] + 7, who)
 
 
 def measure(c, x, y):

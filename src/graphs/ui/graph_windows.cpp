@@ -210,10 +210,10 @@ void SheetWindow::sheetMouseMove(QPoint at, Qt::KeyboardModifiers mods)
     if (drag_) {
         QScrollBar* h = horizontalScrollBar();
         QScrollBar* v = verticalScrollBar();
-        const int hv = h->value(), vv = v->value();
-        h->setValue(hv + grab_.x() - at.x());
+        const int tail = h->value(), vv = v->value();
+        h->setValue(tail + grab_.x() - at.x());
         v->setValue(vv + grab_.y() - at.y());
-        if (h->value() == hv) grab_.setX(at.x());
+        if (h->value() == tail) grab_.setX(at.x());
         if (v->value() == vv) grab_.setY(at.y());
     }
     platform::setHintDelay(INT_MAX);

@@ -59,9 +59,9 @@ void underHighlight(World& w, F&& f)
 }
 
 // The block sections of haul n: haul n is the n-th record of Data_Graph_Peregon (pos its first word);
-// a haul without block sections, or whose last block lamp lies below the first, has perv 0.
+// a haul without block sections, or whose last block lamp lies below the first, has first 0.
 struct HaulBlockSections {
-    int perv = 0, posl = 0;
+    int first = 0, last = 0;
 };
 HaulBlockSections haulBlockSections(const BlockView& b, uint32_t pos)
 {
@@ -123,9 +123,9 @@ void approachBells(World& w)
     const int haulRecords = int(w.tracks.recordCount(w, Block::Graph_Peregon));
     for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= haulRecords; ++n) {
         const HaulBlockSections bu = haulBlockSections(pg, pg.begin() + 12u * uint32_t(n - 1));
-        if (bu.perv == 0) continue;
+        if (bu.first == 0) continue;
         const int d = pereg.GetItem(n).napr;
-        const int b = d == 0 ? bu.perv : bu.posl;
+        const int b = d == 0 ? bu.first : bu.last;
         bool condition = sectionState(w, b) == 1;
         if (condition) {
             const uint8_t nextState = sectionState(w, Sled_Sekz(w, b, d));

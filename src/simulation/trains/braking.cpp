@@ -86,9 +86,9 @@ int Vich_Zapas_Skor(const TRec_Poezd& p, int64_t v)
     return static_cast<int>(m);
 }
 
-int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t ot, int64_t do_)
+int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
 {
-    if (ot <= do_) return 0;
+    if (fromSpeed <= toSpeed) return 0;
     // A ramp step of 0 counts as 1, and a magnitude that can no longer grow yet still slows nothing
     // slows by 1, so the sums always end.
     const int64_t dt = std::max<int64_t>(p.d_torm, 1);
@@ -102,16 +102,16 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t ot, int64_t do_)
         if (k < kMax) k += dt;
     };
     int64_t sum = 0;
-    if (do_ <= 0) {
-        for (int64_t v = ot; v > 0;) {
+    if (toSpeed <= 0) {
+        for (int64_t v = fromSpeed; v > 0;) {
             sum += v;
             v -= step();
             ramp();
         }
         return sum;
     }
-    const int64_t mid = (ot + do_ + 1) / 2;  // a − (a − b) / 2 + 0.01, rounded
-    for (int64_t hi = ot, lo = do_; hi >= mid;) {
+    const int64_t mid = (fromSpeed + toSpeed + 1) / 2;  // a − (a − b) / 2 + 0.01, rounded
+    for (int64_t hi = fromSpeed, lo = toSpeed; hi >= mid;) {
         sum += hi == mid ? mid : hi + lo;
         const int64_t s = step();
         hi -= s;
@@ -126,29 +126,29 @@ void Kontrol_Tormoz(const TRec_Poezd& p, int64_t v, int64_t L, int64_t G, int64_
     const int64_t zt = p.zapas_tek;
     const int64_t n = p.nedoezd;
     const int64_t vz = v + zt;
-    if (s.tormoz > 0 && L <= vz && vz - L < 15 && G - 10 * (n + 5) < 10 * v) {
-        s.reshenie = 1;
-        s.tormoz = 0;
-        s.cel = L;
+    if (s.brakeFlag > 0 && L <= vz && vz - L < 15 && G - 10 * (n + 5) < 10 * v) {
+        s.decision = 1;
+        s.brakeFlag = 0;
+        s.target = L;
     }
     if (L < vz) {
-        const uint16_t cel = static_cast<uint16_t>(L - Vich_Zapas_Skor(p, L));  // a 16-bit difference
-        if (Vich_Tormoz_Put(p, v, cel) >= G - 10 * n) {
-            s.reshenie = 2;
-            s.tormoz = -1;
-            s.cel = L;
+        const uint16_t target = static_cast<uint16_t>(L - Vich_Zapas_Skor(p, L));  // a 16-bit difference
+        if (Vich_Tormoz_Put(p, v, target) >= G - 10 * n) {
+            s.decision = 2;
+            s.brakeFlag = -1;
+            s.target = L;
         }
     }
     const bool reacts = p.rej < 3 && 10 * R > G;
-    if (s.tormoz == 1 && reacts && L <= vz) {
-        s.reshenie = 3;
-        s.tormoz = 0;
-        s.cel = L;
+    if (s.brakeFlag == 1 && reacts && L <= vz) {
+        s.decision = 3;
+        s.brakeFlag = 0;
+        s.target = L;
     }
-    if (reacts && L > vz && (L < s.cel || s.cel == 0) && L - v + zt < 20) {
-        s.reshenie = 4;
-        s.tormoz = -1;
-        s.cel = L;
+    if (reacts && L > vz && (L < s.target || s.target == 0) && L - v + zt < 20) {
+        s.decision = 4;
+        s.brakeFlag = -1;
+        s.target = L;
     }
 }
 

@@ -20,15 +20,15 @@ int Ustan_Param_Poezd(TRec_Poezd& p, int rej);
 // The margin (0..255) to keep below limit v.
 int Vich_Zapas_Skor(const TRec_Poezd& p, int64_t v);
 
-// Braking distance from speed `ot` down to speed `do_`, with the train's braking ramp.
-int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t ot, int64_t do_);
+// Braking distance from speed `fromSpeed` down to speed `toSpeed`, with the train's braking ramp.
+int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed);
 
 // The in/out values of the supervisor for one train step: the number of the last rule that fired,
 // the brake flag (1 free, 0 hold, −1 brake) and the limit the last firing rule adopted.
 struct BrakeState {
-    int reshenie = 0;
-    int tormoz = 1;
-    int64_t cel = 0;
+    int decision = 0;
+    int brakeFlag = 1;
+    int64_t target = 0;
 };
 
 // `Kontrol_Tormoz`: judges the target "limit L from G dm ahead" for a train at speed v with

@@ -282,31 +282,31 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
     // 4. The decision.
     bool exists = false;
     int64_t X = 0;
-    int kod = 0;
-    if (ts.tormoz == -1) {
-        kod = 1;
+    int code = 0;
+    if (ts.brakeFlag == -1) {
+        code = 1;
         exists = true;
-        X = ts.cel;
-    } else if (ts.tormoz == 1 && ts.cel == 0 && p.usk_sost > 128 && p.skorost < 10) {
-        kod = 5;
+        X = ts.target;
+    } else if (ts.brakeFlag == 1 && ts.target == 0 && p.usk_sost > 128 && p.skorost < 10) {
+        code = 5;
         p.skor_zad = 0;
         p.zapas_tek = 0;
-    } else if (ts.tormoz == 1 && signal == 0 && p.skorost == 0) {
-        kod = 6;
+    } else if (ts.brakeFlag == 1 && signal == 0 && p.skorost == 0) {
+        code = 6;
         p.skor_zad = 0;
         p.zapas_tek = 0;
-    } else if (ts.tormoz == 1) {
-        kod = 2;
+    } else if (ts.brakeFlag == 1) {
+        code = 2;
         exists = true;
         X = L;
     }
-    if (p.skorost > 15 && ts.tormoz >= 0 && L2 < L) {
-        kod = 3;
+    if (p.skorost > 15 && ts.brakeFlag >= 0 && L2 < L) {
+        code = 3;
         exists = true;
         X = L2;
     }
-    if (p.rej < 3 && ts.tormoz == 0 && ts.cel > 0 && p.rasst_gol > 5000) {
-        kod = 4;
+    if (p.rej < 3 && ts.brakeFlag == 0 && ts.target > 0 && p.rasst_gol > 5000) {
+        code = 4;
         exists = true;
         X = L;
     }
@@ -321,7 +321,7 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
     speedStep(p);
 
     result.L = L;
-    result.reshenie = kod;
+    result.decision = code;
     return result;
 }
 

@@ -12,7 +12,7 @@ struct TRec_Poezd;
 struct ControlLawResult {
     bool failed = false;  // the head-to-tail walk failed (its message has been shown)
     int64_t L = 0;         // the governing limit
-    int reshenie = 0;      // the decision code 0..6 (for tests and the speed graph)
+    int decision = 0;      // the decision code 0..6 (for tests and the speed graph)
 };
 
 // Runs the law with the aspect `signal` the train sees from its head section. Sets `skor_zad`,

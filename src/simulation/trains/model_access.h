@@ -25,7 +25,7 @@ inline int64_t speedLimit(World& w, int s, int napr) { return Ogr_Skor(w, s, nap
 
 inline TRec_Sekzii& section(World& w, int s) { return w.model.Sekzii.GetItem(s); }
 inline int sectionState(World& w, int s) { return w.model.Sekzii.GetItem(s).sost; }
-inline void setSection(World& w, int s, int kod) { Ustan_Sekz(w, s, kod); }
+inline void setSection(World& w, int s, int code) { Ustan_Sekz(w, s, code); }
 
 inline TRec_Stanzii& station(World& w, int st) { return w.model.Stanz.GetItem(st); }
 inline int passengerDwell(World& w, int st) { return w.model.Stanz.GetItem(st).stoy_pass; }

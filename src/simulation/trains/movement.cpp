@@ -175,7 +175,7 @@ StepOutcome trainStep(World& w, int i, int band)
     std::vector<std::pair<int, int>> marks;  // section, code of Ustan_Sekz, in order
     const auto commit = [&] {
         p = n;
-        for (const auto& [s, kod] : marks) query::setSection(w, s, kod);
+        for (const auto& [s, code] : marks) query::setSection(w, s, code);
         marks.clear();
     };
 
@@ -301,13 +301,13 @@ void Smena_Napr_Poezd(World& w, TRec_Poezd& p)
     // The new record and the sections to toggle are found first; a data error on the way changes
     // nothing.
     TRec_Poezd n = p;
-    const int gol = p.sekz_gol, hv = p.sekz_hv;
+    const int head = p.sekz_gol, tail = p.sekz_hv;
     const int64_t rg = p.rasst_gol, rh = p.rasst_hv;
     n.napr = p.napr == 0 ? 1 : 0;
-    n.rasst_gol = saturate16(query::length(w, hv) - rh);
-    n.rasst_hv = saturate16(query::length(w, gol) - rg);
-    n.sekz_gol = static_cast<uint16_t>(hv);
-    n.sekz_hv = static_cast<uint16_t>(gol);
+    n.rasst_gol = saturate16(query::length(w, tail) - rh);
+    n.rasst_hv = saturate16(query::length(w, head) - rg);
+    n.sekz_gol = static_cast<uint16_t>(tail);
+    n.sekz_hv = static_cast<uint16_t>(head);
     n.koord = static_cast<int32_t>(n.napr == 0 ? int64_t(p.koord) + p.dlina_sost : int64_t(p.koord) - p.dlina_sost);
 
     // From the new head back to the new tail, the tail included.

@@ -11,8 +11,8 @@ using trains::R;
 
 struct Triple {
     bool found = false;
-    int prib = 0;  // arrival HHMM, 0 = no stop
-    int otpr = 0;  // departure HHMM
+    int arrival = 0;  // arrival HHMM, 0 = no stop
+    int departure = 0;  // departure HHMM
 };
 
 // The station's triple in the thread that serves the number; walks stay inside their block.
@@ -33,8 +33,8 @@ Triple findTriple(const World& w, int kind, int nom, int stanz)
             const uint32_t q = th.firstTriple + 3 * i;
             if (d.at(q) == stanz) {
                 t.found = true;
-                t.prib = d.at(q + 1);
-                t.otpr = d.at(q + 2);
+                t.arrival = d.at(q + 1);
+                t.departure = d.at(q + 2);
                 return t;
             }
         }
@@ -75,9 +75,9 @@ int Vrem_Stoyanki(World& w, int stanz, int kind, int nom, int mode, const TRec_P
     if (kind == 1 || kind == 2) {
         const Triple t = findTriple(w, kind, nom, stanz);
         if (t.found) {
-            if (mode == 1) return minutesOfHhmm(t.prib != 0 ? t.prib : t.otpr);
-            if (mode == 0 && t.prib == 0) return 0;
-            n = minutesOfHhmm(t.otpr) - query::minuteOfDay(w);
+            if (mode == 1) return minutesOfHhmm(t.arrival != 0 ? t.arrival : t.departure);
+            if (mode == 0 && t.arrival == 0) return 0;
+            n = minutesOfHhmm(t.departure) - query::minuteOfDay(w);
             if (n > 180) n -= 1440;
             if (n < -1260) n += 1440;
             if (mode == 2) return n > 0 ? n : 0;

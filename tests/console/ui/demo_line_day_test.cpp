@@ -410,7 +410,7 @@ protected:
     void watchedMovement()
     {
         struct Before {
-            int gol;
+            int head;
             bool open;
             int nom;
         };
@@ -432,10 +432,10 @@ protected:
                 numbersOnLine.insert(p.nom);
             }
             auto it = before.find(p.ident);
-            if (it == before.end() || p.sekz_gol == it->second.gol) continue;
+            if (it == before.end() || p.sekz_gol == it->second.head) continue;
             if (!it->second.open)
                 violations.push_back("train " + std::to_string(p.nom) + " passed the closed signal of " +
-                                     std::to_string(it->second.gol));
+                                     std::to_string(it->second.head));
             if (stateBefore.count(p.sekz_gol) && stateBefore[p.sekz_gol] == 1)
                 violations.push_back("train " + std::to_string(p.nom) + " entered occupied " + std::to_string(p.sekz_gol));
         }

@@ -252,7 +252,7 @@ TEST_F(SettingsUi, ViewTheBlockDoesNotHoldIsReportedNotThrown)
 
 TEST_F(SettingsUi, DateDialogAcceptsOnEnterEscAndCloseBox)
 {
-    struct Case { const char* how; const char* day; int month; int den, mes; size_t warnings; };
+    struct Case { const char* how; const char* day; int month; int dayNumber, monthNumber; size_t warnings; };
     const Case cases[] = {
         {"enter", "12", 4, 12, 5, 0},
         {"esc", "31", 1, 28, 2, 1},
@@ -263,14 +263,14 @@ TEST_F(SettingsUi, DateDialogAcceptsOnEnterEscAndCloseBox)
         boxes.shown.clear();
         World w;
         DateDialog dialog(w);
-        auto* den = control<QLineEdit>(dialog, "Edit_Den");
-        auto* mes = control<QComboBox>(dialog, "ComboBox_Mes");
-        EXPECT_EQ(den->text(), "1");
-        EXPECT_EQ(mes->currentIndex(), -1);
-        EXPECT_EQ(mes->placeholderText(), "января");
-        EXPECT_EQ(mes->count(), 12);
-        den->setText(c.day);
-        mes->setCurrentIndex(c.month);
+        auto* dayNumber = control<QLineEdit>(dialog, "Edit_Den");
+        auto* monthNumber = control<QComboBox>(dialog, "ComboBox_Mes");
+        EXPECT_EQ(dayNumber->text(), "1");
+        EXPECT_EQ(monthNumber->currentIndex(), -1);
+        EXPECT_EQ(monthNumber->placeholderText(), "января");
+        EXPECT_EQ(monthNumber->count(), 12);
+        dayNumber->setText(c.day);
+        monthNumber->setCurrentIndex(c.month);
         dialog.show();
         if (std::string(c.how) == "enter") control<QAction>(dialog, "ActionEnter")->trigger();
         else if (std::string(c.how) == "esc") dialog.reject();
@@ -278,8 +278,8 @@ TEST_F(SettingsUi, DateDialogAcceptsOnEnterEscAndCloseBox)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(boxes.shown.size(), c.warnings);
-        EXPECT_EQ(w.clock.Den, c.den);
-        EXPECT_EQ(w.clock.Mes, c.mes);
+        EXPECT_EQ(w.clock.Den, c.dayNumber);
+        EXPECT_EQ(w.clock.Mes, c.monthNumber);
         EXPECT_TRUE(w.clock.Timer1);
     }
 }

@@ -29,16 +29,16 @@
 namespace vorn::test {
 
 // Route record: start, end, two blink entries, first and last section, two switch entries.
-inline std::vector<uint16_t> route(uint16_t nach, uint16_t kon, uint16_t mig, uint16_t perv, uint16_t posl,
+inline std::vector<uint16_t> route(uint16_t nach, uint16_t kon, uint16_t mig, uint16_t first, uint16_t last,
                                    uint16_t s1 = 0, uint16_t s2 = 0)
 {
-    return {nach, kon, mig, uint16_t(mig + 1), perv, posl, s1, s2};
+    return {nach, kon, mig, uint16_t(mig + 1), first, last, s1, s2};
 }
 // The same with the two blink entries given apart.
-inline std::vector<uint16_t> route2(uint16_t nach, uint16_t kon, uint16_t mig1, uint16_t mig2, uint16_t perv,
-                                    uint16_t posl, uint16_t s1 = 0, uint16_t s2 = 0)
+inline std::vector<uint16_t> route2(uint16_t nach, uint16_t kon, uint16_t mig1, uint16_t mig2, uint16_t first,
+                                    uint16_t last, uint16_t s1 = 0, uint16_t s2 = 0)
 {
-    return {nach, kon, mig1, mig2, perv, posl, s1, s2};
+    return {nach, kon, mig1, mig2, first, last, s1, s2};
 }
 
 inline std::vector<uint16_t> routeTable(const std::vector<std::vector<uint16_t>>& st2)
@@ -55,17 +55,17 @@ inline LineFixture interlockingLine()
 {
     LineFixture f(2, 3, 2, 100, 100);
     using Sl = LineFixture::Sl;
-    f.sl[5] = Sl{.sled1 = 10, .dlina = 100};
-    f.sl[10] = Sl{.sled1 = 11, .sled0 = 5, .dlina = 1000};
-    f.sl[11] = Sl{.sled1 = 20, .sled0 = 10, .dlina = 1000, .lamp1 = 50};
-    f.sl[20] = Sl{.strel1 = 1, .sled1 = 21, .bok1 = 22, .sled0 = 11, .dlina = 50};
-    f.sl[21] = Sl{.sled1 = 23, .sled0 = 20, .dlina = 800, .lamp1 = 51, .lamp0 = 53};
-    f.sl[22] = Sl{.sled1 = 23, .sled0 = 20, .dlina = 800, .lamp1 = 52, .lamp0 = 54};
-    f.sl[23] = Sl{.sled1 = 30, .strel0 = 2, .sled0 = 21, .bok0 = 22, .dlina = 50};
-    f.sl[30] = Sl{.sled1 = 31, .sled0 = 23, .dlina = 1000, .lamp0 = 55};
-    f.sl[31] = Sl{.sled1 = 40, .sled0 = 30, .dlina = 1000};
-    f.sl[40] = Sl{.sled0 = 31, .dlina = 100};
-    f.put = {{.sekz = 21, .lamp = 77, .kol = 1, .stanz = 2, .kod = 1}, {.sekz = 22, .lamp = 78, .kol = 1, .stanz = 2, .kod = 2}};
+    f.sl[5] = Sl{.next1 = 10, .length = 100};
+    f.sl[10] = Sl{.next1 = 11, .next0 = 5, .length = 1000};
+    f.sl[11] = Sl{.next1 = 20, .next0 = 10, .length = 1000, .lamp1 = 50};
+    f.sl[20] = Sl{.switch1 = 1, .next1 = 21, .branch1 = 22, .next0 = 11, .length = 50};
+    f.sl[21] = Sl{.next1 = 23, .next0 = 20, .length = 800, .lamp1 = 51, .lamp0 = 53};
+    f.sl[22] = Sl{.next1 = 23, .next0 = 20, .length = 800, .lamp1 = 52, .lamp0 = 54};
+    f.sl[23] = Sl{.next1 = 30, .switch0 = 2, .next0 = 21, .branch0 = 22, .length = 50};
+    f.sl[30] = Sl{.next1 = 31, .next0 = 23, .length = 1000, .lamp0 = 55};
+    f.sl[31] = Sl{.next1 = 40, .next0 = 30, .length = 1000};
+    f.sl[40] = Sl{.next0 = 31, .length = 100};
+    f.put = {{.sekz = 21, .lamp = 77, .kol = 1, .stanz = 2, .code = 1}, {.sekz = 22, .lamp = 78, .kol = 1, .stanz = 2, .code = 2}};
     f.stanz[0].pereg = {1};
     f.stanz[1].pereg = {1, 2};
     f.stanz[2].pereg = {2};

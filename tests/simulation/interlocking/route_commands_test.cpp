@@ -267,8 +267,8 @@ test::LineFixture faultyLine()
 {
     test::LineFixture f = test::interlockingLine();
     using Sl = test::LineFixture::Sl;
-    f.sl[60] = Sl{.sled1 = 61, .dlina = 100, .lamp1 = 58};
-    f.sl[61] = Sl{.sled1 = 60, .dlina = 100};
+    f.sl[60] = Sl{.next1 = 61, .length = 100, .lamp1 = 58};
+    f.sl[61] = Sl{.next1 = 60, .length = 100};
     f[Block::Marsh_P] = routeTable({
         route(12, 22, 2, 10, 22, 101),  // first section 10 has no signal at its end
         route(13, 21, 0, 60, 99),       // the walk goes round the loop

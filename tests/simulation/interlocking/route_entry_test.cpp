@@ -162,7 +162,7 @@ TEST_F(RouteEntry, ExitOntoAMissingHaulIsRefusedAndReportedOnce)
 
 TEST(RouteEntryExits, BranchExitsOfTheBuiltInLine)
 {
-    struct Case { int kod, s, e; HaulExit v; };
+    struct Case { int code, s, e; HaulExit v; };
     const Case cases[] = {
         {1, 7, 13, {true, true, 12, 0}},  {1, 13, 41, {true, true, 12, 1}}, {2, 7, 13, {}},
         {2, 13, 41, {true, false, 13, 1}}, {1, 7, 11, {true, false, 6, 0}}, {1, 7, 41, {true, false, 7, 1}},
@@ -170,10 +170,10 @@ TEST(RouteEntryExits, BranchExitsOfTheBuiltInLine)
     };
     World w;
     for (const Case& c : cases) {
-        w.data.Kod_Uchastka = c.kod;
+        w.data.Kod_Uchastka = c.code;
         const HaulExit v = haulExit(w, c.s, c.e);
         EXPECT_EQ(std::tie(v.exists, v.builtIn, v.pereg, v.napr), std::tie(c.v.exists, c.v.builtIn, c.v.pereg, c.v.napr))
-            << c.kod << " " << c.s << " " << c.e;
+            << c.code << " " << c.s << " " << c.e;
     }
     EXPECT_EQ(Drugoy_Konez_Put(21), 31);
     EXPECT_EQ(Drugoy_Konez_Put(39), 29);

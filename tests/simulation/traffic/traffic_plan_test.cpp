@@ -149,14 +149,14 @@ TEST_F(PlanTest, APassengerTrainAfterMidnightRunsOnTomorrowsDate)
 {
     // 601 due at 00:03, odd days only: the scan at 12:10 looks at tomorrow's date.
     loadWithPlan({3, 601, 0, 0, 1, 2, 8, 0, 0, 1, 0, kEnd});
-    for (auto [den, queued] : {std::pair{10, true}, {11, false}}) {
+    for (auto [dayNumber, queued] : {std::pair{10, true}, {11, false}}) {
         queue(0).items.clear();
         w.model.Poezd.clear();
-        w.clock.Den = den;
+        w.clock.Den = dayNumber;
         w.clock.Mes = 6;
         at(12, 10);
         Obrab_Plan_Form(w);
-        EXPECT_EQ(queue(0).Count(), queued ? 1 : 0) << den;
+        EXPECT_EQ(queue(0).Count(), queued ? 1 : 0) << dayNumber;
     }
     // 31 January is followed by 1 February: odd, so it runs.
     queue(0).items.clear();

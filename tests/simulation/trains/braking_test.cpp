@@ -120,8 +120,8 @@ TEST_F(KontrolTormoz, EachRuleFiresAndIsBlocked)
     struct Case {
         const char* what;
         int64_t L, G, R;
-        int reshenie, tormoz;
-        int64_t cel;
+        int decision, brakeFlag;
+        int64_t target;
     } cases[] = {
         // Rule 1: L = v + zt, inside 10 v + 10 (n + 5) of it.
         {"hold near the target", 105, 1000, 0, 1, 0, 105},
@@ -140,9 +140,9 @@ TEST_F(KontrolTormoz, EachRuleFiresAndIsBlocked)
     };
     for (const Case& c : cases) {
         const BrakeState s = check(c.L, c.G, c.R);
-        EXPECT_EQ(s.reshenie, c.reshenie) << c.what;
-        EXPECT_EQ(s.tormoz, c.tormoz) << c.what;
-        EXPECT_EQ(s.cel, c.cel) << c.what;
+        EXPECT_EQ(s.decision, c.decision) << c.what;
+        EXPECT_EQ(s.brakeFlag, c.brakeFlag) << c.what;
+        EXPECT_EQ(s.target, c.target) << c.what;
     }
 }
 
@@ -150,26 +150,26 @@ TEST_F(KontrolTormoz, LaterCallsOverwriteOnlyAsTheRulesAllow)
 {
     // Once a rule has fired, the hold rules no longer fire.
     BrakeState s = check(105, 1000, 0);
-    ASSERT_EQ(s.reshenie, 1);
+    ASSERT_EQ(s.decision, 1);
     s = check(105, 1200, 180, s);
-    EXPECT_EQ(s.reshenie, 1);
+    EXPECT_EQ(s.decision, 1);
     // The brake rule replaces a hold.
     s = check(60, 200, 0, s);
-    EXPECT_EQ(s.reshenie, 2);
-    EXPECT_EQ(s.tormoz, -1);
+    EXPECT_EQ(s.decision, 2);
+    EXPECT_EQ(s.brakeFlag, -1);
     // The cap replaces only with a lower limit than the present target.
     BrakeState t;
-    t.tormoz = 0;
-    t.cel = 110;
+    t.brakeFlag = 0;
+    t.target = 110;
     t = check(112, 1000, 180, t);
-    EXPECT_EQ(t.cel, 110);
+    EXPECT_EQ(t.target, 110);
     t = check(108, 1000, 180, t);
-    EXPECT_EQ(t.cel, 108);
-    EXPECT_EQ(t.reshenie, 4);
+    EXPECT_EQ(t.target, 108);
+    EXPECT_EQ(t.decision, 4);
     // Mode 3 drops both reaction rules.
     p.rej = 3;
-    EXPECT_EQ(check(105, 1200, 180).reshenie, 0);
-    EXPECT_EQ(check(114, 1000, 180).reshenie, 0);
+    EXPECT_EQ(check(105, 1200, 180).decision, 0);
+    EXPECT_EQ(check(114, 1000, 180).decision, 0);
 }
 
 class VichSignal : public TrainTest {

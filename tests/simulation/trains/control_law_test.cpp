@@ -29,7 +29,7 @@ TEST(EffortStep, EffortStepTable)
     struct Case {
         const char* what;
         int v, sz, usk, E, L2, tr_st, zaderjka;
-        int usk_posle, v_posle, zaderjka_posle;
+        int usk_after, v_after, zaderjka_after;
     } cases[] = {
         {"traction rises", 50, 60, 0, 50, 222, 0, 0, 2, 50, 0},
         {"no traction during a required stand", 0, 60, 0, 0, 222, 30, 0, 0, 0, 0},
@@ -54,9 +54,9 @@ TEST(EffortStep, EffortStepTable)
         p.tr_st = static_cast<uint16_t>(c.tr_st);
         p.zaderjka = static_cast<uint8_t>(c.zaderjka);
         effortStep(p, c.E, c.L2);
-        EXPECT_EQ(p.usk_sost, c.usk_posle) << c.what;
-        EXPECT_EQ(p.skorost, c.v_posle) << c.what;
-        EXPECT_EQ(p.zaderjka, c.zaderjka_posle) << c.what;
+        EXPECT_EQ(p.usk_sost, c.usk_after) << c.what;
+        EXPECT_EQ(p.skorost, c.v_after) << c.what;
+        EXPECT_EQ(p.zaderjka, c.zaderjka_after) << c.what;
     }
 }
 
@@ -65,7 +65,7 @@ TEST(SpeedStep, SpeedStepTable)
     struct Case {
         const char* what;
         int v, sz, usk;
-        int v_posle, usk_posle;
+        int v_after, usk_after;
     } cases[] = {
         {"traction 3 one below the target reaches it and ends", 50, 51, 3, 51, 0},
         {"traction 12 adds 1", 50, 100, 12, 51, 12},
@@ -85,8 +85,8 @@ TEST(SpeedStep, SpeedStepTable)
     for (const Case& c : cases) {
         TRec_Poezd p = trainWith(c.v, c.sz, c.usk);
         speedStep(p);
-        EXPECT_EQ(p.skorost, c.v_posle) << c.what;
-        EXPECT_EQ(p.usk_sost, c.usk_posle) << c.what;
+        EXPECT_EQ(p.skorost, c.v_after) << c.what;
+        EXPECT_EQ(p.usk_sost, c.usk_after) << c.what;
     }
 }
 
@@ -98,16 +98,16 @@ protected:
 TEST_F(ControlLaw, GoverningLimitBeforeAClosedSignal)
 {
     struct Case {
-        int gol, rasst, L;
+        int head, distance, L;
     } cases[] = {
         {3, 5000, 167}, {3, 3000, 56}, {3, 1001, 56}, {3, 1000, 14}, {3, 500, 14},
         {2, 500, 167},  // from the throat: 500 dm + the 12000 dm block section to signal 23
     };
     for (const Case& c : cases) {
         w.model.Poezd.clear();
-        TRec_Poezd& p = poezd(1, 1, c.gol, c.rasst, c.gol, c.rasst + 300, 300);
+        TRec_Poezd& p = poezd(1, 1, c.head, c.distance, c.head, c.distance + 300, 300);
         ASSERT_EQ(Vich_Signal(w, p, p.sekz_gol), 0);
-        EXPECT_EQ(controlLaw(w, p, 0).L, c.L) << c.gol << " " << c.rasst;
+        EXPECT_EQ(controlLaw(w, p, 0).L, c.L) << c.head << " " << c.distance;
     }
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
@@ -159,7 +159,7 @@ TEST_F(ControlLaw, StandingTrainsDecisions)
     lamp(21, 1);
     TRec_Poezd& q = poezd(1, 1, 1, 5000, 1, 8000, 3000, 0);
     q.skor_zad = 50;
-    EXPECT_EQ(controlLaw(w, q, Vich_Signal(w, q, 1)).reshenie, 6);
+    EXPECT_EQ(controlLaw(w, q, Vich_Signal(w, q, 1)).decision, 6);
     EXPECT_EQ(q.skor_zad, 0);
 }
 
@@ -171,8 +171,8 @@ TEST_F(ControlLaw, DecisionsOfHandWorkedSteps)
     struct Case {
         const char* what;
         std::vector<int> green, red;  // signal lamps
-        int gol, rg, v, usk, rej, zt;
-        int reshenie, skor_zad, zapas, L;
+        int head, rg, v, usk, rej, zt;
+        int decision, skor_zad, zapas, L;
     };
     const Case cases[] = {
         // Head on 3 before its closed signal, 4500 dm: L = 167; the signals stage tests 56 at 500 dm,
@@ -201,14 +201,14 @@ TEST_F(ControlLaw, DecisionsOfHandWorkedSteps)
         for (int l : c.red) lamp(l, 1);
         w.model.Poezd.clear();
         for (TRec_Sekzii& z : w.model.Sekzii.items()) z = TRec_Sekzii{};
-        TRec_Poezd& p = poezd(1, 1, c.gol, c.rg, c.gol, c.rg + 300, 300, c.v);
+        TRec_Poezd& p = poezd(1, 1, c.head, c.rg, c.head, c.rg + 300, 300, c.v);
         p.usk_sost = static_cast<uint8_t>(c.usk);
         p.rej = static_cast<uint8_t>(c.rej);
         p.skor_rej1 = 255;
         p.zapas_tek = static_cast<uint16_t>(c.zt);
         p.skor_zad = 77;
-        const ControlLawResult z = controlLaw(w, p, Vich_Signal(w, p, c.gol));
-        EXPECT_EQ(z.reshenie, c.reshenie) << c.what;
+        const ControlLawResult z = controlLaw(w, p, Vich_Signal(w, p, c.head));
+        EXPECT_EQ(z.decision, c.decision) << c.what;
         EXPECT_EQ(p.skor_zad, c.skor_zad) << c.what;
         EXPECT_EQ(p.zapas_tek, c.zapas) << c.what;
         EXPECT_EQ(z.L, c.L) << c.what;
@@ -233,7 +233,7 @@ TEST_F(ControlLaw, BrakesForAPassengerStop)
     p.zapas_tek = 6;
     p.do_ost = 600;
     const ControlLawResult z = controlLaw(w, p, Vich_Signal(w, p, 3));
-    EXPECT_EQ(z.reshenie, 1);
+    EXPECT_EQ(z.decision, 1);
     EXPECT_EQ(p.skor_zad, 0);
     EXPECT_GT(p.usk_sost, 128);
 }

@@ -16,8 +16,8 @@ LineFixture lineWithExit()
 {
     LineFixture f = straightLine();
     f.header[3] = 16;
-    f.sl[1].sled0 = 15;
-    f.sl[15] = LineFixture::Sl{.sled1 = 1, .dlina = 1600, .ogr0 = 80, .ogr1 = 80};
+    f.sl[1].next0 = 15;
+    f.sl[15] = LineFixture::Sl{.next1 = 1, .length = 1600, .limit0 = 80, .limit1 = 80};
     f.stanz[1].razr = 1;
     f.stanz[0].ost = {0, 0, 0, 0, 0, 30};
     f.stanz[1].ost = {0, 0, 0, 0, 5, 30};
@@ -81,7 +81,7 @@ TEST_F(Movement, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
 {
     // Section 9 is 13000 dm, section 4 12000 dm. Ustan_Sekz codes: 1 direction 1, 2 direction 0,
     // 3 a shunting movement.
-    struct Case { const char* what; int vid, napr, gol, rg, skorost; int newGol, newRg; uint8_t napr_sekz, manevr; };
+    struct Case { const char* what; int vid, napr, head, rg, skorost; int newGol, newRg; uint8_t napr_sekz, manevr; };
     const Case cases[] = {
         {"train, direction 0", 1, 0, 10, 50, 100, 9, 50 - 100 + 13000, 0, 0},
         {"train, direction 1", 1, 1, 3, 100, 150, 4, 100 - 150 + 12000, 1, 0},
@@ -94,12 +94,12 @@ TEST_F(Movement, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
         sekz(c.newGol).napr = uint8_t(1 - c.napr);  // what an earlier train left
         // Head and tail in one section, 580 dm apart.
         const int rh = c.rg + 580;
-        TRec_Poezd& p = poezd(c.vid, c.napr, c.gol, c.rg, c.gol, rh, 580, c.skorost);
+        TRec_Poezd& p = poezd(c.vid, c.napr, c.head, c.rg, c.head, rh, 580, c.skorost);
         const int64_t koord = p.koord;
         EXPECT_EQ(step(p), StepOutcome::Next) << c.what;
         EXPECT_EQ(p.sekz_gol, c.newGol) << c.what;
         EXPECT_EQ(p.rasst_gol, c.newRg) << c.what;
-        EXPECT_EQ(p.sekz_hv, c.gol) << c.what;
+        EXPECT_EQ(p.sekz_hv, c.head) << c.what;
         EXPECT_EQ(p.rasst_hv, rh - c.skorost) << c.what;
         EXPECT_EQ(p.koord, c.napr == 0 ? koord + c.skorost : koord - c.skorost) << c.what;
         const TRec_Sekzii& z = sekz(c.newGol);
@@ -107,7 +107,7 @@ TEST_F(Movement, TheSectionTheHeadEntersIsOccupiedByKindAndDirection)
         EXPECT_EQ(z.zanyata, 1) << c.what;
         EXPECT_EQ(z.napr, c.napr_sekz) << c.what;
         EXPECT_EQ(z.manevr, c.manevr) << c.what;
-        EXPECT_EQ(sekz(c.gol).sost, 1) << c.what;  // the tail still holds the old head section
+        EXPECT_EQ(sekz(c.head).sost, 1) << c.what;  // the tail still holds the old head section
     }
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }

@@ -29,7 +29,7 @@ inline LineFixture straightLine()
     LineFixture f(2, 2, 0, 15, 60);
     using Sl = LineFixture::Sl;
     struct S {
-        uint16_t dlina, lamp1, lamp0, ogr;
+        uint16_t length, lamp1, lamp0, ogr;
     };
     const S s[15] = {{},
                      {1500, 21, 0, 80}, {100, 0, 0, 80},   {1200, 23, 43, 80}, {1200, 24, 44, 80},
@@ -37,9 +37,9 @@ inline LineFixture straightLine()
                      {1300, 29, 49, 80}, {100, 0, 0, 40},  {1500, 31, 51, 80}, {100, 0, 0, 80},
                      {2000, 0, 0, 80},  {1000, 0, 0, 80}};
     for (uint16_t k = 1; k <= 14; ++k)
-        f.sl[k] = Sl{.sled1 = uint16_t(k < 14 ? k + 1 : 0), .sled0 = uint16_t(k - 1), .dlina = s[k].dlina,
-                     .lamp1 = s[k].lamp1, .lamp0 = s[k].lamp0, .ogr0 = s[k].ogr, .ogr1 = s[k].ogr, .ogr_bok = 40};
-    f.put = {{.sekz = 1, .stanz = 1, .kod = 1, .use = 3}, {.sekz = 11, .stanz = 2, .kod = 1, .use = 3}};
+        f.sl[k] = Sl{.next1 = uint16_t(k < 14 ? k + 1 : 0), .next0 = uint16_t(k - 1), .length = s[k].length,
+                     .lamp1 = s[k].lamp1, .lamp0 = s[k].lamp0, .limit0 = s[k].ogr, .limit1 = s[k].ogr, .branchLimit = 40};
+    f.put = {{.sekz = 1, .stanz = 1, .code = 1, .use = 3}, {.sekz = 11, .stanz = 2, .code = 1, .use = 3}};
     f.stanz = {LineFixture::Stanz{}, LineFixture::Stanz{}};
     f.podhod = {{1, 1, 1, 1}, {2, 0, 14, 1}};
     f.names = {"Первая", "Вторая"};
@@ -87,19 +87,19 @@ protected:
     TRec_Sekzii& sekz(int s) { return w.model.Sekzii.GetItem(s); }
     void lamp(int n, int sost) { w.model.Lamp.GetItem(n).sost = static_cast<uint8_t>(sost); }
 
-    // A train of the given kind on the line: its head `rg` dm before the end of section `gol`, its
-    // tail in `hv`; the sections between are marked occupied.
-    TRec_Poezd& poezd(int vid, int napr, int gol, int rg, int hv, int rh, int dlina, int skorost = 0)
+    // A train of the given kind on the line: its head `rg` dm before the end of section `head`, its
+    // tail in `tail`; the sections between are marked occupied.
+    TRec_Poezd& poezd(int vid, int napr, int head, int rg, int tail, int rh, int length, int skorost = 0)
     {
         TRec_Poezd& p = w.model.Poezd.add();
         p.vid_dvij = static_cast<uint8_t>(vid);
         p.napr = static_cast<uint8_t>(napr);
         p.nom = static_cast<uint16_t>(napr == 0 ? 2002 : 2001);
-        p.sekz_gol = static_cast<uint16_t>(gol);
+        p.sekz_gol = static_cast<uint16_t>(head);
         p.rasst_gol = static_cast<uint16_t>(rg);
-        p.sekz_hv = static_cast<uint16_t>(hv);
+        p.sekz_hv = static_cast<uint16_t>(tail);
         p.rasst_hv = static_cast<uint16_t>(rh);
-        p.dlina_sost = static_cast<uint16_t>(dlina);
+        p.dlina_sost = static_cast<uint16_t>(length);
         p.skorost = static_cast<uint16_t>(skorost);
         p.konstr_skor = 222;
         p.rej = 2;
@@ -109,11 +109,11 @@ protected:
         p.d_usk = 2;
         p.d_torm = 2;
         p.faza = 5;
-        for (int s = hv;; s = napr == 1 ? s + 1 : s - 1) {
+        for (int s = tail;; s = napr == 1 ? s + 1 : s - 1) {
             sekz(s).sost = 1;
             sekz(s).zanyata = 1;
             sekz(s).napr = static_cast<uint8_t>(napr);
-            if (s == gol) break;
+            if (s == head) break;
         }
         return p;
     }
