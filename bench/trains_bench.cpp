@@ -5,6 +5,7 @@
 // (x500 needs 5,000) and the cost of one train step alone. A last benchmark runs whole simulated
 // hours of the demo line's own traffic from a fresh start.
 #include "diagram/indication.h"
+#include "fixtures/hand_set_train.h"
 #include "graphs/graph_plotting.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
@@ -83,27 +84,10 @@ struct DemoTrains {
         for (int i = 0; i < kTrains; ++i) {
             const Start& st = starts[size_t(i)];
             w.model.Pereg.GetItem(st.pereg).napr = static_cast<uint8_t>(st.napr);
-            TRec_Poezd& p = w.model.Poezd.add();
-            p.vid_dvij = 1;
-            p.napr = static_cast<uint8_t>(st.napr);
-            p.nom = static_cast<uint16_t>(2000 + 2 * i + st.napr);
-            p.dlina_sost = 1400;
-            p.ves = 40;
-            p.sekz_gol = p.sekz_hv = static_cast<uint16_t>(st.sekz);
-            p.rasst_gol = 9000;
-            p.rasst_hv = 10400;
-            p.koord = 8000000;
-            p.skorost = 150;
-            p.konstr_skor = 222;
-            p.rej = 2;
-            p.zapas_skor = 10;
-            p.skor_rej1 = 10;
-            p.max_usk = 3;
-            p.max_torm = 2;
-            p.d_usk = 2;
-            p.d_torm = 2;
-            p.nedoezd = 20;
-            p.faza = static_cast<uint8_t>(i % 10);
+            test::addHandSetTrain(w.model.Poezd, {.direction = st.napr,
+                                                  .number = 2000 + 2 * i + st.napr,
+                                                  .section = st.sekz,
+                                                  .phase = i % 10});
             Ustan_Sekz(w, st.sekz, 2 - st.napr);
         }
     }

@@ -5,6 +5,7 @@
 #include "diagram/compose.h"
 #include "diagram/console_bitmap.h"
 #include "diagram/scheme_ops.h"
+#include "fixtures/hand_set_train.h"
 #include "line_model/data_blocks.h"
 #include "console/console_state.h"
 #include "platform/message_box.h"
@@ -70,26 +71,16 @@ void placeTrains(World& w, std::mt19937_64& rng)
         const int s = napr == 1 ? first : last;
         if (s <= 0 || s >= w.model.Kol_Sekz || w.model.Sekzii.GetItem(s).sost != 0) continue;
         if (w.model.Pereg.has(n)) w.model.Pereg.GetItem(n).napr = static_cast<uint8_t>(napr);
-        TRec_Poezd& p = w.model.Poezd.add();
-        p.vid_dvij = rng() % 3 == 0 ? 2 : 1;
-        p.napr = static_cast<uint8_t>(napr);
-        p.nom = static_cast<uint16_t>((p.vid_dvij == 2 ? 100 : 2000) + 2 * n + napr);
-        p.dlina_sost = 1400;
-        p.ves = 40;
-        p.sekz_gol = p.sekz_hv = static_cast<uint16_t>(s);
-        p.rasst_gol = 100;
-        p.rasst_hv = 1500;
-        p.koord = 8000000;
-        p.skorost = 150;
-        p.konstr_skor = 222;
-        p.rej = 2;
-        p.zapas_skor = 10;
-        p.skor_rej1 = 10;
-        p.max_usk = 3;
-        p.max_torm = 2;
-        p.d_usk = 2;
-        p.d_torm = 2;
-        p.faza = static_cast<uint8_t>(rng() % 10);
+        const int kind = rng() % 3 == 0 ? 2 : 1;
+        const int number = (kind == 2 ? 100 : 2000) + 2 * n + napr;
+        const int phase = int(rng() % 10);
+        test::addHandSetTrain(w.model.Poezd, {.kind = kind,
+                                              .direction = napr,
+                                              .number = number,
+                                              .section = s,
+                                              .headDistance = 100,
+                                              .nedoezd = 0,
+                                              .phase = phase});
         TRec_Sekzii& z = w.model.Sekzii.GetItem(s);
         z.sost = 1;
         z.zanyata = 1;

@@ -1,5 +1,6 @@
 #include "line_model/model_build.h"
 
+#include "line_model/builtin_line.h"
 #include "line_model/builtin_line_checks.h"
 #include "line_model/data_blocks.h"
 #include "platform/errors.h"
@@ -30,9 +31,8 @@ bool validSwitchWord(const DataFile& d, uint16_t w)
     return w < kFirstGroupWord + kGorlPut;
 }
 
-// The fixed throats of the built-in line, by position: 0, 6, 7 at station 1, 1..3 at station 7,
-// 4 and 5 at station 12.
-constexpr uint8_t kBuiltInThroatStations[8] = {1, 7, 7, 7, 12, 12, 1, 1};
+// The built-in line's throats the model itself relies on: positions 0..7, at stations 1, 7 and 12.
+constexpr size_t kBuiltInThroatsAtBuild = 8;
 
 }  // namespace
 
@@ -221,9 +221,9 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& flag)
             for (uint32_t p : recs)
                 if (!isStation(d, b.at(p)) || !isHaul(b.at(p + 2))) return false;
             if (d.Kod_Uchastka == 1) {
-                if (recs.size() < std::size(kBuiltInThroatStations)) return false;
-                for (size_t i = 0; i < std::size(kBuiltInThroatStations); ++i)
-                    if (b.at(recs[i]) != kBuiltInThroatStations[i]) return false;
+                if (recs.size() < kBuiltInThroatsAtBuild) return false;
+                for (size_t i = 0; i < kBuiltInThroatsAtBuild; ++i)
+                    if (b.at(recs[i]) != builtin::kThroats[i].station) return false;
             }
             return true;
         }))

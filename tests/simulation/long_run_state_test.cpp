@@ -6,6 +6,7 @@
 #include "console/startup.h"
 #include "diagram/indication.h"
 #include "diagram/scheme_ops.h"
+#include "fixtures/hand_set_train.h"
 #include "fixtures/state_hash.h"
 #include "line_model/data_blocks.h"
 #include "platform/message_box.h"
@@ -69,27 +70,10 @@ protected:
         for (int i = 0; i < kTrains; ++i) {
             const Start& st = starts[size_t(i)];
             w.model.Pereg.GetItem(st.haul).napr = static_cast<uint8_t>(st.direction);
-            TRec_Poezd& p = w.model.Poezd.add();
-            p.vid_dvij = 1;
-            p.napr = static_cast<uint8_t>(st.direction);
-            p.nom = static_cast<uint16_t>(2000 + 2 * i + st.direction);
-            p.dlina_sost = 1400;
-            p.ves = 40;
-            p.sekz_gol = p.sekz_hv = static_cast<uint16_t>(st.section);
-            p.rasst_gol = 9000;
-            p.rasst_hv = 10400;
-            p.koord = 8000000;
-            p.skorost = 150;
-            p.konstr_skor = 222;
-            p.rej = 2;
-            p.zapas_skor = 10;
-            p.skor_rej1 = 10;
-            p.max_usk = 3;
-            p.max_torm = 2;
-            p.d_usk = 2;
-            p.d_torm = 2;
-            p.nedoezd = 20;
-            p.faza = static_cast<uint8_t>(i % 10);
+            addHandSetTrain(w.model.Poezd, {.direction = st.direction,
+                                            .number = 2000 + 2 * i + st.direction,
+                                            .section = st.section,
+                                            .phase = i % 10});
             Ustan_Sekz(w, st.section, 2 - st.direction);
         }
     }

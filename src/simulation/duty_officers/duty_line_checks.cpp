@@ -1,5 +1,6 @@
 #include "simulation/duty_officers/duty_line_checks.h"
 
+#include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
 #include "simulation/world.h"
@@ -9,13 +10,6 @@
 
 namespace vorn {
 namespace {
-
-struct Throat {
-    int stanz, napr, pereg;
-};
-// Positions 0..11 of Data_Gorl_Stanz as the duty officers address them.
-constexpr Throat kThroats[12] = {{1, 1, 1},  {7, 0, 6},  {7, 0, 12}, {7, 1, 7}, {12, 0, 11}, {12, 1, 0},
-                                 {1, 0, 0},  {1, 0, 0},  {3, 0, 2},  {3, 1, 3}, {5, 0, 4},   {5, 1, 5}};
 
 // The switch group (100 + slot) each throat section carries on the side the tasks set it.
 struct Group {
@@ -52,10 +46,11 @@ bool checkDutyOfficerData(World& w)
     try {
         const BlockView gorl(d, Block::Gorl_Stanz);
         const auto recs = gorl.recordsToEnd(3, 0, true);
-        if (recs.size() < std::size(kThroats)) return fail(w, Block::Gorl_Stanz);
-        for (size_t i = 0; i < std::size(kThroats); ++i)
-            if (gorl.at(recs[i]) != kThroats[i].stanz || gorl.at(recs[i] + 1) != kThroats[i].napr ||
-                gorl.at(recs[i] + 2) != kThroats[i].pereg)
+        const auto& throats = builtin::kThroats;
+        if (recs.size() < std::size(throats)) return fail(w, Block::Gorl_Stanz);
+        for (size_t i = 0; i < std::size(throats); ++i)
+            if (gorl.at(recs[i]) != throats[i].station || gorl.at(recs[i] + 1) != throats[i].direction ||
+                gorl.at(recs[i] + 2) != throats[i].haul)
                 return fail(w, Block::Gorl_Stanz);
     } catch (const DataError&) {
         return fail(w, Block::Gorl_Stanz);

@@ -1,6 +1,7 @@
 #include "simulation/duty_officers/simulated_officers.h"
 
 #include "diagram/indication.h"
+#include "line_model/builtin_line.h"
 #include "line_model/free_track.h"
 #include "line_model/texts.h"
 #include "line_model/topology.h"
@@ -18,6 +19,8 @@
 
 namespace vorn {
 namespace {
+
+using namespace builtin;
 
 int R(int n) { return platform::random(n); }
 
@@ -100,7 +103,7 @@ void actStation1(World& w, const PutOut& o, uint32_t ident)
     std::string text = "по Нижневартовску-I выставляю \r" + ConvertTipSostav(p->tip_sost);
     if (p->vid_dvij == 4)
         text += " " + phrase;
-    else if (o.zi == 6)
+    else if (o.zi == kSecondParkPutOut)
         text += " №" + std::to_string(p->nom) + " " + phrase;
     else
         text += " " + phrase + lengthAndWeight(*p);
@@ -114,7 +117,7 @@ void putOut(World& w, const PutOut& o)
     const TRec_Sekzii& at = w.model.Sekzii.GetItem(o.section);
     TRec_Zadan_DSP& z = throat(w, o.zi);
     // Station 1's first park: not while a passenger train comes in on the haul.
-    const bool haulTest = o.zi != 7 || Pereg_Svoboden(w, 1, 2);
+    const bool haulTest = o.zi != kFirstParkPutOut || Pereg_Svoboden(w, 1, 2);
     if (at.sost == 1 && at.napr == o.trainDir && isFree(w, o.clearSection) && lampState(w, o.lamp) == 0 &&
         !holdsTask(z) && z.sost_avtom == 0 && haulTest) {
         z.sost_avtom = uint8_t(5 + R(6));
@@ -135,7 +138,7 @@ void putOut(World& w, const PutOut& o)
     if (--z.sost_avtom != 0) return;
     // Set before anything is said: the steps under the box must not act again.
     z.sost_avtom = 255;
-    if (o.station == 12)
+    if (o.station == kSurgut)
         actStation12(w, o, p.ident);
     else
         actStation1(w, o, p.ident);
@@ -183,7 +186,8 @@ TrainStep officersOnTrain(World& w, uint32_t ident, int at)
                     p->dokl_vid = 4;
                     return TrainStep::EndOfStep;
                 }
-                const int haul = t == 7 && p->napr == 0 ? (p->stanz_nazn < 7 ? 6 : 12) : 0;
+                const int haul =
+                    t == kUltYagun && p->napr == 0 ? (p->stanz_nazn < kUltYagun ? kUltYagunMainHaul : kBranchHaul) : 0;
                 const int napr = p->napr, nom = p->nom;
                 // Off a station track there is no duty officer to ask.
                 if (t != 0 && Vsp_Zadan_DSP_otpr(w, t, napr, haul, 1, tr)) {
@@ -229,7 +233,7 @@ TrainStep officersOnTrain(World& w, uint32_t ident, int at)
     // Readiness: the stand is within five minutes of its end and the exit signal is closed.
     if (p->dokl_vid < 3 && p->tr_st != 0 && int(p->stoyanka) > int(p->tr_st) - 300 && t != 0 &&
         w.model.Stanz.GetItem(t).razr_lamp != 0 && t != p->stanz_nazn && Vich_Signal(w, *p, p->sekz_gol) == 0 &&
-        (t != 12 || p->nom % 2 == 0)) {
+        (t != kSurgut || p->nom % 2 == 0)) {
         p->dokl_taimer = uint8_t(5 + R(55));
         p->dokl_vid = 3;
     }
@@ -237,47 +241,47 @@ TrainStep officersOnTrain(World& w, uint32_t ident, int at)
     const TrainStep after = spoke ? TrainStep::EndOfStep : TrainStep::Next;
     // The end of the stand.
     if (p->tr_st == 0 || p->stoyanka <= p->tr_st) return after;
-    const bool odd12 = t == 12 && p->nom % 2 == 1;
+    const bool odd12 = t == kSurgut && p->nom % 2 == 1;
     if (t != p->stanz_nazn && !odd12) {
         p->tr_st = 0;
-    } else if (t == 12) {
+    } else if (t == kSurgut) {
         if (p->napr == 0) Smena_Napr_Poezd(w, *p);
-        const int slot5 = w.model.gorlPut(5);
+        const int slot5 = w.model.gorlPut(kSurgutThroatSlot);
         const bool viaFarThroat = tr == 101 || tr == 103 || tr == 104;
         if (viaFarThroat) {
-            if (isFree(w, 314) && isFree(w, 310)) {
-                setGroup(w, 5, tr);
-                setGroup(w, 7, 3);
-                lock(w, 314);
-                lock(w, 310);
-                Zajech_Lamp(w, 610, 3);
+            if (isFree(w, kSurgutExitViaFarThroat) && isFree(w, kSurgutThroat)) {
+                setGroup(w, kSurgutThroatSlot, tr);
+                setGroup(w, kSurgutExitSlot, 3);
+                lock(w, kSurgutExitViaFarThroat);
+                lock(w, kSurgutThroat);
+                Zajech_Lamp(w, kSurgutFarThroatLamp, 3);
                 p->tr_st = 0;
             }
         } else {
             const bool slot5Away = slot5 == 101 || slot5 == 103 || slot5 == 104;
-            if (isFree(w, 313) && (slot5Away || isFree(w, 310))) {
-                if (!slot5Away) setGroup(w, 5, 101);
-                setGroup(w, 6, tr);
-                lock(w, 313);
-                Zajech_Lamp(w, 612, 3);
+            if (isFree(w, kSurgutExit) && (slot5Away || isFree(w, kSurgutThroat))) {
+                if (!slot5Away) setGroup(w, kSurgutThroatSlot, 101);
+                setGroup(w, kSurgutTrackSlot, tr);
+                lock(w, kSurgutExit);
+                Zajech_Lamp(w, kSurgutExitLamp, 3);
                 p->tr_st = 0;
             }
         }
-    } else if (t == 1) {
+    } else if (t == kNizhnevartovsk) {
         if (tr <= 100) {
-            if (isFree(w, 15) && isFree(w, 16) && Pereg_Svoboden(w, 1, 2)) {
-                setGroup(w, 8, tr);
-                setGroup(w, 9, 104);
-                lock(w, 16);
-                lock(w, 15);
-                Zajech_Lamp(w, 608, 3);
+            if (isFree(w, kFirstParkStub) && isFree(w, kFirstParkBeyond) && Pereg_Svoboden(w, 1, 2)) {
+                setGroup(w, kFirstParkSlot, tr);
+                setGroup(w, kFirstParkExitSlot, 104);
+                lock(w, kFirstParkBeyond);
+                lock(w, kFirstParkStub);
+                Zajech_Lamp(w, kFirstParkLamp, 3);
                 p->tr_st = 0;
             }
-        } else if (isFree(w, 19) && isFree(w, 14)) {
-            setGroup(w, 10, tr);
-            lock(w, 19);
-            lock(w, 14);
-            Zajech_Lamp(w, 606, 3);
+        } else if (isFree(w, kSecondParkStub) && isFree(w, kSecondParkBeyond)) {
+            setGroup(w, kSecondParkSlot, tr);
+            lock(w, kSecondParkStub);
+            lock(w, kSecondParkBeyond);
+            Zajech_Lamp(w, kSecondParkLamp, 3);
             p->tr_st = 0;
         }
     }
@@ -287,9 +291,12 @@ TrainStep officersOnTrain(World& w, uint32_t ident, int at)
 void avtomDsp(World& w)
 {
     static constexpr PutOut kPutOuts[3] = {
-        {5, 311, 0, 310, 611, 12, 0, 0},  // Сургут: trains standing on I-й путь beyond the station
-        {7, 15, 1, 16, 607, 1, 2, 1},     // Нижневартовск-I: the first park's stub
-        {6, 19, 1, 14, 605, 1, 1, 1},     // Нижневартовск-I: the second park's stub
+        // Сургут: trains standing on I-й путь beyond the station
+        {kSurgutPutOut, kSurgutTrackI, 0, kSurgutThroat, kSurgutPutOutSignal, kSurgut, 0, 0},
+        // Нижневартовск-I: the first park's stub
+        {kFirstParkPutOut, kFirstParkStub, 1, kFirstParkBeyond, kFirstParkPutOutSignal, kNizhnevartovsk, 2, 1},
+        // Нижневартовск-I: the second park's stub
+        {kSecondParkPutOut, kSecondParkStub, 1, kSecondParkBeyond, kSecondParkPutOutSignal, kNizhnevartovsk, 1, 1},
     };
     for (const PutOut& o : kPutOuts) guardStep(w, [&] { putOut(w, o); });
 

@@ -1,6 +1,7 @@
 #include "simulation/duty_officers/task_execution.h"
 
 #include "diagram/indication.h"
+#include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/texts.h"
 #include "line_model/topology.h"
@@ -64,42 +65,47 @@ bool junctionAllows(World& w, int zi, bool departure)
 // Switch 24 laid at once, without a throw; its strip follows.
 void laySwitch24(World& w, int polog)
 {
-    TRec_Strel& sw = w.model.Strel.GetItem(24);
+    TRec_Strel& sw = w.model.Strel.GetItem(builtin::kLoopSwitch);
     if (sw.polog == polog) return;
     sw.polog = uint8_t(polog);
-    Ustan_Sekz(w, 323, sectionState(w, 323) == 2 ? 4 : 0);
+    Ustan_Sekz(w, builtin::kLoopSwitchSection, sectionState(w, builtin::kLoopSwitchSection) == 2 ? 4 : 0);
 }
 
 // The passing loop of station 13: a train on track 2 (321) is let out over switch 24 reversed; one
 // on track 1 (322) finds it normal.
 void passingLoop(World& w)
 {
+    using namespace builtin;
     auto oddTrainOn = [&](int s) {
         const TRec_Sekzii& x = w.model.Sekzii.GetItem(s);
         return x.sost == 1 && x.napr == 1;
     };
-    auto throatFree = [&] { return isFree(w, 323) && isFree(w, 324) && isFree(w, 325); };
-    const TRec_Zadan_DSP& z2 = throat(w, 2);
-    if (oddTrainOn(321) && !w.model.lampGreen(609) && !oddTrainOn(322) && !(holdsTask(z2) && z2.napr_poezd == 0)) {
-        if (w.model.Pereg.GetItem(12).napr != 1) {
-            Prov_Napr_Pereg(w, 13, 41);
+    auto throatFree = [&] {
+        return isFree(w, kLoopThroat[0]) && isFree(w, kLoopThroat[1]) && isFree(w, kLoopThroat[2]);
+    };
+    const TRec_Zadan_DSP& z2 = throat(w, kUltYagunBranchThroat);
+    if (oddTrainOn(kLoopTrack2) && !w.model.lampGreen(kLoopExitSignal) && !oddTrainOn(kLoopTrack1) &&
+        !(holdsTask(z2) && z2.napr_poezd == 0)) {
+        if (w.model.Pereg.GetItem(kBranchHaul).napr != 1) {
+            Prov_Napr_Pereg(w, kInguyagun, 41);
         } else if (throatFree()) {
             laySwitch24(w, 1);
-            for (int s : {323, 324, 325}) lock(w, s);
-            Zajech_Lamp(w, 609, 3);
+            for (int s : kLoopThroat) lock(w, s);
+            Zajech_Lamp(w, kLoopExitSignal, 3);
         }
     }
-    if (oddTrainOn(322)) {
-        if (w.model.Pereg.GetItem(12).napr != 1) {
-            Prov_Napr_Pereg(w, 13, 41);
+    if (oddTrainOn(kLoopTrack1)) {
+        if (w.model.Pereg.GetItem(kBranchHaul).napr != 1) {
+            Prov_Napr_Pereg(w, kInguyagun, 41);
         } else if (throatFree()) {
             laySwitch24(w, 0);
-            lock(w, 325);
+            lock(w, kLoopThroat[2]);
         }
-    } else if (isFree(w, 323)) {
+    } else if (isFree(w, kLoopSwitchSection)) {
         laySwitch24(w, 0);
     }
-    if (w.model.lampGreen(609) && sectionState(w, 323) == 1) Zajech_Lamp(w, 609, 0);
+    if (w.model.lampGreen(kLoopExitSignal) && sectionState(w, kLoopSwitchSection) == 1)
+        Zajech_Lamp(w, kLoopExitSignal, 0);
 }
 
 // A row of the task table: a data error in it is shown once and stops only that row.
@@ -221,9 +227,10 @@ bool Otpr_Zadan(World& w, int zi)
 
     int L = Lamp_Svetofor(w, s, d);
     int f = Sled_Sekz(w, s, d);
-    if (builtIn(w) && station == 7 && d == 0) {
-        L = z.pereg == 6 ? 307 : 311;
-        f = z.pereg == 6 ? 194 : 195;
+    if (builtIn(w) && station == builtin::kUltYagun && d == 0) {
+        const bool mainHaul = z.pereg == builtin::kUltYagunMainHaul;
+        L = mainHaul ? builtin::kUltYagunMainExitSignal : builtin::kUltYagunBranchExitSignal;
+        f = mainHaul ? builtin::kUltYagunMainExitSection : builtin::kUltYagunBranchExitSection;
     }
     const HaulRecord h = haulRecord(w, z.pereg);
     // g is the haul's first block section on the station's side, g2 the one after it (the same on a
@@ -300,13 +307,17 @@ bool Otpr_Zadan(World& w, int zi)
 void Zadan_DSP_Takt(World& w)
 {
     // Station 1: the put-outs of the dead-end side, then the haul-side throat.
+    using namespace builtin;
     row(w, [&] {
-        if (holds(w, 6, 1)) Ustan_Marsh_Zadan(w, 6, 14, 14, 605, 0, 10);
+        if (holds(w, kSecondParkPutOut, 1))
+            Ustan_Marsh_Zadan(w, kSecondParkPutOut, kSecondParkBeyond, kSecondParkBeyond, kSecondParkPutOutSignal, 0,
+                              kSecondParkSlot);
     });
     row(w, [&] {
-        if (holds(w, 7, 1) && isFree(w, 16)) {
-            setGroup(w, 9, 104);
-            Ustan_Marsh_Zadan(w, 7, 16, 16, 607, 0, 8);
+        if (holds(w, kFirstParkPutOut, 1) && isFree(w, kFirstParkBeyond)) {
+            setGroup(w, kFirstParkExitSlot, 104);
+            Ustan_Marsh_Zadan(w, kFirstParkPutOut, kFirstParkBeyond, kFirstParkBeyond, kFirstParkPutOutSignal, 0,
+                              kFirstParkSlot);
         }
     });
     row(w, [&] {
@@ -358,14 +369,14 @@ void Zadan_DSP_Takt(World& w)
     row(w, [&] { if (holds(w, 4, 1)) Ustan_Marsh_Zadan(w, 4, 309, 300, 344, 11, 4); });
     row(w, [&] { if (holds(w, 4, 0)) Otpr_Zadan(w, 4); });
     row(w, [&] {
-        if (!holds(w, 5, 0) || !isFree(w, 310)) return;
-        setGroup(w, 7, 1);
-        const int t = throat(w, 5).put;
+        if (!holds(w, kSurgutPutOut, 0) || !isFree(w, kSurgutThroat)) return;
+        setGroup(w, kSurgutExitSlot, 1);
+        const int t = throat(w, kSurgutPutOut).put;
         if (t == 102 || (t >= 107 && t <= 117)) {
-            if (!isFree(w, 313)) return;
-            setGroup(w, 6, 0);
+            if (!isFree(w, kSurgutExit)) return;
+            setGroup(w, kSurgutTrackSlot, 0);
         }
-        Ustan_Marsh_Zadan(w, 5, 310, 310, 611, 0, 5);
+        Ustan_Marsh_Zadan(w, kSurgutPutOut, kSurgutThroat, kSurgutThroat, kSurgutPutOutSignal, 0, kSurgutThroatSlot);
     });
     row(w, [&] { passingLoop(w); });
 }

@@ -1,5 +1,6 @@
 #include "simulation/traffic/traffic_plan.h"
 
+#include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/texts.h"
 #include "platform/message_box.h"
@@ -228,7 +229,7 @@ void Avtom_Formir(World& w)
     static constexpr int kTypesOutward[4] = {1, 4, 8, 9};
     static constexpr int kTypesInward[4] = {0, 7, 5, 6};
     static constexpr int kNorth[4] = {14, 15, 17, 18};
-    constexpr int kBeyondSurgut = 19;
+    using builtin::kBeyondSurgut;
     const int mainLineRate = w.settings.Avt_Form_Nij, northRate = w.settings.Avt_Form_Sever;
     auto queue = [&](int q, int form, int nazn, int tip) {
         Dobav_Poezd(w, queueOf(w, q), 0, 0, kHorizonMinutes, form, nazn, tip, nullptr);

@@ -1,5 +1,6 @@
 #include "simulation/trains/formation.h"
 
+#include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/free_track.h"
 #include "platform/message_box.h"
@@ -17,9 +18,9 @@ namespace vorn {
 namespace {
 
 using trains::R;
+using namespace builtin;
 
 constexpr const char* kApproachOccupied = "Формирование невозможно, т.к. занят подход";
-constexpr int kBranchHaul = 12;  // the haul of the branch from Ульт-Ягун to the loop at station 13
 
 void refuse(const std::string& text) { platform::showErrorBox(text, "Ошибка!"); }
 
@@ -89,10 +90,10 @@ struct Start {
 // second park first while section 15 is free.
 int pickTrack(World& w, int stanz, int vid, bool interactive)
 {
-    if (interactive && vid == 4 && stanz == 1) {
+    if (interactive && vid == 4 && stanz == kNizhnevartovsk) {
         int put = 0;
-        if (!zanyata(w, 15)) put = Vibor_Put(w, 1, 4, 2);
-        if (put == 0) put = Vibor_Put(w, 1, 4, 1);
+        if (!zanyata(w, kFirstParkStub)) put = Vibor_Put(w, kNizhnevartovsk, 4, 2);
+        if (put == 0) put = Vibor_Put(w, kNizhnevartovsk, 4, 1);
         return put;
     }
     return Vibor_Put(w, stanz, vid, 0);
@@ -105,66 +106,68 @@ bool builtInStart(World& w, int stanz, int vid, int form, int64_t O, bool intera
 {
     st = Start{};
     const int put = pickTrack(w, stanz, vid, interactive);
-    if (interactive && stanz < 13 && put == 0) {
+    if (interactive && stanz < kInguyagun && put == 0) {
         refuse("Формирование невозможно, т.к. на станции\n\rнет свободного пути для данного типа ПС");
         return false;
     }
-    if (stanz == 12) {
+    if (stanz == kSurgut) {
         if (interactive) {
-            if (zanyata(w, 311) || zanyata(w, 312)) {
+            if (zanyata(w, kSurgutTrackI) || zanyata(w, kSurgutApproach)) {
                 refuse(kApproachOccupied);
                 return false;
             }
             if (queueBlocks(w, 3, " мин. ожидается поезд №")) return false;
         }
-        const int64_t k = 6988000 - O - query::length(w, 303) - query::length(w, 310);
-        if (form == 12) {
-            st.sekz = 311;
+        const int64_t k =
+            kSurgutCoordinate - O - query::length(w, kSurgutBeforeThroat) - query::length(w, kSurgutThroat);
+        if (form == kSurgut) {
+            st.sekz = kSurgutTrackI;
             st.koord = k;
         } else {
-            st.sekz = 312;
-            st.koord = k - query::length(w, 311);
-            st.speedKmh = zanyata(w, 311) ? 0 : 55;
+            st.sekz = kSurgutApproach;
+            st.koord = k - query::length(w, kSurgutTrackI);
+            st.speedKmh = zanyata(w, kSurgutTrackI) ? 0 : kSurgutApproachKmh;
         }
-    } else if (stanz == 1) {
+    } else if (stanz == kNizhnevartovsk) {
         const bool secondPark = put > 100 || (put == 0 && (vid == 2 || vid == 4));
         if (interactive) {
             if (queueBlocks(w, secondPark ? 0 : 1, " мин. будет выставлен поезд №")) return false;
-            if ((put > 100 && zanyata(w, 19)) || (put >= 1 && put <= 100 && zanyata(w, 15))) {
+            if ((put > 100 && zanyata(w, kSecondParkStub)) || (put >= 1 && put <= 100 && zanyata(w, kFirstParkStub))) {
                 refuse(kApproachOccupied);
                 return false;
             }
         }
-        st.koord = 9131000 + query::length(w, 1) + O + query::length(w, 16);
+        st.koord = kStubCoordinate + query::length(w, kStubEnd) + O + query::length(w, kFirstParkBeyond);
         if (secondPark) {
-            st.koord += query::length(w, 11) + query::length(w, 14);
-            st.sekz = 19;
+            st.koord += query::length(w, kSecondParkThroat) + query::length(w, kSecondParkBeyond);
+            st.sekz = kSecondParkStub;
         } else {
-            st.sekz = 15;
+            st.sekz = kFirstParkStub;
         }
-    } else if (stanz == 13) {
-        const TRec_Zadan_DSP& g = w.model.Zadan_DSP.GetItem(2);
+    } else if (stanz == kInguyagun) {
+        const TRec_Zadan_DSP& g = w.model.Zadan_DSP.GetItem(kUltYagunBranchThroat);
         // Lamp 464 shows only the branch's block section next to Ульт-Ягун (350); a train further along
         // the branch towards the loop is seen by the branch's direction and occupancy, so that no train
         // is sent out of track 1 onto the single track against it.
         const bool trainTowardsLoop =
             w.model.Pereg.GetItem(kBranchHaul).napr == 0 && !Pereg_Svoboden(w, kBranchHaul, 0);
-        const bool secondTrack = w.model.Lamp.GetItem(464).sost == 1 || query::sectionState(w, 350) == 2 || trainTowardsLoop ||
-                               zanyata(w, 322) || zanyata(w, 323) || zanyata(w, 324) || zanyata(w, 325) ||
-                               (g.put != 0 && g.napr_poezd == 0);
+        const bool secondTrack = w.model.Lamp.GetItem(kBranchFirstBlockLamp).sost == 1 ||
+                                 query::sectionState(w, kBranchFirstBlock) == 2 || trainTowardsLoop ||
+                                 zanyata(w, kLoopTrack1) || zanyata(w, kLoopThroat[0]) || zanyata(w, kLoopThroat[1]) ||
+                                 zanyata(w, kLoopThroat[2]) || (g.put != 0 && g.napr_poezd == 0);
         if (secondTrack) {
-            if (interactive && zanyata(w, 321)) {
+            if (interactive && zanyata(w, kLoopTrack2)) {
                 refuse("Невозможно сформировать состав, т.к.\n\r2-й путь по Ингуягуну занят");
                 return false;
             }
             st.put = 2;
-            st.sekz = 321;
+            st.sekz = kLoopTrack2;
         } else {
             st.put = 1;
-            st.sekz = 322;
-            st.speedKmh = 65;
+            st.sekz = kLoopTrack1;
+            st.speedKmh = kLoopTrack1Kmh;
         }
-        st.koord = O + 7825300;
+        st.koord = O + kLoopCoordinate;
     }
     return true;
 }
@@ -173,8 +176,8 @@ void announce(World& w, const TRec_Poezd& p, int stanz, const Start& st)
 {
     if (!query::builtInLine(w)) return;
     const std::string nom = std::to_string(p.nom);
-    if (stanz == 12 && p.skorost == 0 && p.sekz_gol == 312) Soobshenie(w, nom + "-й у входного по Сургуту", 12, 0, 1);
-    if (stanz != 13) return;
+    if (stanz == kSurgut && p.skorost == 0 && p.sekz_gol == kSurgutApproach) Soobshenie(w, nom + "-й у входного по Сургуту", 12, 0, 1);
+    if (stanz != kInguyagun) return;
     const std::string onTrack = "На " + std::to_string(st.put) + "-м пути по Ингуягуну ";
     switch (p.vid_dvij) {
     case 1:
@@ -275,12 +278,12 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
     const int64_t O = length < 9000 ? 10 * (R(95) + 5) : 10 * (R(1000 - divRoundHalfEven(length, 10) - 2) + 2);
 
     Start st;
-    const bool formationPlace = query::builtInLine(w) && (stanz == 12 || stanz == 1 || stanz == 13);
+    const bool formationPlace = query::builtInLine(w) && (stanz == kSurgut || stanz == kNizhnevartovsk || stanz == kInguyagun);
     if (query::builtInLine(w) && !builtInStart(w, stanz, vid, form, O, interactive, st)) {
         finish(FormationOutcome::Refused);
         return nullptr;
     }
-    if (formationPlace && stanz == 12 && nazn == 0) {
+    if (formationPlace && stanz == kSurgut && nazn == 0) {
         w.port().hideMenu();
         nazn = w.port().askDestination();
         if (nazn == 0) {
@@ -367,16 +370,18 @@ bool checkFormationData(const DataFile& d, const Model& m, uint8_t& flag)
         reportBlockFormat(Block::Podhod_Form, flag);
         return false;
     }
-    if (m.Zadan_DSP.Count() < 3) {
+    if (m.Zadan_DSP.Count() <= kUltYagunBranchThroat) {
         reportBlockFormat(Block::Gorl_Stanz, flag);
         return false;
     }
-    for (int s : {1, 11, 14, 15, 16, 19, 303, 310, 311, 312, 321, 322, 323, 324, 325, 350})
+    for (int s : {kStubEnd, kSecondParkThroat, kSecondParkBeyond, kFirstParkStub, kFirstParkBeyond, kSecondParkStub,
+                  kSurgutBeforeThroat, kSurgutThroat, kSurgutTrackI, kSurgutApproach, kLoopTrack2, kLoopTrack1,
+                  kLoopThroat[0], kLoopThroat[1], kLoopThroat[2], kBranchFirstBlock})
         if (s >= m.Kol_Sekz) {
             reportBlockFormat(Block::Sl_Sekz, flag);
             return false;
         }
-    if (m.Kol_Lamp <= 464) {
+    if (m.Kol_Lamp <= kBranchFirstBlockLamp) {
         reportBlockFormat(Block::Graph_Lamp, flag);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "simulation/trains/movement.h"
 
+#include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "platform/message_box.h"
 #include "simulation/step_guard.h"
@@ -106,7 +107,9 @@ bool kilometreChecks(World& w, const TRec_Poezd& p, int stanz, int put)
 
 bool isExitSection(int napr, int s)
 {
-    return napr == 0 ? (s == 322 || s == 19 || s == 15) : (s == 313 || s == 314);
+    using namespace builtin;
+    return napr == 0 ? (s == kLoopTrack1 || s == kSecondParkStub || s == kFirstParkStub)
+                     : (s == kSurgutExit || s == kSurgutExitViaFarThroat);
 }
 
 void Dvij_Poezd(World& w)

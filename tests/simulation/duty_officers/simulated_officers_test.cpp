@@ -3,6 +3,7 @@
 // their exit routes, and a train that leaves while its question is open.
 #include "simulation/duty_officers/simulated_officers.h"
 
+#include "line_model/builtin_line.h"
 #include "line_model/track_codes.h"
 #include "simulation/duty_officers/demo_world.h"
 
@@ -10,6 +11,8 @@
 
 namespace vorn::test {
 namespace {
+
+using namespace builtin;
 
 class SimulatedOfficers : public ::testing::Test {
 protected:
@@ -28,7 +31,7 @@ protected:
 
 TEST_F(SimulatedOfficers, SurgutPutsOutItsOwnFreightTrain)
 {
-    TRec_Poezd& p = d().train(2802, 0, 311, 1);
+    TRec_Poezd& p = d().train(2802, 0, kSurgutTrackI, 1);
     p.stanz_form = 12;
     p.tip_sost = 0;
     p.dlina_sost = 7070;  // 50.5 wagons: 50
@@ -39,69 +42,69 @@ TEST_F(SimulatedOfficers, SurgutPutsOutItsOwnFreightTrain)
     seconds(1);
     const auto s = d().said();
     ASSERT_EQ(s.size(), 1u);
-    const int put = d().zadan(5).put;
+    const int put = d().zadan(kSurgutPutOut).put;
     ASSERT_NE(put, 0);
     EXPECT_EQ(s[0], "Селектор: Диспетчер, по Сургуту выставляю \r" + ConvertTipSostav(0) + " " + Put_Str(put, "на *-й") +
                         "\r\rДлина - 50 у.в., вес - 3000 т.");
-    EXPECT_EQ(d().zadan(5).napr_poezd, 0);
-    EXPECT_EQ(d().zadan(5).taimer_vypoln, 9);
-    EXPECT_EQ(d().zadan(5).faza, 6);
-    EXPECT_EQ(d().zadan(5).sost_avtom, 0);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).napr_poezd, 0);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).taimer_vypoln, 9);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).faza, 6);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).sost_avtom, 0);
     seconds(20);
     EXPECT_TRUE(d().said().empty()) << "the throat holds its task: not armed again";
 }
 
 TEST_F(SimulatedOfficers, SurgutOffersAnArrivingTrainAndRemembersARefusal)
 {
-    d().train(602, 0, 311, 1, 2).stanz_form = 19;
+    d().train(602, 0, kSurgutTrackI, 1, 2).stanz_form = 19;
     d().boxes.answerNext(platform::BoxAnswer::Cancel);
     seconds(11);
     auto s = d().said();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].rfind("Селектор: Диспетчер, 602-й на I-м пути по Сургуту, принимаю ", 0), 0u) << s[0];
-    EXPECT_EQ(d().zadan(5).put, 0);
-    EXPECT_EQ(d().zadan(5).sost_avtom, 253);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).put, 0);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).sost_avtom, 253);
     seconds(60);
     EXPECT_TRUE(d().said().empty()) << "no further question while a track is free";
     // With every track taken the refusal turns into waiting; a freed track arms the question again.
     for (int sec : {301, 302, 303, 304, 305, 306, 307, 308, 315, 316}) d().occupy(sec, 1);
     seconds(1);
-    EXPECT_EQ(d().zadan(5).sost_avtom, 254);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).sost_avtom, 254);
     d().sekz(301).sost = 0;
     seconds(12);
     s = d().said();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0], "Селектор: Диспетчер, 602-й на I-м пути по Сургуту, принимаю на IА путь");
-    EXPECT_EQ(d().zadan(5).put, 101);
+    EXPECT_EQ(d().zadan(kSurgutPutOut).put, 101);
 }
 
 TEST_F(SimulatedOfficers, NoTrackIsSaidOnceAndWaitedFor)
 {
-    d().train(2001, 1, 15, 19).tip_sost = 2;
+    d().train(2001, 1, kFirstParkStub, 19).tip_sost = 2;
     for (int sec = 1; sec <= 7; ++sec) d().occupy(sec, 0);
     seconds(30);
     EXPECT_EQ(d().said(), std::vector<std::string>{"Селектор: Диспетчер, " + ConvertVidSostav(1) +
                                                   " по Нижневартовску-I выставлять некуда"});
-    EXPECT_EQ(d().zadan(7).sost_avtom, 254);
+    EXPECT_EQ(d().zadan(kFirstParkPutOut).sost_avtom, 254);
     d().sekz(4).sost = 0;
     seconds(12);
     const auto s = d().said();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].rfind("Селектор: Диспетчер, по Нижневартовску-I выставляю \r" + ConvertTipSostav(2) + " на 4-й путь", 0), 0u) << s[0];
-    EXPECT_EQ(d().zadan(7).put, 4);
-    EXPECT_EQ(d().zadan(7).napr_poezd, 1);
+    EXPECT_EQ(d().zadan(kFirstParkPutOut).put, 4);
+    EXPECT_EQ(d().zadan(kFirstParkPutOut).napr_poezd, 1);
 }
 
 TEST_F(SimulatedOfficers, TheTrainLeavesWhileItsQuestionIsOpen)
 {
-    d().train(602, 0, 311, 1, 2).stanz_form = 19;
+    d().train(602, 0, kSurgutTrackI, 1, 2).stanz_form = 19;
     d().boxes.whileOpen = [&](const platform::BoxRequest&) {
         d().w.model.Poezd.clear();
-        d().sekz(311).sost = 0;
+        d().sekz(kSurgutTrackI).sost = 0;
     };
     seconds(11);
     EXPECT_EQ(d().said().size(), 1u);
-    EXPECT_EQ(d().zadan(5).put, 0) << "no task for a train that is gone";
+    EXPECT_EQ(d().zadan(kSurgutPutOut).put, 0) << "no task for a train that is gone";
 }
 
 TEST_F(SimulatedOfficers, ReportsOnAndOff)
@@ -159,12 +162,12 @@ TEST_F(SimulatedOfficers, AShortStandIsReportedReadyAtOnce)
 
 TEST_F(SimulatedOfficers, TheSecondParksPutOutNamesTheTrain)
 {
-    TRec_Poezd& p = d().train(2801, 1, 19, 19);
+    TRec_Poezd& p = d().train(2801, 1, kSecondParkStub, 19);
     p.tip_sost = 1;
     seconds(12);
     const auto s = d().said();
     ASSERT_EQ(s.size(), 1u);
-    const int put = d().zadan(6).put;
+    const int put = d().zadan(kSecondParkPutOut).put;
     EXPECT_GT(put, 100);
     EXPECT_EQ(s[0], "Селектор: Диспетчер, по Нижневартовску-I выставляю \r" + ConvertTipSostav(1) + " №2801 " +
                         Put_Str(put, "на *-й"));
@@ -179,11 +182,11 @@ TEST_F(SimulatedOfficers, EndsOfStand)
         int lamp;
     };
     const Case cases[] = {
-        {"an odd train at Сургут on IА leaves through 314", 2001, 1, 301, 19, {310, 314}, 610},
-        {"an odd train at Сургут on 2А leaves through 313", 2001, 1, 304, 19, {313}, 612},
-        {"an even train ending at Сургут is turned first", 2002, 0, 304, 12, {313}, 612},
-        {"at Нижневартовск-I's first park through 15", 2002, 0, 3, 1, {15, 16}, 608},
-        {"at Нижневартовск-I's second park through 19", 2002, 0, 12, 1, {14, 19}, 606},
+        {"an odd train at Сургут on IА leaves through 314", 2001, 1, 301, 19, {kSurgutThroat, kSurgutExitViaFarThroat}, kSurgutFarThroatLamp},
+        {"an odd train at Сургут on 2А leaves through 313", 2001, 1, 304, 19, {kSurgutExit}, kSurgutExitLamp},
+        {"an even train ending at Сургут is turned first", 2002, 0, 304, 12, {kSurgutExit}, kSurgutExitLamp},
+        {"at Нижневартовск-I's first park through 15", 2002, 0, 3, 1, {kFirstParkStub, kFirstParkBeyond}, kFirstParkLamp},
+        {"at Нижневартовск-I's second park through 19", 2002, 0, 12, 1, {kSecondParkBeyond, kSecondParkStub}, kSecondParkLamp},
         {"anywhere else the stand just ends", 2002, 0, 77, 1, {}, 0},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "simulation/trains/formation.h"
 
 #include "fixtures/test_port.h"
+#include "line_model/builtin_line.h"
 #include "line_model/topology.h"
 #include "simulation/trains/train_fixture.h"
 
@@ -11,6 +12,8 @@
 
 namespace vorn::test {
 namespace {
+
+using namespace builtin;
 
 const std::string kDemo = std::string(VORN_SOURCE_DIR) + "/data/Data.dat";
 
@@ -171,17 +174,17 @@ TEST_F(Formation, RefusalsLeaveEverythingAsItWas)
         std::function<void()> prepare;
         std::string text;
     } cases[] = {
-        {"12: approach 311 occupied", 12, 1, 0, 19, 0, [&] { sekz(311).sost = 1; },
+        {"12: approach 311 occupied", 12, 1, 0, 19, 0, [&] { sekz(kSurgutTrackI).sost = 1; },
          "Формирование невозможно, т.к. занят подход"},
-        {"12: approach 312 locked", 12, 1, 0, 19, 0, [&] { sekz(312).sost = 2; },
+        {"12: approach 312 locked", 12, 1, 0, 19, 0, [&] { sekz(kSurgutApproach).sost = 2; },
          "Формирование невозможно, т.к. занят подход"},
         {"12: a train due in queue 3", 12, 4, 0, 12, 0, [&] { intoQueue(3, 2001, 10); },
          "Формирование невозможно, т.к. через 10 мин. ожидается поезд №2001"},
         {"1: a train due in queue 1", 1, 1, 1, 1, 19, [&] { intoQueue(1, 2003, 3); },
          "Формирование невозможно, т.к. через 3 мин. будет выставлен поезд №2003"},
-        {"1: approach 15 occupied", 1, 1, 1, 1, 19, [&] { sekz(15).sost = 1; },
+        {"1: approach 15 occupied", 1, 1, 1, 1, 19, [&] { sekz(kFirstParkStub).sost = 1; },
          "Формирование невозможно, т.к. занят подход"},
-        {"13: both tracks taken", 13, 1, 1, 14, 19, [&] { sekz(322).sost = 1, sekz(321).sost = 1; },
+        {"13: both tracks taken", 13, 1, 1, 14, 19, [&] { sekz(kLoopTrack1).sost = 1, sekz(kLoopTrack2).sost = 1; },
          "Невозможно сформировать состав, т.к.\n\r2-й путь по Ингуягуну занят"},
     };
     for (const Case& c : cases) {
@@ -223,28 +226,28 @@ TEST_F(Formation, PlacementsAtStation12)
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_EQ(p->stanz_nazn, 15);
     EXPECT_EQ(p->nom, 2800);
-    EXPECT_EQ(p->sekz_gol, 312);
-    EXPECT_EQ(p->sekz_hv, 312);
+    EXPECT_EQ(p->sekz_gol, kSurgutApproach);
+    EXPECT_EQ(p->sekz_hv, kSurgutApproach);
     EXPECT_EQ(p->rasst_gol, 490);
     EXPECT_EQ(p->rasst_hv, 490 + 7840);
-    EXPECT_EQ(p->koord, 6988000 - 490 - L(303) - L(310) - L(311));
+    EXPECT_EQ(p->koord, kSurgutCoordinate - 490 - L(kSurgutBeforeThroat) - L(kSurgutThroat) - L(kSurgutTrackI));
     EXPECT_EQ(p->skorost, 153);  // 55 km/h with 311 free
     EXPECT_EQ(p->nedoezd, 49);
     EXPECT_EQ(p->faza, 5);
     EXPECT_EQ(p->rej, 2);
     EXPECT_EQ(p->konstr_skor, 222);
     EXPECT_EQ(p->vid_dvij, 1);
-    EXPECT_EQ(sekz(312).sost, 1);
-    EXPECT_EQ(sekz(312).napr, 0);
+    EXPECT_EQ(sekz(kSurgutApproach).sost, 1);
+    EXPECT_EQ(sekz(kSurgutApproach).napr, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});  // announced only when it stands at the entry signal
 
     // Formed at Сургут itself: it starts on 311 standing.
-    sekz(312).sost = 0;
+    sekz(kSurgutApproach).sost = 0;
     r({0, 0, 0, 0});
     Formir_Sostav(w, 12, 4, 0, 3, 12, 0, 0, 1, nullptr);
     p = lastTrain();
-    EXPECT_EQ(p->sekz_gol, 311);
-    EXPECT_EQ(p->koord, 6988000 - 50 - L(303) - L(310));
+    EXPECT_EQ(p->sekz_gol, kSurgutTrackI);
+    EXPECT_EQ(p->koord, kSurgutCoordinate - 50 - L(kSurgutBeforeThroat) - L(kSurgutThroat));
     EXPECT_EQ(p->skorost, 0);
     EXPECT_EQ(p->dlina_sost, 340);
     EXPECT_EQ(p->vid_dvij, 4);
@@ -255,11 +258,11 @@ TEST_F(Formation, WaitingTrainAtStation12StandingAtTheEntrySignal)
 {
     // 311 occupied: the waiting train from beyond Сургут starts on 312 standing, and is announced.
     TRec_Poezd* w8 = Formir_Sostav(w, 12, 1, 0, 0, 19, 1, 2001, 0, nullptr);
-    sekz(311).sost = 1;
+    sekz(kSurgutTrackI).sost = 1;
     FormationOutcome outcome{};
     Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, w8, &outcome);
     EXPECT_EQ(outcome, FormationOutcome::Placed);
-    EXPECT_EQ(w8->sekz_gol, 312);
+    EXPECT_EQ(w8->sekz_gol, kSurgutApproach);
     EXPECT_EQ(w8->skorost, 0);
     EXPECT_EQ(w8->stanz_nazn, 1);
     EXPECT_EQ(dialogsShown, 0);
@@ -297,11 +300,11 @@ TEST_F(Formation, DestinationDialog)
 
     // The line changes while the dialog is open: the checks are taken again when it closes.
     answer = 17;
-    whileDialog = [&] { sekz(311).sost = 1; };
+    whileDialog = [&] { sekz(kSurgutTrackI).sost = 1; };
     Formir_Sostav(w, 12, 1, 0, 4, 19, 0, 0, 1, nullptr, &outcome);
     EXPECT_EQ(outcome, FormationOutcome::Refused);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: Формирование невозможно, т.к. занят подход"});
-    sekz(311).sost = 0;
+    sekz(kSurgutTrackI).sost = 0;
 
     // ... and so is the number: another train took 2800 meanwhile.
     whileDialog = [&] { w.model.Poezd.add().nom = 2800; };
@@ -319,17 +322,18 @@ TEST_F(Formation, PlacementsAtStation1)
     Formir_Sostav(w, 1, 1, 1, 0, 1, 19, 0, 1, nullptr);
     TRec_Poezd* p = lastTrain();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->sekz_gol, 15);
-    EXPECT_EQ(p->koord, 9131000 + L(1) + 150 + L(16));
+    EXPECT_EQ(p->sekz_gol, kFirstParkStub);
+    EXPECT_EQ(p->koord, kStubCoordinate + L(kStubEnd) + 150 + L(kFirstParkBeyond));
     EXPECT_EQ(p->skorost, 0);
     EXPECT_EQ(p->napr, 1);
-    EXPECT_EQ(sekz(15).napr, 1);
+    EXPECT_EQ(sekz(kFirstParkStub).napr, 1);
     // A light locomotive with 15 occupied: the second park, start on 19.
     r({0, 0});
     Formir_Sostav(w, 1, 4, 1, 3, 1, 12, 0, 1, nullptr);
     p = lastTrain();
-    EXPECT_EQ(p->sekz_gol, 19);
-    EXPECT_EQ(p->koord, 9131000 + L(1) + 50 + L(16) + L(11) + L(14));
+    EXPECT_EQ(p->sekz_gol, kSecondParkStub);
+    EXPECT_EQ(p->koord,
+              kStubCoordinate + L(kStubEnd) + 50 + L(kFirstParkBeyond) + L(kSecondParkThroat) + L(kSecondParkBeyond));
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
 }
 
@@ -339,9 +343,9 @@ TEST_F(Formation, PlacementsAtStation13)
     Formir_Sostav(w, 13, 1, 1, 0, 14, 19, 0, 1, nullptr);
     TRec_Poezd* p = lastTrain();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->sekz_gol, 322);
+    EXPECT_EQ(p->sekz_gol, kLoopTrack1);
     EXPECT_EQ(p->rasst_gol, 20);
-    EXPECT_EQ(p->koord, 20 + 7825300);
+    EXPECT_EQ(p->koord, 20 + kLoopCoordinate);
     EXPECT_EQ(p->skorost, 181);  // 65 km/h
     EXPECT_EQ(r.asked[3], 4);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Селектор: На 1-м пути по Ингуягуну грузовой состав №2801\r\r"
@@ -350,7 +354,7 @@ TEST_F(Formation, PlacementsAtStation13)
     r({0, 0});
     Formir_Sostav(w, 13, 4, 1, 3, 14, 12, 0, 1, nullptr);
     p = lastTrain();
-    EXPECT_EQ(p->sekz_gol, 321);
+    EXPECT_EQ(p->sekz_gol, kLoopTrack2);
     EXPECT_EQ(p->skorost, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Селектор: На 2-м пути по Ингуягуну локомотив резервом №4401"});
 }
@@ -380,7 +384,7 @@ TEST_F(Formation, TrainFromTheNorthWaitsOnTrack2WhileTheBranchIsBusyTowardsIt)
          },
          322, 181},
         {"lamp 464 red", [&] { w.model.Lamp.GetItem(464).sost = 1; }, 321, 0},
-        {"section 350 locked", [&] { sekz(350).sost = 2; }, 321, 0},
+        {"section 350 locked", [&] { sekz(kBranchFirstBlock).sost = 2; }, 321, 0},
     };
     for (const Case& c : cases) {
         w.model.Poezd.clear();
@@ -408,17 +412,17 @@ TEST_F(Formation, WaitingTrainHeldWhileItsStartIsNotFree)
     q.dlina_sost = 7000;
     q.stanz_form = 14;
     q.stanz_nazn = 19;
-    sekz(322).sost = 1;
-    sekz(321).sost = 1;  // the placement would take track 2, which is occupied as well
+    sekz(kLoopTrack1).sost = 1;
+    sekz(kLoopTrack2).sost = 1;  // the placement would take track 2, which is occupied as well
     FormationOutcome outcome{};
     Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &outcome);
     EXPECT_EQ(outcome, FormationOutcome::Held);
     EXPECT_EQ(q.vid_dvij, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
-    sekz(321).sost = 0;
+    sekz(kLoopTrack2).sost = 0;
     Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &outcome);
     EXPECT_EQ(outcome, FormationOutcome::Placed);
-    EXPECT_EQ(q.sekz_gol, 321);
+    EXPECT_EQ(q.sekz_gol, kLoopTrack2);
     EXPECT_EQ(q.vid_dvij, 1);
     EXPECT_EQ(&w.model.Poezd.GetItem(w.model.Poezd.Count() - 1), &q);  // moved to the end
 }
