@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vorn::graphs {
 namespace {
@@ -152,7 +154,39 @@ const QList<QRgb>& sixteenColours()
 
 QImage toSixteenColours(const QImage& rgbImage)
 {
-    return rgbImage.convertToFormat(QImage::Format_Indexed8, sixteenColours(), Qt::ThresholdDither | Qt::AvoidDither);
+    const QList<QRgb>& table = sixteenColours();
+    // The sheets are drawn in the table's colours alone, so each pixel is found in the table exactly
+    // (a run of one colour once), which is the nearest entry; a picture with any other colour goes
+    // through the nearest-colour conversion whole. The disk save writes the sheet this way often.
+    if (rgbImage.format() == QImage::Format_RGB32) {
+        QImage out(rgbImage.size(), QImage::Format_Indexed8);
+        out.setColorTable(table);
+        out.setDotsPerMeterX(rgbImage.dotsPerMeterX());
+        out.setDotsPerMeterY(rgbImage.dotsPerMeterY());
+        out.setOffset(rgbImage.offset());
+        out.setDevicePixelRatio(rgbImage.devicePixelRatio());
+        for (const QString& key : rgbImage.textKeys()) out.setText(key, rgbImage.text(key));
+        bool exact = true;
+        const int width = rgbImage.width(), height = rgbImage.height();
+        for (int y = 0; exact && y < height; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(rgbImage.constScanLine(y));
+            uchar* to = out.scanLine(y);
+            for (int x = 0; x < width;) {
+                const QRgb c = from[x] | 0xFF000000u;  // RGB32 keeps no alpha
+                const auto at = std::find(table.begin(), table.end(), c);
+                if (at == table.end()) {
+                    exact = false;
+                    break;
+                }
+                int end = x + 1;
+                while (end < width && (from[end] | 0xFF000000u) == c) ++end;
+                std::memset(to + x, static_cast<int>(at - table.begin()), static_cast<size_t>(end - x));
+                x = end;
+            }
+        }
+        if (exact) return out;
+    }
+    return rgbImage.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
 }  // namespace vorn::graphs

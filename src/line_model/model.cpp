@@ -28,17 +28,7 @@ void notSwitchSection(LineState& w, const char* routine, int sekz)
 
 }  // namespace
 
-TRec_Poezd& TPoezd::GetItem(int i)
-{
-    if (i < 0 || i >= Count()) listIndexError("Poezd", i);
-    return *items_[static_cast<size_t>(i)];
-}
-
-const TRec_Poezd& TPoezd::GetItem(int i) const
-{
-    if (i < 0 || i >= Count()) listIndexError("Poezd", i);
-    return *items_[static_cast<size_t>(i)];
-}
+void TPoezd::indexError(int i) { listIndexError("Poezd", i); }
 
 TRec_Poezd& TPoezd::add()
 {

@@ -199,8 +199,16 @@ constexpr int kMaxTrains = 255;
 class TPoezd {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
-    TRec_Poezd& GetItem(int i);
-    const TRec_Poezd& GetItem(int i) const;
+    TRec_Poezd& GetItem(int i)
+    {
+        if (i < 0 || i >= Count()) indexError(i);
+        return *items_[static_cast<size_t>(i)];
+    }
+    const TRec_Poezd& GetItem(int i) const
+    {
+        if (i < 0 || i >= Count()) indexError(i);
+        return *items_[static_cast<size_t>(i)];
+    }
     // A new zero-filled train at the end of the list.
     TRec_Poezd& add();
     // The position of a record in the list, -1 when it is not in it.
@@ -213,6 +221,14 @@ public:
 
     // The train with the identity, null when it has left the list.
     TRec_Poezd* findIdent(uint32_t ident) const;
+    // The same, looking first at position `hint`, where the train stood when its identity was
+    // taken. Identities are unique: only `add` gives them.
+    TRec_Poezd* findIdent(uint32_t ident, int hint) const
+    {
+        if (ident != 0 && hint >= 0 && hint < Count() && items_[static_cast<size_t>(hint)]->ident == ident)
+            return items_[static_cast<size_t>(hint)].get();
+        return findIdent(ident);
+    }
 
     // Trains on the line (`vid_dvij` not 0).
     int Kol_Poezd() const;
@@ -222,6 +238,7 @@ public:
     int findNom(int nom) const;
 
 private:
+    [[noreturn]] static void indexError(int i);
     std::vector<std::unique_ptr<TRec_Poezd>> items_;
     uint32_t lastIdent_ = 0;
 };

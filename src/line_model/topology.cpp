@@ -83,10 +83,8 @@ bool junctionDecidesNext(const DataFile& d, int s, int napr)
     return s == 310 || (s >= 304 && s <= 308) || s == 315 || s == 316;
 }
 
-uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
+uint16_t topology_rules::nextSection(LineState& w, int sekz, int napr)
 {
-    if (const auto* z = w.tracks.section(w, sekz); z && (napr == 0 || napr == 1) && z->next[size_t(napr)] != TrackTable::kVaries)
-        return z->next[size_t(napr)];
     const auto r = topologyRecord(w, sekz);
     if (!r) return 0;
     if (uint16_t s = junctionNext(w, sekz, napr); s != 0) return s;
@@ -95,7 +93,7 @@ uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
     if (sw == 0) return r->straight(napr);
     if (isGroup(sw)) {
         const int g = sw - kFirstGroupWord;
-        const int stanz = Put_Po_Sekz(w.data, r->straight(napr), 1);
+        const int stanz = Put_Po_Sekz(w, r->straight(napr), 1);
         const int put = w.model.constructorOpen ? 1 : w.model.gorlPut(g);
         const uint16_t s = Vspom2(w.data, stanz, put);
         if (s == 0 && !w.model.constructorOpen)
@@ -105,10 +103,8 @@ uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
     return reversed(w, sw) ? r->branch(napr) : r->straight(napr);
 }
 
-int Dlina_Sekz(LineState& w, int sekz)
+int topology_rules::sectionLength(LineState& w, int sekz)
 {
-    if (sekz == 0) return 0;
-    if (const auto* z = w.tracks.section(w, sekz); z && z->length >= 0) return z->length;
     const SlSekz r = topologyRecordOrFail(w, sekz);
     uint16_t len = r.w[6];
     if (r.w[7] != 0) {
@@ -126,9 +122,8 @@ int Dlina_Sekz(LineState& w, int sekz)
     return len * 10;
 }
 
-int Lamp_Svetofor(const LineState& w, int sekz, int napr)
+int topology_rules::signalLamp(const LineState& w, int sekz, int napr)
 {
-    if (const auto* z = w.tracks.section(w, sekz)) return z->signal[napr == 1 ? 1 : 0];
     const auto r = topologyRecord(w, sekz);
     if (!r) return 0;
     return napr == 1 ? r->w[8] : r->w[9];
@@ -147,12 +142,8 @@ bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
     return next != 0 && Sled_Sekz(w, next, napr == 0 ? 1 : 0) == sekz;
 }
 
-int Ogr_Skor(LineState& w, int sekz, int napr)
+int topology_rules::speedLimit(LineState& w, int sekz, int napr)
 {
-    if (const auto* z = w.tracks.section(w, sekz)) {
-        const int32_t v = z->limit[(napr == 1 || napr == 3) ? 1 : 0];
-        if (v >= 0) return v;
-    }
     const SlSekz r = topologyRecordOrFail(w, sekz);
     const uint16_t w0 = r.w[0], w3 = r.w[3];
     const uint16_t poNapr = (napr == 1 || napr == 3) ? r.w[11] : r.w[10];
@@ -169,12 +160,6 @@ int Ogr_Skor(LineState& w, int sekz, int napr)
         v = (toBranch(w0, 1, r.w[1]) || toBranch(w3, 0, r.w[4])) ? branch : poNapr;
     }
     return static_cast<int>(kmhToDmPerS(v));
-}
-
-int Put_Po_Sekz(const LineState& w, int sekz, int what)
-{
-    if (const auto* z = w.tracks.section(w, sekz); z && z->stationKnown) return what == 1 ? z->station : z->track;
-    return Put_Po_Sekz(w.data, sekz, what);
 }
 
 int Put_Po_Sekz(const DataFile& d, int sekz, int what)

@@ -5,37 +5,72 @@
 // switch-group memory `Gorl_Put`; the answers that cannot change come from the track table
 // (`LineState::tracks`) when it was built for the data. Directions are 0 (towards station 1) and 1.
 #include "line_model/data_file.h"
+#include "line_model/line_state.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vorn {
 
-struct LineState;
+// The queries as the model answers them when the track table does not know: through the switches,
+// the switch groups and the junction rules. The queries below look in the table first, inline,
+// since the trains ask them many times a step.
+namespace topology_rules {
+uint16_t nextSection(LineState& w, int sekz, int napr);
+int sectionLength(LineState& w, int sekz);
+int signalLamp(const LineState& w, int sekz, int napr);
+int speedLimit(LineState& w, int sekz, int napr);
+}  // namespace topology_rules
 
 // `Sled_Sekz`: the next section from `sekz` in direction `napr`, 0 when none. Section 0 and a number
 // without a topology record answer 0. A switch group whose track has no section at its station shows
 // "Неверное положение группы стрелкок №" + the group (caption "Программная ошибка!") and answers 0.
-uint16_t Sled_Sekz(LineState& w, int sekz, int napr);
+inline uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
+{
+    if (const auto* z = w.tracks.section(w, sekz); z && (napr == 0 || napr == 1) && z->next[size_t(napr)] != TrackTable::kVaries)
+        return z->next[size_t(napr)];
+    return topology_rules::nextSection(w, sekz, napr);
+}
 
 // `Dlina_Sekz`: the length in decimetres (the switch's branch when it lies reversed); 0 for section 0.
 // A branch length without a switch, or a length of 0, is reported ("В data.dat у секции ...") and
 // gives 0. A section without a topology record is a DataError.
-int Dlina_Sekz(LineState& w, int sekz);
+inline int Dlina_Sekz(LineState& w, int sekz)
+{
+    if (sekz == 0) return 0;
+    if (const auto* z = w.tracks.section(w, sekz); z && z->length >= 0) return z->length;
+    return topology_rules::sectionLength(w, sekz);
+}
 
 // `Lamp_Svetofor`: the signal lamp at the section's end, direction 1 w8, any other w9; 0 = no signal.
-int Lamp_Svetofor(const LineState& w, int sekz, int napr);
+inline int Lamp_Svetofor(const LineState& w, int sekz, int napr)
+{
+    if (const auto* z = w.tracks.section(w, sekz)) return z->signal[napr == 1 ? 1 : 0];
+    return topology_rules::signalLamp(w, sekz, napr);
+}
 
 // `Svetofor_Otkrit`: the signal at the end of the section is open for a train leaving it in `napr`.
 bool Svetofor_Otkrit(LineState& w, int sekz, int napr);
 
 // `Ogr_Skor`: the speed limit over the section in decimetres per second.
-int Ogr_Skor(LineState& w, int sekz, int napr);
+inline int Ogr_Skor(LineState& w, int sekz, int napr)
+{
+    if (const auto* z = w.tracks.section(w, sekz)) {
+        const int32_t v = z->limit[(napr == 1 || napr == 3) ? 1 : 0];
+        if (v >= 0) return v;
+    }
+    return topology_rules::speedLimit(w, sekz, napr);
+}
 
 // `Put_Po_Sekz`: from the first Data_Put record of the section that is a running track (use not 4),
 // its station (what = 1) or its track code (otherwise); 0 when the section is no station track.
 int Put_Po_Sekz(const DataFile& d, int sekz, int what);
 // The same through the track table.
-int Put_Po_Sekz(const LineState& w, int sekz, int what);
+inline int Put_Po_Sekz(const LineState& w, int sekz, int what)
+{
+    if (const auto* z = w.tracks.section(w, sekz); z && z->stationKnown) return what == 1 ? z->station : z->track;
+    return Put_Po_Sekz(w.data, sekz, what);
+}
 
 // The junction rules of the built-in line (line variant 1) decide the next section of `sekz` in
 // `napr`, whatever its switch words say: the eight tracks of station 7's second park towards the

@@ -157,12 +157,13 @@ bool askBusy(World& w, int t, const std::string& text, int box)
 
 enum class TrainStep { Next, EndOfStep };
 
-// Item 4 for one train: its reports, its readiness and the end of its stand.
-TrainStep officersOnTrain(World& w, uint32_t ident)
+// Item 4 for one train: its reports, its readiness and the end of its stand; `at` is where the
+// train stood in the list when the step began.
+TrainStep officersOnTrain(World& w, uint32_t ident, int at)
 {
-    TRec_Poezd* p = w.model.Poezd.findIdent(ident);
-    const int t = Put_Po_Sekz(w.data, p->sekz_gol, 1);
-    const int tr = Put_Po_Sekz(w.data, p->sekz_gol, 0);
+    TRec_Poezd* p = w.model.Poezd.findIdent(ident, at);
+    const int t = Put_Po_Sekz(w, p->sekz_gol, 1);
+    const int tr = Put_Po_Sekz(w, p->sekz_gol, 0);
     const bool busy = t != 0 && w.model.Stanz.GetItem(t).dsp_zanyat != 0;
     bool spoke = false;  // a question was answered No: this train goes on, the others wait a step
     if (p->dokl_taimer != 0 && !busy) {
@@ -300,16 +301,20 @@ void avtomDsp(World& w)
     for (const PutOut& o : kPutOuts) guardStep(w, [&] { putOut(w, o); });
 
     // The trains: the list may change under a box, so each is held by its identity.
-    std::vector<uint32_t> order;
+    struct Held {
+        uint32_t ident;
+        int at;
+    };
+    std::vector<Held> order;
     for (int i = 0; i < w.model.Poezd.Count(); ++i) {
         const TRec_Poezd& p = w.model.Poezd.GetItem(i);
         if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) && p.faza == w.clock.Vrem_Des)
-            order.push_back(p.ident);
+            order.push_back({p.ident, i});
     }
-    for (uint32_t ident : order) {
-        if (w.model.Poezd.findIdent(ident) == nullptr) continue;
+    for (const Held& h : order) {
+        if (w.model.Poezd.findIdent(h.ident, h.at) == nullptr) continue;
         TrainStep step = TrainStep::Next;
-        guardStep(w, [&] { step = officersOnTrain(w, ident); });
+        guardStep(w, [&] { step = officersOnTrain(w, h.ident, h.at); });
         if (step == TrainStep::EndOfStep) return;
     }
 }
