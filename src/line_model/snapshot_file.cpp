@@ -1,6 +1,7 @@
 #include "line_model/snapshot_file.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vorn {
 namespace {
@@ -130,15 +131,16 @@ constexpr size_t kAlign = 16;
 
 size_t padded(size_t pos) { return (pos + kAlign - 1) / kAlign * kAlign; }
 
+// Writes one record at `p` (which the caller has sized for it) and moves `p` past it.
 template <typename Rec>
-void putRecord(std::vector<uint8_t>& out, std::span<const SavedField<Rec>> fields, const Rec& r)
+void putRecord(uint8_t*& p, std::span<const SavedField<Rec>> fields, const Rec& r)
 {
     for (const auto& f : fields) {
         uint32_t v = 0;
         if (f.u8) v = r.*f.u8;
         else if (f.u16) v = r.*f.u16;
         else if (f.i32) v = static_cast<uint32_t>(r.*f.i32);
-        for (int i = f.width - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = f.width - 1; i >= 0; --i) *p++ = static_cast<uint8_t>(v >> (8 * i));
     }
 }
 
@@ -183,11 +185,13 @@ std::array<size_t, kBlocks> payloadSizes(const ListCounts& c, size_t routes, siz
             trains * size_t(recordSize(trainFields()))};
 }
 
-void putTag(std::vector<uint8_t>& out, int block)
+// The block's tag: its number right-aligned in 16 bytes, dashes before it.
+void putTag(uint8_t*& p, int block)
 {
-    const std::string n = std::to_string(block);
-    const std::string tag = std::string(kTag - n.size(), '-') + n;
-    out.insert(out.end(), tag.begin(), tag.end());
+    std::fill(p, p + kTag, uint8_t('-'));
+    if (block >= 10) p[kTag - 2] = uint8_t('0' + block / 10);
+    p[kTag - 1] = uint8_t('0' + block % 10);
+    p += kTag;
 }
 
 }  // namespace
@@ -231,44 +235,47 @@ std::vector<uint8_t> buildSnapshot(const Model& m, std::array<uint8_t, kSnapshot
     const auto sizes = payloadSizes(c, routes, trains, commands);
     size_t total = 0;
     for (size_t s : sizes) total = padded(total + kTag + s);
-    std::vector<uint8_t> out;
-    out.reserve(total);
-
+    // Sized whole first, the filler already in place; every block then writes its records in place.
+    std::vector<uint8_t> out(total, 0xFF);
+    uint8_t* const begin = out.data();
+    uint8_t* p = begin;
     auto block = [&](int n, auto&& payload) {
-        putTag(out, n);
+        putTag(p, n);
         payload();
-        out.resize(padded(out.size()), 0xFF);
+        p = begin + padded(size_t(p - begin));
     };
-    block(1, [&] { out.insert(out.end(), z.begin(), z.end()); });
+    block(1, [&] { p = std::copy(z.begin(), z.end(), p); });
     block(2, [&] {
-        for (const auto& r : m.Lamp.items()) putRecord(out, lampFields(), r);
+        for (const auto& r : m.Lamp.items()) putRecord(p, lampFields(), r);
     });
     block(3, [&] {
-        for (int i = m.Strel.first(); i < m.Strel.Count(); ++i) putRecord(out, switchFields(), m.Strel.items()[size_t(i)]);
+        for (int i = m.Strel.first(); i < m.Strel.Count(); ++i) putRecord(p, switchFields(), m.Strel.items()[size_t(i)]);
     });
     block(4, [&] {
-        for (const auto& s : m.Sekzii.items()) out.push_back(packSection(s));
+        for (const auto& s : m.Sekzii.items()) *p++ = packSection(s);
     });
     block(5, [&] {
-        for (int i = m.Pereg.first(); i < m.Pereg.Count(); ++i) putRecord(out, haulFields(), m.Pereg.items()[size_t(i)]);
+        for (int i = m.Pereg.first(); i < m.Pereg.Count(); ++i) putRecord(p, haulFields(), m.Pereg.items()[size_t(i)]);
     });
-    block(6, [&] { out.insert(out.end(), m.Mig_Sost.begin(), m.Mig_Sost.end()); });
+    block(6, [&] { p = std::copy(m.Mig_Sost.begin(), m.Mig_Sost.end(), p); });
     block(7, [&] {
-        for (size_t i = 0; i < commands; ++i) putRecord(out, commandFields(), m.Spis_Komand[i]);
+        for (size_t i = 0; i < commands; ++i) putRecord(p, commandFields(), m.Spis_Komand[i]);
     });
     block(8, [&] {
-        for (size_t i = 0; i < routes; ++i) putRecord(out, routeFields(), m.Spis_Marsh[i]);
+        for (size_t i = 0; i < routes; ++i) putRecord(p, routeFields(), m.Spis_Marsh[i]);
     });
     block(9, [&] {
-        for (int i = m.Stanz.first(); i < m.Stanz.Count(); ++i) putRecord(out, stationFields(), m.Stanz.items()[size_t(i)]);
+        for (int i = m.Stanz.first(); i < m.Stanz.Count(); ++i) putRecord(p, stationFields(), m.Stanz.items()[size_t(i)]);
     });
     block(10, [&] {
-        for (const auto& r : m.Zadan_DSP.items()) putRecord(out, throatFields(), r);
+        for (const auto& r : m.Zadan_DSP.items()) putRecord(p, throatFields(), r);
     });
-    block(11, [&] { out.insert(out.end(), m.Gorl_Put.begin(), m.Gorl_Put.end()); });
+    block(11, [&] { p = std::copy(m.Gorl_Put.begin(), m.Gorl_Put.end(), p); });
     block(12, [&] {
-        for (size_t i = 0; i < trains; ++i) putRecord(out, trainFields(), m.Poezd.GetItem(int(i)));
+        for (size_t i = 0; i < trains; ++i) putRecord(p, trainFields(), m.Poezd.GetItem(int(i)));
     });
+    // The sizes and the writes come from the same tables; a mismatch would be a fault of this file.
+    if (size_t(p - begin) != total) throw std::logic_error("snapshot layout: block sizes disagree");
     return out;
 }
 
