@@ -17,11 +17,7 @@ namespace vorn::graphs {
 namespace {
 
 using platform::Rgb;
-constexpr Rgb kSilver = platform::rgb(192, 192, 192);
-constexpr Rgb kWhite = platform::rgb(255, 255, 255);
-constexpr Rgb kGrey = platform::rgb(128, 128, 128);
-constexpr Rgb kBlack = platform::rgb(0, 0, 0);
-constexpr Rgb kRed = platform::rgb(255, 0, 0);
+using namespace sheet_colour;
 
 std::string twoDigits(int n)
 {

@@ -80,6 +80,15 @@ private:
 
 // The 16 colours a sheet is written with (the standard 16-colour table).
 const QList<QRgb>& sixteenColours();
+// The entries of that table the sheets are drawn in by name.
+namespace sheet_colour {
+constexpr platform::Rgb kBlack = platform::rgb(0, 0, 0);
+constexpr platform::Rgb kGrey = platform::rgb(128, 128, 128);
+constexpr platform::Rgb kSilver = platform::rgb(192, 192, 192);
+constexpr platform::Rgb kRed = platform::rgb(255, 0, 0);
+constexpr platform::Rgb kYellow = platform::rgb(255, 255, 0);
+constexpr platform::Rgb kWhite = platform::rgb(255, 255, 255);
+}  // namespace sheet_colour
 // An image in the 16 colours (each pixel the nearest entry), as the picture files hold it.
 QImage toSixteenColours(const QImage& rgb);
 

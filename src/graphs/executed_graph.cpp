@@ -17,8 +17,7 @@ namespace vorn::graphs {
 namespace {
 
 using platform::Rgb;
-constexpr Rgb kYellow = platform::rgb(255, 255, 0);
-constexpr Rgb kGrey = platform::rgb(128, 128, 128);
+using namespace sheet_colour;
 constexpr Rgb kCompanion = platform::fromTColor(0x000080);
 
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }

@@ -12,9 +12,7 @@ namespace vorn::graphs {
 namespace {
 
 using platform::Rgb;
-constexpr Rgb kSilver = platform::rgb(192, 192, 192);
-constexpr Rgb kGrey = platform::rgb(128, 128, 128);
-constexpr Rgb kBlack = platform::rgb(0, 0, 0);
+using namespace sheet_colour;
 
 std::string pad2(int n)
 {
