@@ -7,7 +7,6 @@
 #include "diagram/indication.h"
 #include "fixtures/hand_set_train.h"
 #include "graphs/graph_plotting.h"
-#include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
 #include "simulation/snapshot.h"
 #include "simulation/world.h"
@@ -39,33 +38,20 @@ World& loadDemoLine(World& w)
     if (!readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag) ||
         !buildModel(w.data, w.model, flag))
         throw std::runtime_error("the demo line does not load");
-    w.tracks.rebuild(w.data, w.model);
-    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
+    w.rebuildDerived();
     return w;
 }
 
 struct DemoTrains {
-    struct Start {
-        int sekz, napr, pereg;
-    };
     World w;
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard{boxes};
-    std::vector<Start> starts;
+    std::vector<test::HaulStart> starts;
 
     DemoTrains()
     {
         loadDemoLine(w);
-        // Every fourth block section of every haul, a haul's trains all in one direction.
-        const BlockView b(w.data, Block::Graph_Peregon);
-        int n = 0;
-        for (uint32_t r : b.recordsToEnd(12)) {
-            ++n;
-            const int first = b.at(r + 11), last = first + b.at(r + 10) - b.at(r + 9);
-            if (first == 0) continue;
-            const int napr = n % 2;
-            for (int s = first + 1; s + 1 <= last && int(starts.size()) < kTrains; s += 4) starts.push_back({s, napr, n});
-        }
+        starts = test::everyFourthBlockSection(w.data, kTrains);
         if (int(starts.size()) < kTrains) throw std::runtime_error("not enough block sections");
         place();
         // Full queues: trains due in ten to eleven hours, at the headway of each other.
@@ -82,13 +68,13 @@ struct DemoTrains {
             if (w.model.Poezd.GetItem(i).vid_dvij != 0) w.model.Poezd.remove(i);
         for (TRec_Sekzii& s : w.model.Sekzii.items()) s = TRec_Sekzii{};
         for (int i = 0; i < kTrains; ++i) {
-            const Start& st = starts[size_t(i)];
-            w.model.Pereg.GetItem(st.pereg).napr = static_cast<uint8_t>(st.napr);
-            test::addHandSetTrain(w.model.Poezd, {.direction = st.napr,
-                                                  .number = 2000 + 2 * i + st.napr,
-                                                  .section = st.sekz,
+            const test::HaulStart& st = starts[size_t(i)];
+            w.model.Pereg.GetItem(st.haul).napr = static_cast<uint8_t>(st.direction);
+            test::addHandSetTrain(w.model.Poezd, {.direction = st.direction,
+                                                  .number = 2000 + 2 * i + st.direction,
+                                                  .section = st.section,
                                                   .phase = i % 10});
-            Ustan_Sekz(w, st.sekz, 2 - st.napr);
+            Ustan_Sekz(w, st.section, 2 - st.direction);
         }
     }
     int moving() const

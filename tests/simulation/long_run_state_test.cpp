@@ -8,7 +8,6 @@
 #include "diagram/scheme_ops.h"
 #include "fixtures/hand_set_train.h"
 #include "fixtures/state_hash.h"
-#include "line_model/data_blocks.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
 
@@ -47,16 +46,7 @@ protected:
         relightLamps(w);
         // The clock and the blinking drawn as the main window draws them.
         w.setPort(&window);
-        // Every fourth block section of every haul, a haul's trains all in one direction.
-        const BlockView b(w.data, Block::Graph_Peregon);
-        int haul = 0;
-        for (uint32_t r : b.recordsToEnd(12)) {
-            ++haul;
-            const int first = b.at(r + 11), last = first + b.at(r + 10) - b.at(r + 9);
-            if (first == 0) continue;
-            for (int s = first + 1; s + 1 <= last && int(starts.size()) < kTrains; s += 4)
-                starts.push_back({s, haul % 2, haul});
-        }
+        starts = everyFourthBlockSection(w.data, kTrains);
         ASSERT_EQ(int(starts.size()), kTrains);
     }
     void TearDown() override { platform::setTickSource(nullptr); }
@@ -68,7 +58,7 @@ protected:
             if (w.model.Poezd.GetItem(i).vid_dvij != 0) w.model.Poezd.remove(i);
         for (int s = 0; s < w.model.Kol_Sekz; ++s) Ustan_Sekz(w, s, 0);
         for (int i = 0; i < kTrains; ++i) {
-            const Start& st = starts[size_t(i)];
+            const HaulStart& st = starts[size_t(i)];
             w.model.Pereg.GetItem(st.haul).napr = static_cast<uint8_t>(st.direction);
             addHandSetTrain(w.model.Poezd, {.direction = st.direction,
                                             .number = 2000 + 2 * i + st.direction,
@@ -78,9 +68,6 @@ protected:
         }
     }
 
-    struct Start {
-        int section, direction, haul;
-    };
     // The main window's part of the port: the clock's digits and colon, the blink phase.
     struct Window : Port {
         World& w;
@@ -93,7 +80,7 @@ protected:
     platform::ScopedMessageBoxes guard;
     World w;
     Window window{w};
-    std::vector<Start> starts;
+    std::vector<HaulStart> starts;
     uint32_t now = 1000;
 };
 
