@@ -121,8 +121,7 @@ protected:
         w.data = f.build();
         uint8_t flag = 0;
         ASSERT_TRUE(buildModel(w.data, w.model, flag)) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
-        w.tracks.rebuild(w.data, w.model);
-        w.diagram.Koord_Lamp.assign(size_t(w.model.Kol_Lamp), KoordLamp{});
+        w.rebuildDerived();
         for (int n = 1; n < w.model.Pereg.Count(); ++n) w.model.Pereg.GetItem(n).napr_zad = 2;
         for (int n = 1; n < w.model.Strel.Count(); ++n) w.model.Strel.GetItem(n).polog_zad = 2;
         ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;

@@ -414,8 +414,7 @@ TEST(KilometreChecks, SurgutDifferenceOfOneDecimetre)
     uint8_t flag = 0;
     ASSERT_TRUE(readDataFile(std::string(VORN_SOURCE_DIR) + "/data/Data.dat", w.data, flag));
     ASSERT_TRUE(buildModel(w.data, w.model, flag));
-    w.tracks.rebuild(w.data, w.model);
-    w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
+    w.rebuildDerived();
     int s = 0;
     for (int k = 1; k < w.model.Kol_Sekz && s == 0; ++k)
         if (Put_Po_Sekz(w.data, k, 1) == 12 && Put_Po_Sekz(w.data, k, 0) > 100) s = k;

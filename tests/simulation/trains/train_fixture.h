@@ -80,8 +80,7 @@ protected:
         w.data = std::move(d);
         uint8_t flag = 0;
         ASSERT_TRUE(buildModel(w.data, w.model, flag)) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
-        w.tracks.rebuild(w.data, w.model);
-        w.diagram.Koord_Lamp.assign(static_cast<size_t>(w.model.Kol_Lamp), {});
+        w.rebuildDerived();
         ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
     }
     TRec_Sekzii& sekz(int s) { return w.model.Sekzii.GetItem(s); }
