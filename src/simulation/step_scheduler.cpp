@@ -36,14 +36,13 @@ void stepSnapshot(World& w)
 {
     Clock& c = w.clock;
     if (c.Vrem_Des != 0) return;
-    Sohr_Modeli(w, false);
     ++c.Sek_Posle_Sohr;
     // Every change of the interval resets the count, so it meets the interval exactly; ">=" only
-    // keeps a count that somehow went past it from never saving again.
-    if (c.Sek_Posle_Sohr >= w.settings.Sohr_Kajd_Min * 60) {
-        Sohr_Modeli(w, true);
-        c.Sek_Posle_Sohr = 0;
-    }
+    // keeps a count that somehow went past it from never saving again. The second that reaches it
+    // builds the snapshot once and writes it to disk as well.
+    const bool toDisk = c.Sek_Posle_Sohr >= w.settings.Sohr_Kajd_Min * 60;
+    Sohr_Modeli(w, toDisk);
+    if (toDisk) c.Sek_Posle_Sohr = 0;
 }
 
 }  // namespace
