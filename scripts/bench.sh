@@ -18,13 +18,17 @@ if [[ "${1:-}" == "--cpu" ]]; then
     pid=$!
     sleep 10
     ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+    # The simulated minute of the last disk save (the hour and minute bytes of the snapshot's header),
+    # to show that the window ran at x500 (250 simulated minutes in 30 s).
+    minute() { od -A n -t u1 -j 18 -N 2 "$work/Save.sav" | awk '{print $1 * 60 + $2}'; }
     hz=$(getconf CLK_TCK)
-    a=$(ticks)
+    a=$(ticks) ma=$(minute)
     sleep 30
-    b=$(ticks)
+    b=$(ticks) mb=$(minute)
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    awk -v t=$((b - a)) -v hz="$hz" 'BEGIN { printf "CPU at x500 over 30 s: %.2f %% of one core\n", 100 * t / hz / 30 }'
+    awk -v t=$((b - a)) -v hz="$hz" -v m=$(((mb - ma + 1440) % 1440)) \
+        'BEGIN { printf "CPU at x500 over 30 s: %.2f %% of one core (%d simulated minutes)\n", 100 * t / hz / 30, m }'
     exit 0
 fi
 cmake --build "$root/build/bench" --target vorn_bench
