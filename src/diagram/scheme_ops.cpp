@@ -58,9 +58,8 @@ void drawClockColon(Diagram& g, bool lit)
     const platform::Rgb c = lit ? platform::tcolor::kAqua : platform::tcolor::kGrey;
     const uint8_t preferred = lit ? kPalAqua : kPalGrey;
     const uint8_t idx = preferred < g.clock.palette.size() && g.clock.palette[preferred] == c ? preferred : uint8_t(g.clock.nearestIndex(c));
-    g.clock.floodFill(36, 7, idx);
-    g.clock.floodFill(36, 15, idx);
-    g.touchClock(QRect(0, 0, g.clock.width(), g.clock.height()));
+    // Only the two dots are repainted: at top speed the colon changes a thousand times a second.
+    g.touchClock(g.clock.floodFill(36, 7, idx) | g.clock.floodFill(36, 15, idx));
 }
 
 void drawClockDigit(Diagram& g, int position, int digit) { g.touchClock(Ris_Cifra(g.clock, position, digit)); }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace vorn::graphs {
@@ -22,6 +24,9 @@ QFont qtFont(const FontSpec& f)
 }
 
 QColor qc(platform::Rgb c) { return QColor::fromRgb(c); }
+
+// Wide lines whose bounding box is larger than this are drawn directly, not kept as shapes.
+constexpr int64_t kMostShapeArea = 1 << 16;
 
 void setupAliased(QPainter& p)
 {
@@ -46,15 +51,53 @@ void Canvas::lineTo(int x, int y)
         });
         return;
     }
+    const int dx = x - from.x(), dy = y - from.y();
+    if (int64_t(std::abs(dx) + 1) * (std::abs(dy) + 1) <= kMostShapeArea) {
+        const std::vector<QPoint>& shape = lineShape({penWidth, penStyle == PenStyle::Dot ? 1 : 0, dx, dy});
+        for (const QPoint& d : shape) setPixel(from.x() + d.x(), from.y() + d.y(), penColour);
+        return;
+    }
     QPainter p(image_);
     setupAliased(p);
-    QPen pen(qc(penColour), penWidth, penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap,
-             Qt::RoundJoin);
-    p.setPen(pen);
-    if (from == penPos)
-        p.drawPoint(from);
-    else
-        p.drawLine(from, penPos);
+    p.setPen(QPen(qc(penColour), penWidth, penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    p.drawLine(from, penPos);
+}
+
+size_t Canvas::LineShapeHash::operator()(const LineShapeKey& k) const
+{
+    return std::hash<uint64_t>()((uint64_t(uint32_t(k.dx)) << 32 | uint32_t(k.dy)) ^ (uint64_t(k.width) << 20) ^
+                                 uint64_t(k.dot) << 40);
+}
+
+const std::vector<QPoint>& Canvas::lineShape(const LineShapeKey& key)
+{
+    if (auto it = lineShapes_.find(key); it != lineShapes_.end()) return it->second;
+    // A bounded cache: the threads of moving trains give many extents, each drawn seldom.
+    if (lineShapes_.size() >= 4096) lineShapes_.clear();
+    // The line drawn aliased in white on black with room for its caps all round; the white pixels
+    // are its shape. Integer positions draw the same pixels wherever the line lies.
+    const int margin = key.width + 2;
+    const QPoint start(margin + std::max(0, -key.dx), margin + std::max(0, -key.dy));
+    QImage scratch(std::abs(key.dx) + 2 * margin + 1, std::abs(key.dy) + 2 * margin + 1, QImage::Format_RGB32);
+    scratch.fill(Qt::black);
+    {
+        QPainter p(&scratch);
+        setupAliased(p);
+        p.setPen(QPen(Qt::white, key.width, key.dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPoint end = start + QPoint(key.dx, key.dy);
+        if (end == start)
+            p.drawPoint(start);
+        else
+            p.drawLine(start, end);
+    }
+    std::vector<QPoint> shape;
+    for (int yy = 0; yy < scratch.height(); ++yy) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(yy));
+        for (int xx = 0; xx < scratch.width(); ++xx)
+            if ((row[xx] & 0xFFFFFFu) != 0) shape.push_back(QPoint(xx, yy) - start);
+    }
+    return lineShapes_.emplace(key, std::move(shape)).first->second;
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2)

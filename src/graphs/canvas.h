@@ -12,6 +12,8 @@
 #include <QPoint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vorn::graphs {
 
@@ -74,8 +76,20 @@ private:
         QFontMetrics metrics;
     };
     const QtFont& qtFont() const;
+    // The pixels a wide line covers, relative to its start, by pen width, style and the line's
+    // extent: the raster engine's own drawing of that line once, reused wherever the same line is
+    // drawn again (a standing train's thread is the same short line every simulated second).
+    struct LineShapeKey {
+        int width, dot, dx, dy;
+        bool operator==(const LineShapeKey&) const = default;
+    };
+    struct LineShapeHash {
+        size_t operator()(const LineShapeKey& k) const;
+    };
+    const std::vector<QPoint>& lineShape(const LineShapeKey& key);
     QImage* image_;
     mutable std::unique_ptr<QtFont> cache_;
+    std::unordered_map<LineShapeKey, std::vector<QPoint>, LineShapeHash> lineShapes_;
 };
 
 // The 16 colours a sheet is written with (the standard 16-colour table).

@@ -5,11 +5,6 @@
 #include "simulation/world.h"
 #include "platform/atomic_file.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
-#include <cstring>
-
 namespace vorn::graphs {
 namespace {
 
@@ -22,12 +17,8 @@ uint32_t le32(const std::string& b, size_t at)
 
 bool writeBmp(const QImage& image, const std::string& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "BMP");
-    if (!writer.write(image)) return false;
-    return platform::writeFileAtomically(path, std::string_view(bytes.constData(), size_t(bytes.size())));
+    const std::string bytes = bmpFileBytes(image);
+    return !bytes.empty() && platform::writeFileAtomically(path, bytes);
 }
 
 }  // namespace
@@ -49,9 +40,10 @@ bool loadPicture(const std::string& path, int width, int height, int bitsPerPixe
     return true;
 }
 
-bool GraphSheets::writeExecutedSheet(const std::string& p) const
+bool GraphSheets::writeExecutedSheet(const std::string& p)
 {
-    return !Image_GID.isNull() && writeBmp(toSixteenColours(Image_GID), p);
+    const std::string* bytes = executedFile_.fileBytes(Image_GID);
+    return bytes && platform::writeFileAtomically(p, *bytes);
 }
 
 bool GraphSheets::writeOverlay(const std::string& p) const

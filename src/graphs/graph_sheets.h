@@ -4,6 +4,7 @@
 // whether a window shows the picture or not; the windows only show it and scroll it.
 #include "graphs/canvas.h"
 #include "graphs/sheet_layout.h"
+#include "graphs/sixteen_colour_bmp.h"
 
 #include <QImage>
 #include <QPoint>
@@ -100,7 +101,8 @@ public:
     int speedBands() const;
 
     // --- files, each written atomically in 16 colours (the overlay in two)
-    bool writeExecutedSheet(const std::string& path) const;
+    // The executed-movement sheet converts only what changed since its last write.
+    bool writeExecutedSheet(const std::string& path);
     bool writeOverlay(const std::string& path) const;
     bool writeNormativeSheet(const std::string& path) const;
     bool writeSpeedSheet(const std::string& path);
@@ -132,6 +134,7 @@ private:
 
     World& w_;
     std::map<int, TRec_Poezd> statusLines_;  // band -> the train as its last status line showed it
+    SixteenColourBmp executedFile_;          // "GID.bmp" as last written
 };
 
 // `Nadpis_Vdol_Linii`: text turned along the segment (x1, y1) → (x2, y2), in the canvas's font colour

@@ -69,10 +69,11 @@ void IndexedImage::drawLine(int x0, int y0, int x1, int y1, uint8_t index)
 
 void IndexedImage::replaceIndex(uint8_t from, uint8_t to) { std::replace(px_.begin(), px_.end(), from, to); }
 
-void IndexedImage::floodFill(int x, int y, uint8_t index)
+QRect IndexedImage::floodFill(int x, int y, uint8_t index)
 {
     const int old = pixel(x, y);
-    if (old < 0 || old == index) return;
+    if (old < 0 || old == index) return {};
+    QRect filled;
     // Scan-line fill with an explicit stack.
     std::vector<std::pair<int, int>> stack{{x, y}};
     while (!stack.empty()) {
@@ -83,6 +84,7 @@ void IndexedImage::floodFill(int x, int y, uint8_t index)
         while (l > 0 && pixel(l - 1, sy) == old) --l;
         while (r + 1 < w_ && pixel(r + 1, sy) == old) ++r;
         for (int xx = l; xx <= r; ++xx) px_[size_t(sy) * w_ + xx] = index;
+        filled |= QRect(l, sy, r - l + 1, 1);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h_) continue;
             bool inRun = false;
@@ -93,6 +95,7 @@ void IndexedImage::floodFill(int x, int y, uint8_t index)
             }
         }
     }
+    return filled;
 }
 
 int IndexedImage::nearestIndex(Rgb colour) const

@@ -5,6 +5,8 @@
 // from the data can never write outside it.
 #include "platform/tcolor.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,7 +49,8 @@ public:
     // Every pixel of index `from` becomes `to`.
     void replaceIndex(uint8_t from, uint8_t to);
     // Fills the 4-connected area of the index found at (x, y) with `index`; nothing outside the image.
-    void floodFill(int x, int y, uint8_t index);
+    // Returns the bounding rectangle of the pixels it changed (empty when none).
+    QRect floodFill(int x, int y, uint8_t index);
 
     // The palette index of `colour`: the first exact match, or the nearest entry.
     int nearestIndex(Rgb colour) const;

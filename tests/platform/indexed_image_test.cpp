@@ -108,11 +108,11 @@ TEST(IndexedImage, FloodFillTakesTheFourConnectedAreaOfOneIndex)
         "33300",
         "00033",
     });
-    img.floodFill(0, 0, 15);
+    EXPECT_EQ(img.floodFill(0, 0, 15), QRect(0, 0, 3, 3));
     // The diagonal neighbour at (3,0)-(4,1) is not reached; (3,3) is separate.
     EXPECT_EQ(rowsOf(img), (std::vector<std::string>{"FF030", "F0033", "FFF00", "00033"}));
-    img.floodFill(-1, 0, 1);  // outside: nothing
-    img.floodFill(0, 0, 15);  // same index: nothing
+    EXPECT_TRUE(img.floodFill(-1, 0, 1).isEmpty());  // outside: nothing
+    EXPECT_TRUE(img.floodFill(0, 0, 15).isEmpty());  // same index: nothing
     EXPECT_EQ(rowsOf(img)[0], "FF030");
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -47,39 +48,57 @@ void note(const std::string& line)
     std::ofstream(childLog, std::ios::app) << line << std::endl;
 }
 
-// In a child run: every 20 ms the open windows are looked at as a user would.
+// In a child run the open windows are looked at as a user would whenever a window appears (and
+// once a second besides), so the driver itself wakes the program no more than a user would.
+void lookAtWindows()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        // A duty officer's call is answered; it dropped the speed to real time.
+        note("box " + box->windowTitle().toStdString() + ": " + box->text().toStdString());
+        QAbstractButton* answer = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+        if (answer) answer->click();
+        else box->accept();
+        fast = false;
+        QTimer::singleShot(20, qApp, lookAtWindows);
+        return;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        note(std::string("dialog ") + dialog->metaObject()->className());
+        dialog->reject();  // Esc: the date as it stands
+        QTimer::singleShot(20, qApp, lookAtWindows);
+        return;
+    }
+    if (fast) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("vorn::MainWindow") || !w->isVisible()) continue;
+        auto* plus = w->findChild<QAction*>("ActionPlus");
+        if (!plus) continue;
+        for (int i = 0; i < 499; ++i) plus->trigger();
+        fast = true;
+        note("running");
+    }
+}
+
+class WindowWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            QTimer::singleShot(0, qApp, lookAtWindows);
+        return false;
+    }
+};
+
 void installDriver()
 {
     if (!childMode) return;
     note("start");
+    qApp->installEventFilter(new WindowWatcher(qApp));
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            // A duty officer's call is answered; it dropped the speed to real time.
-            note("box " + box->windowTitle().toStdString() + ": " + box->text().toStdString());
-            QAbstractButton* answer = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
-            if (answer) answer->click();
-            else box->accept();
-            fast = false;
-            return;
-        }
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            note(std::string("dialog ") + dialog->metaObject()->className());
-            dialog->reject();  // Esc: the date as it stands
-            return;
-        }
-        if (fast) return;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->inherits("vorn::MainWindow") || !w->isVisible()) continue;
-            auto* plus = w->findChild<QAction*>("ActionPlus");
-            if (!plus) continue;
-            for (int i = 0; i < 499; ++i) plus->trigger();
-            fast = true;
-            note("running");
-        }
-    });
-    timer->start(20);
+    QObject::connect(timer, &QTimer::timeout, lookAtWindows);
+    timer->start(1000);
 }
 Q_COREAPP_STARTUP_FUNCTION(installDriver)
 

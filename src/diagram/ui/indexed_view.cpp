@@ -26,8 +26,17 @@ void IndexedView::refreshAll()
         update();
         return;
     }
-    shown_ = image_->toQImage();
-    setFixedSize(shown_.size());
+    if (shown_.size() == QSize(image_->width(), image_->height()) && shown_.format() == QImage::Format_Indexed8) {
+        // Same size: the pixels and the palette are copied into the kept image (the clock is refreshed
+        // whole twice a simulated second, which at top speed is a thousand times a real second).
+        const QList<QRgb> table(image_->palette.begin(), image_->palette.end());
+        if (shown_.colorTable() != table) shown_.setColorTable(table);
+        for (int y = 0; y < image_->height(); ++y)
+            std::copy(image_->row(y), image_->row(y) + image_->width(), shown_.scanLine(y));
+    } else {
+        shown_ = image_->toQImage();
+        setFixedSize(shown_.size());
+    }
     update();
 }
 

@@ -56,6 +56,12 @@ TEST_F(DiagramUi, ViewRefreshesOnlyTheRectangleItIsTold)
     view.refresh(QRect(0, 0, 20, 10));
     EXPECT_EQ(view.shown().pixelIndex(15, 8), kPalRed);
     EXPECT_EQ(view.shown().pixel(3, 3), platform::rgb(1, 2, 3));
+    // Another image of another size: the view takes its size.
+    platform::IndexedImage wider(30, 12, 16, kPalRed);
+    wider.palette = img.palette;
+    view.setImage(&wider);
+    EXPECT_EQ(view.size(), QSize(30, 12));
+    EXPECT_EQ(view.shown().pixelIndex(29, 11), kPalRed);
 }
 
 TEST_F(DiagramUi, MenuItemsAreHiddenUntilShownAndTheCornerHoldsMinimiseAndClose)

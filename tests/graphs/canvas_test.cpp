@@ -1,0 +1,90 @@
+// The canvas draws a wide line from its kept shape exactly as the raster engine draws that line in
+// place: every extent, pen width and style, anywhere on the image, at its edges and beyond them.
+#include "graphs/canvas.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn::graphs {
+namespace {
+
+// A background with every pixel known, so a pixel painted over or left out shows.
+QImage patterned(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, (x * 7 + y * 13) % 3 == 0 ? 0xFFC0C0C0u : 0xFFFFFFFFu);
+    return img;
+}
+
+// The same line drawn straight by the raster engine, as the canvas draws the largest lines.
+void drawDirect(QImage& img, QPoint from, QPoint to, int width, bool dot, QRgb colour)
+{
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor::fromRgb(colour), width, dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (from == to)
+        p.drawPoint(from);
+    else
+        p.drawLine(from, to);
+}
+
+TEST(CanvasLines, WideLinesMatchTheRasterEngineEverywhere)
+{
+    struct Extent {
+        int dx, dy;
+    };
+    const Extent extents[] = {{0, 0},  {1, 0},   {-1, 0}, {0, 1},   {0, -1},   {5, 0},   {-5, 0},  {0, 7},
+                              {1, 1},  {-1, -1}, {3, 1},  {1, 3},   {-7, 2},   {2, -9},  {30, 0},  {-30, 0},
+                              {30, 1}, {30, -1}, {29, 12}, {-11, 40}, {60, 60}, {100, 3}, {-3, -100}};
+    const QPoint starts[] = {{60, 50}, {0, 0}, {1, 1}, {119, 99}, {118, 50}, {60, 0}, {-2, 40}, {60, 101}, {-40, -30}};
+    const QRgb colour = 0xFFFF0000u;
+    for (int width : {2, 3}) {
+        for (bool dot : {false, true}) {
+            QImage mine = patterned(120, 100), direct = mine;
+            Canvas c(&mine);
+            c.penWidth = width;
+            c.penStyle = dot ? PenStyle::Dot : PenStyle::Solid;
+            c.penColour = colour;
+            for (const QPoint& s : starts) {
+                for (const Extent& e : extents) {
+                    const QPoint to = s + QPoint(e.dx, e.dy);
+                    c.moveTo(s.x(), s.y());
+                    c.lineTo(to.x(), to.y());
+                    EXPECT_EQ(c.penPos, to);
+                    drawDirect(direct, s, to, width, dot, colour);
+                    const std::string what = "width " + std::to_string(width) + (dot ? " dot" : " solid") + " from " +
+                                             std::to_string(s.x()) + "," + std::to_string(s.y()) + " by " +
+                                             std::to_string(e.dx) + "," + std::to_string(e.dy);
+                    ASSERT_EQ(mine, direct) << what;
+                }
+            }
+        }
+    }
+}
+
+TEST(CanvasLines, TheSameLineAgainPaintsOverWhatWasDrawnSince)
+{
+    QImage img = patterned(40, 20);
+    Canvas c(&img);
+    c.penWidth = 2;
+    c.penColour = 0xFFFF0000u;
+    c.moveTo(10, 10);
+    c.lineTo(10, 10);
+    const QImage first = img;
+    c.penColour = 0xFF0000FFu;  // another train's thread across the point
+    c.moveTo(5, 10);
+    c.lineTo(15, 10);
+    c.penColour = 0xFFFF0000u;
+    c.moveTo(10, 10);
+    c.lineTo(10, 10);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            EXPECT_TRUE(first.pixel(x, y) != 0xFFFF0000u || img.pixel(x, y) == 0xFFFF0000u) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace vorn::graphs
