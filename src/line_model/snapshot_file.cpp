@@ -1,7 +1,10 @@
 #include "line_model/snapshot_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -129,19 +132,59 @@ constexpr int kBlocks = 12;
 constexpr size_t kTag = 16;
 constexpr size_t kAlign = 16;
 
-size_t padded(size_t pos) { return (pos + kAlign - 1) / kAlign * kAlign; }
+constexpr size_t padded(size_t pos) { return (pos + kAlign - 1) / kAlign * kAlign; }
 
-// Writes one record at `p` (which the caller has sized for it) and moves `p` past it.
-template <typename Rec>
-void putRecord(uint8_t*& p, std::span<const SavedField<Rec>> fields, const Rec& r)
+// The offset of field `i` within a record of `Table`, and the record's size.
+template <const auto& Table>
+constexpr size_t fieldOffset(size_t i)
 {
-    for (const auto& f : fields) {
-        uint32_t v = 0;
-        if (f.u8) v = r.*f.u8;
-        else if (f.u16) v = r.*f.u16;
-        else if (f.i32) v = static_cast<uint32_t>(r.*f.i32);
-        for (int i = f.width - 1; i >= 0; --i) *p++ = static_cast<uint8_t>(v >> (8 * i));
-    }
+    size_t n = 0;
+    for (size_t k = 0; k < i; ++k) n += size_t(Table[k].width);
+    return n;
+}
+template <const auto& Table>
+constexpr size_t kRecordBytes = fieldOffset<Table>(std::size(Table));
+
+// `W` bytes of `v`, big-endian.
+template <int W>
+inline void putBigEndian(uint8_t* p, uint32_t v)
+{
+    static_assert(W >= 1 && W <= 4, "a saved number is at most four bytes");
+    [&]<size_t... B>(std::index_sequence<B...>) {
+        ((p[B] = static_cast<uint8_t>(v >> (8 * (W - 1 - int(B))))), ...);
+    }(std::make_index_sequence<size_t(W)>{});
+}
+
+// One field of a record of `Table` at its offset in the record at `p`. The table is a template
+// argument, so which member a field holds and where it goes are known when this is compiled: every
+// record is written as a fixed sequence of stores.
+template <const auto& Table, size_t I, typename Rec>
+inline void putField(uint8_t* p, const Rec& r)
+{
+    constexpr SavedField<Rec> f = Table[I];
+    constexpr size_t at = fieldOffset<Table>(I);
+    if constexpr (f.u8 != nullptr) putBigEndian<f.width>(p + at, r.*f.u8);
+    else if constexpr (f.u16 != nullptr) putBigEndian<f.width>(p + at, r.*f.u16);
+    else if constexpr (f.i32 != nullptr) putBigEndian<f.width>(p + at, static_cast<uint32_t>(r.*f.i32));
+    else std::memset(p + at, 0, size_t(f.width));
+}
+
+// Writes one record at `p` (which the caller has sized for it) and gives the end of it.
+template <const auto& Table, typename Rec>
+inline uint8_t* putRecord(uint8_t* p, const Rec& r)
+{
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (putField<Table, I>(p, r), ...);
+    }(std::make_index_sequence<std::size(Table)>{});
+    return p + kRecordBytes<Table>;
+}
+
+// The records one after the other from `p`; gives the end of the last.
+template <const auto& Table, typename Rec>
+uint8_t* putRecords(uint8_t* p, std::span<const Rec> records)
+{
+    for (const Rec& r : records) p = putRecord<Table>(p, r);
+    return p;
 }
 
 template <typename Rec>
@@ -157,41 +200,62 @@ void getRecord(const uint8_t* p, std::span<const SavedField<Rec>> fields, Rec& r
     }
 }
 
+// The saved records of a list: those after its unused item 0, none while the list is empty.
+template <typename T>
+std::span<const T> savedRecords(const ModelList<T>& list)
+{
+    const std::vector<T>& items = list.items();
+    return std::span(items).subspan(std::min(items.size(), size_t(list.first())));
+}
+
 // The counts of the lists the data file gives.
 struct ListCounts {
     size_t lamps, switches, sections, hauls, mig, stations, throats;
 };
 ListCounts countsOf(const Model& m)
 {
-    return {size_t(m.Lamp.Count()),        size_t(m.Strel.Count() - m.Strel.first()), size_t(m.Sekzii.Count()),
-            size_t(m.Pereg.Count() - m.Pereg.first()), m.Mig_Sost.size(), size_t(m.Stanz.Count() - m.Stanz.first()),
-            size_t(m.Zadan_DSP.Count())};
+    return {savedRecords(m.Lamp).size(),  savedRecords(m.Strel).size(), savedRecords(m.Sekzii).size(),
+            savedRecords(m.Pereg).size(), m.Mig_Sost.size(),            savedRecords(m.Stanz).size(),
+            savedRecords(m.Zadan_DSP).size()};
 }
 
 // The payload sizes of the twelve blocks for the list counts and the header's counts.
 std::array<size_t, kBlocks> payloadSizes(const ListCounts& c, size_t routes, size_t trains, size_t commands)
 {
     return {kSnapshotHeaderSize,
-            c.lamps * size_t(recordSize(lampFields())),
-            c.switches * size_t(recordSize(switchFields())),
+            c.lamps * kRecordBytes<kLamp>,
+            c.switches * kRecordBytes<kSwitch>,
             c.sections,
-            c.hauls * size_t(recordSize(haulFields())),
+            c.hauls * kRecordBytes<kHaul>,
             c.mig,
-            commands * size_t(recordSize(commandFields())),
-            routes * size_t(recordSize(routeFields())),
-            c.stations * size_t(recordSize(stationFields())),
-            c.throats * size_t(recordSize(throatFields())),
+            commands * kRecordBytes<kCommand>,
+            routes * kRecordBytes<kRoute>,
+            c.stations * kRecordBytes<kStation>,
+            c.throats * kRecordBytes<kThroat>,
             kGorlPut,
-            trains * size_t(recordSize(trainFields()))};
+            trains * kRecordBytes<kTrain>};
 }
 
 // The block's tag: its number right-aligned in 16 bytes, dashes before it.
-void putTag(uint8_t*& p, int block)
+constexpr std::array<uint8_t, kTag> tagOf(int block)
 {
-    std::fill(p, p + kTag, uint8_t('-'));
-    if (block >= 10) p[kTag - 2] = uint8_t('0' + block / 10);
-    p[kTag - 1] = uint8_t('0' + block % 10);
-    p += kTag;
+    std::array<uint8_t, kTag> t{};
+    for (auto& b : t) b = uint8_t('-');
+    if (block >= 10) t[kTag - 2] = uint8_t('0' + block / 10);
+    t[kTag - 1] = uint8_t('0' + block % 10);
+    return t;
+}
+constexpr auto kTags = [] {
+    std::array<std::array<uint8_t, kTag>, kBlocks> t{};
+    for (int b = 0; b < kBlocks; ++b) t[size_t(b)] = tagOf(b + 1);
+    return t;
+}();
+
+// The section byte, inlined into the block's loop.
+constexpr uint8_t sectionByte(const TRec_Sekzii& s)
+{
+    return static_cast<uint8_t>((s.sost & 3) | (s.napr == 1 ? 4 : 0) | (s.manevr == 1 ? 8 : 0) |
+                                (s.zanyata == 1 ? 16 : 0));
 }
 
 }  // namespace
@@ -205,11 +269,7 @@ std::span<const SavedField<TRec_Stanzii>> stationFields() { return kStation; }
 std::span<const SavedField<TRec_Zadan_DSP>> throatFields() { return kThroat; }
 std::span<const SavedField<TRec_Poezd>> trainFields() { return kTrain; }
 
-uint8_t packSection(const TRec_Sekzii& s)
-{
-    return static_cast<uint8_t>((s.sost & 3) | (s.napr == 1 ? 4 : 0) | (s.manevr == 1 ? 8 : 0) |
-                                (s.zanyata == 1 ? 16 : 0));
-}
+uint8_t packSection(const TRec_Sekzii& s) { return sectionByte(s); }
 
 TRec_Sekzii unpackSection(uint8_t b)
 {
@@ -221,7 +281,7 @@ TRec_Sekzii unpackSection(uint8_t b)
     return s;
 }
 
-std::vector<uint8_t> buildSnapshot(const Model& m, std::array<uint8_t, kSnapshotHeaderSize> z)
+void buildSnapshot(const Model& m, std::array<uint8_t, kSnapshotHeaderSize> z, std::vector<uint8_t>& out)
 {
     // The counts travel in single bytes: never more records than the loader takes back.
     const size_t routes = std::min<size_t>(m.Spis_Marsh.size(), kMaxSavedRecords);
@@ -231,51 +291,45 @@ std::vector<uint8_t> buildSnapshot(const Model& m, std::array<uint8_t, kSnapshot
     z[header::kKolPoezd] = static_cast<uint8_t>(trains);
     z[header::kKolKomand] = static_cast<uint8_t>(commands);
 
-    const ListCounts c = countsOf(m);
-    const auto sizes = payloadSizes(c, routes, trains, commands);
+    const auto sizes = payloadSizes(countsOf(m), routes, trains, commands);
     size_t total = 0;
     for (size_t s : sizes) total = padded(total + kTag + s);
-    // Sized whole first, the filler already in place; every block then writes its records in place.
-    std::vector<uint8_t> out(total, 0xFF);
+    // Every byte is written below, so a buffer kept from an earlier snapshot is reused as it stands.
+    out.resize(total);
     uint8_t* const begin = out.data();
     uint8_t* p = begin;
     auto block = [&](int n, auto&& payload) {
-        putTag(p, n);
+        p = std::copy(kTags[size_t(n - 1)].begin(), kTags[size_t(n - 1)].end(), p);
+        uint8_t* const end = p + sizes[size_t(n - 1)];
         payload();
-        p = begin + padded(size_t(p - begin));
+        // The sizes and the writes come from the same tables; a mismatch would be a fault of this file.
+        if (p != end) throw std::logic_error("snapshot layout: block sizes disagree");
+        uint8_t* const next = begin + padded(size_t(p - begin));
+        std::fill(p, next, uint8_t(0xFF));
+        p = next;
     };
     block(1, [&] { p = std::copy(z.begin(), z.end(), p); });
-    block(2, [&] {
-        for (const auto& r : m.Lamp.items()) putRecord(p, lampFields(), r);
-    });
-    block(3, [&] {
-        for (int i = m.Strel.first(); i < m.Strel.Count(); ++i) putRecord(p, switchFields(), m.Strel.items()[size_t(i)]);
-    });
+    block(2, [&] { p = putRecords<kLamp>(p, savedRecords(m.Lamp)); });
+    block(3, [&] { p = putRecords<kSwitch>(p, savedRecords(m.Strel)); });
     block(4, [&] {
-        for (const auto& s : m.Sekzii.items()) *p++ = packSection(s);
+        for (const auto& s : savedRecords(m.Sekzii)) *p++ = sectionByte(s);
     });
-    block(5, [&] {
-        for (int i = m.Pereg.first(); i < m.Pereg.Count(); ++i) putRecord(p, haulFields(), m.Pereg.items()[size_t(i)]);
-    });
+    block(5, [&] { p = putRecords<kHaul>(p, savedRecords(m.Pereg)); });
     block(6, [&] { p = std::copy(m.Mig_Sost.begin(), m.Mig_Sost.end(), p); });
-    block(7, [&] {
-        for (size_t i = 0; i < commands; ++i) putRecord(p, commandFields(), m.Spis_Komand[i]);
-    });
-    block(8, [&] {
-        for (size_t i = 0; i < routes; ++i) putRecord(p, routeFields(), m.Spis_Marsh[i]);
-    });
-    block(9, [&] {
-        for (int i = m.Stanz.first(); i < m.Stanz.Count(); ++i) putRecord(p, stationFields(), m.Stanz.items()[size_t(i)]);
-    });
-    block(10, [&] {
-        for (const auto& r : m.Zadan_DSP.items()) putRecord(p, throatFields(), r);
-    });
+    block(7, [&] { p = putRecords<kCommand>(p, std::span(m.Spis_Komand).first(commands)); });
+    block(8, [&] { p = putRecords<kRoute>(p, std::span(m.Spis_Marsh).first(routes)); });
+    block(9, [&] { p = putRecords<kStation>(p, savedRecords(m.Stanz)); });
+    block(10, [&] { p = putRecords<kThroat>(p, savedRecords(m.Zadan_DSP)); });
     block(11, [&] { p = std::copy(m.Gorl_Put.begin(), m.Gorl_Put.end(), p); });
     block(12, [&] {
-        for (size_t i = 0; i < trains; ++i) putRecord(p, trainFields(), m.Poezd.GetItem(int(i)));
+        for (size_t i = 0; i < trains; ++i) p = putRecord<kTrain>(p, m.Poezd.GetItem(int(i)));
     });
-    // The sizes and the writes come from the same tables; a mismatch would be a fault of this file.
-    if (size_t(p - begin) != total) throw std::logic_error("snapshot layout: block sizes disagree");
+}
+
+std::vector<uint8_t> buildSnapshot(const Model& m, std::array<uint8_t, kSnapshotHeaderSize> z)
+{
+    std::vector<uint8_t> out;
+    buildSnapshot(m, z, out);
     return out;
 }
 

@@ -67,6 +67,9 @@ TRec_Sekzii unpackSection(uint8_t b);
 // The snapshot of `m` with the header `zagolovok` (its counts are set here from the lists, each at
 // most kMaxSavedRecords). The trains go in the order of `Poezd`.
 std::vector<uint8_t> buildSnapshot(const Model& m, std::array<uint8_t, kSnapshotHeaderSize> zagolovok);
+// The same written into `out`, resized to the snapshot and overwritten whole: a buffer kept from
+// the snapshot before is reused without a new allocation while the counts stay the same.
+void buildSnapshot(const Model& m, std::array<uint8_t, kSnapshotHeaderSize> zagolovok, std::vector<uint8_t>& out);
 
 // A snapshot read and checked, not yet applied.
 struct StagedSnapshot {

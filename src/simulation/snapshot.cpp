@@ -62,8 +62,8 @@ void Sohr_Modeli(World& w, bool toDisk)
     fillZagolovok(w);
     for (size_t q = 0; q < w.model.Ocheredi.size(); ++q) Pronumerovat(w.model.Ocheredi[q], static_cast<int>(q));
     // Built aside and swapped in whole: a crash inside the rebuild still finds the last whole second.
-    std::vector<uint8_t> fresh = buildSnapshot(w.model, w.model.Zagolovok_Sohr);
-    w.snapshot.Potok_Sohr.swap(fresh);
+    buildSnapshot(w.model, w.model.Zagolovok_Sohr, w.snapshot.rebuildBuffer);
+    w.snapshot.Potok_Sohr.swap(w.snapshot.rebuildBuffer);
     if (toDisk && w.Sohr_Vkl == 1) saveSnapshotToDisk(w);
 }
 

@@ -11,6 +11,9 @@ struct SnapshotStore {
     // The working folder of "Save.sav" and its copies; empty (a headless run, a test) writes nothing.
     std::string dir;
     std::vector<uint8_t> Potok_Sohr;  // the latest snapshot, swapped in whole
+    // The buffer the next rebuild is written into (the second before the latest, once swapped out),
+    // kept so that a rebuild allocates nothing while the counts stay the same.
+    std::vector<uint8_t> rebuildBuffer;
     bool loaded = false;              // the run was resumed from "Save.sav" at start-up
 };
 

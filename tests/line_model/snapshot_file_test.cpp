@@ -298,5 +298,37 @@ TEST(SnapshotFormat, CountsBeyondOneByteAreCutToWhatTheLoaderTakes)
     EXPECT_EQ(staged.trains.size(), 255u);
 }
 
+// The rebuild in memory writes into the buffer of a snapshot before it: whatever that buffer held and
+// however the counts have changed since, the bytes are those of a snapshot built afresh. The model
+// without any lists is among them.
+TEST(SnapshotFormat, AReusedBufferHoldsTheBytesOfAFreshBuild)
+{
+    struct Step { int trains, commands, routes; bool lists; };
+    const Step steps[] = {{2, 1, 1, true}, {5, 3, 2, true}, {0, 0, 0, true},
+                          {0, 0, 0, false}, {3, 2, 0, true}, {1, 0, 3, true}};
+    std::vector<uint8_t> kept(2048, 0x5A);  // stale bytes everywhere
+    std::mt19937 rng(11);
+    for (const Step& c : steps) {
+        SCOPED_TRACE(std::to_string(c.trains) + " trains, " + std::to_string(c.commands) + " commands, " +
+                     std::to_string(c.routes) + " routes" + (c.lists ? "" : ", no lists"));
+        LineState s = c.lists ? smallModel() : LineState{};
+        Model& m = s.model;
+        for (auto& l : m.Lamp.items()) l.sost = static_cast<uint8_t>(rng() % 4);
+        for (auto& x : m.Sekzii.items()) x = {static_cast<uint8_t>(rng() % 3), 1, 0, 1};
+        for (int t = 0; t < c.trains; ++t) {
+            TRec_Poezd& p = m.Poezd.add();
+            for (const auto& f : trainFields()) {
+                if (f.u8) p.*f.u8 = static_cast<uint8_t>(rng());
+                if (f.u16) p.*f.u16 = static_cast<uint16_t>(rng());
+                if (f.i32) p.*f.i32 = static_cast<int32_t>(rng());
+            }
+        }
+        m.Spis_Komand.assign(size_t(c.commands), {1, 11, 21, 2, 2, 6});
+        m.Spis_Marsh.assign(size_t(c.routes), {2, 31, 41, 3});
+        buildSnapshot(m, headerWithFormat(), kept);
+        EXPECT_EQ(kept, buildSnapshot(m, headerWithFormat()));
+    }
+}
+
 }  // namespace
 }  // namespace vorn

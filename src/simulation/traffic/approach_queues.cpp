@@ -239,8 +239,8 @@ int Kol_V_Zatore(const TOchered_Form& q)
 
 void Pronumerovat(TOchered_Form& q, int index)
 {
-    for (int k = 0; k < q.Count(); ++k) {
-        TRec_Poezd& p = q.GetItem(k);
+    for (size_t k = 0; k < q.items.size(); ++k) {
+        TRec_Poezd& p = *q.items[k];
         if (p.vid_dvij != 0) continue;
         p.nom_ocheredi = static_cast<uint8_t>(index);
         p.poz_ocheredi = static_cast<uint8_t>(k);
