@@ -42,7 +42,7 @@ bool loadPicture(const std::string& path, int width, int height, int bitsPerPixe
 
 bool GraphSheets::writeExecutedSheet(const std::string& p)
 {
-    const std::string* bytes = executedFile_.fileBytes(Image_GID);
+    const std::string* bytes = executedFile_.fileBytes(Image_GID, &Holst_GID);
     return bytes && platform::writeFileAtomically(p, *bytes);
 }
 
