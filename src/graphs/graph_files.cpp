@@ -8,13 +8,6 @@
 namespace vorn::graphs {
 namespace {
 
-uint32_t le32(const std::string& b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
-    return v;
-}
-
 bool writeBmp(const QImage& image, const std::string& path)
 {
     const std::string bytes = bmpFileBytes(image);

@@ -11,13 +11,6 @@
 namespace vorn::graphs {
 namespace {
 
-uint32_t le32(const std::string& b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
-    return v;
-}
-
 // The entry of the table a pixel is in, -1 for a colour off the table (RGB32 keeps no alpha).
 int tableIndex(QRgb pixel)
 {
@@ -44,6 +37,13 @@ bool forEachIndex(const QRgb* pixels, int from, int to, Each&& each)
 }
 
 }  // namespace
+
+uint32_t le32(const std::string& b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
+    return v;
+}
 
 std::string bmpFileBytes(const QImage& image)
 {

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace vorn::graphs {
 
 class Canvas;
 
+// The little-endian 32-bit word at `at` of a file's bytes (the caller has checked the length).
+uint32_t le32(const std::string& bytes, size_t at);
 // The BMP writer's bytes of an image; empty when it cannot write it.
 std::string bmpFileBytes(const QImage& image);
 
