@@ -38,6 +38,17 @@ std::string utf8Head(const std::string& s, size_t n)
     return s.substr(0, i);
 }
 
+bool isAll(const QImage& image, platform::Rgb colour)
+{
+    if (image.format() != QImage::Format_RGB32) return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x] | 0xFF000000u) != (colour | 0xFF000000u)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string archiveFileName(int number) { return "GID_" + twoDigits(number) + ".bmp"; }
@@ -61,6 +72,8 @@ void GraphSheets::createExecutedSheet()
     const int h = std::max(1, Vich_Visoti(layout, 0, 0));
     Image_PGD = QImage(kSheetWidth, h, QImage::Format_RGB32);
     if (!loadPicture(path(kPgdFile), kSheetWidth, h, 1, Image_PGD)) Image_PGD.fill(kWhite);
+    overlayBlank_ = isAll(Image_PGD, kWhite);
+    Holst_PGD.forgetDrawn();
     Image_GID = QImage(kSheetWidth, h, QImage::Format_RGB32);
     if (!loadPicture(path(kGidFile), kSheetWidth, h, 4, Image_GID)) {
         Image_GID.fill(kWhite);
@@ -292,6 +305,9 @@ QPoint GraphSheets::Prilip(int x, int y) const
 
 void GraphSheets::ClearPGD()
 {
+    // An overlay that was blank and has not been drawn on since is white already (the usual case:
+    // the strip is wiped every five simulated minutes, the pencil seldom used).
+    if (overlayBlank_ && Holst_PGD.drawnOnlyHere() && Holst_PGD.drawnArea().isEmpty()) return;
     const int x = xOfMinute(w_.clock.Vrem_Chas * 60 + w_.clock.Vrem_Min);
     const int right = x - 35, left = right - 216;
     const int W = Image_PGD.width(), H = Image_PGD.height();

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,12 @@ QFont qtFont(const FontSpec& f)
 
 QColor qc(platform::Rgb c) { return QColor::fromRgb(c); }
 
+// The rectangle with both points in it (QRect::normalized leaves out an edge when it turns a rectangle).
+QRect spanning(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 // Wide lines whose bounding box is larger than this are drawn directly, not kept as shapes.
 constexpr int64_t kMostShapeArea = 1 << 16;
 
@@ -43,10 +50,12 @@ void Canvas::lineTo(int x, int y)
     const QPoint from = penPos;
     penPos = {x, y};
     if (!image_) return;
+    const int reach = penWidth <= 1 ? 0 : penWidth + 2;
+    Drawing drawing(*this, spanning(from, penPos).adjusted(-reach, -reach, reach, reach));
     if (penWidth <= 1) {
         int n = 0;
         forEachLinePoint(from.x(), from.y(), x, y, [&](int px, int py) {
-            if (penStyle == PenStyle::Solid || n % 2 == 0) setPixel(px, py, penColour);
+            if (penStyle == PenStyle::Solid || n % 2 == 0) putPixel(px, py, penColour);
             ++n;
         });
         return;
@@ -54,7 +63,7 @@ void Canvas::lineTo(int x, int y)
     const int dx = x - from.x(), dy = y - from.y();
     if (int64_t(std::abs(dx) + 1) * (std::abs(dy) + 1) <= kMostShapeArea) {
         const std::vector<QPoint>& shape = lineShape({penWidth, penStyle == PenStyle::Dot ? 1 : 0, dx, dy});
-        for (const QPoint& d : shape) setPixel(from.x() + d.x(), from.y() + d.y(), penColour);
+        for (const QPoint& d : shape) putPixel(from.x() + d.x(), from.y() + d.y(), penColour);
         return;
     }
     QPainter p(image_);
@@ -103,7 +112,8 @@ const std::vector<QPoint>& Canvas::lineShape(const LineShapeKey& key)
 void Canvas::rectangle(int x1, int y1, int x2, int y2)
 {
     if (!image_ || x2 <= x1 || y2 <= y1) return;
-    if (!brushClear) fillRect(x1, y1, x2, y2);
+    Drawing drawing(*this, QRect(x1, y1, x2 - x1, y2 - y1));
+    if (!brushClear) fillInside(x1, y1, x2, y2, brushColour);
     const QPoint keep = penPos;
     const int w = penWidth;
     penWidth = 1;
@@ -119,6 +129,8 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
 {
     if (!image_ || x2 <= x1 || y2 <= y1) return;
+    const int reach = penWidth + 2;
+    Drawing drawing(*this, QRect(x1, y1, x2 - x1, y2 - y1).adjusted(-reach, -reach, reach, reach));
     QPainter p(image_);
     setupAliased(p);
     p.setPen(QPen(qc(penColour), penWidth));
@@ -132,6 +144,13 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
 void Canvas::fillRect(int x1, int y1, int x2, int y2) { fillRect(x1, y1, x2, y2, brushColour); }
 
 void Canvas::fillRect(int x1, int y1, int x2, int y2, platform::Rgb colour)
+{
+    if (!image_ || x2 <= x1 || y2 <= y1) return;
+    Drawing drawing(*this, QRect(x1, y1, x2 - x1, y2 - y1));
+    fillInside(x1, y1, x2, y2, colour);
+}
+
+void Canvas::fillInside(int x1, int y1, int x2, int y2, platform::Rgb colour)
 {
     if (!image_ || x2 <= x1 || y2 <= y1) return;
     const QRect r = QRect(x1, y1, x2 - x1, y2 - y1).intersected(image_->rect());
@@ -156,15 +175,21 @@ const Canvas::QtFont& Canvas::qtFont() const
 void Canvas::textOut(int x, int y, const std::string& text)
 {
     if (!image_ || text.empty()) return;
-    QPainter p(image_);
-    setupAliased(p);
     const QtFont& q = qtFont();
-    p.setFont(q.font);
     const QFontMetrics& fm = q.metrics;
     const QString s = QString::fromStdString(text);
+    // The text's box with room for glyphs that reach past their advance, turned as the text is.
+    const int advance = fm.horizontalAdvance(s), height = fm.height();
+    QTransform turn;
+    turn.translate(x, y);
+    if (font.escapement != 0) turn.rotate(-font.escapement / 10.0);
+    Drawing drawing(*this, turn.mapRect(QRect(-height, -height, advance + 2 * height, 3 * height)).adjusted(-2, -2, 2, 2));
+    QPainter p(image_);
+    setupAliased(p);
+    p.setFont(q.font);
     p.translate(x, y);
     if (font.escapement != 0) p.rotate(-font.escapement / 10.0);
-    if (!brushClear) p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), qc(brushColour));
+    if (!brushClear) p.fillRect(QRect(0, 0, advance, height), qc(brushColour));
     p.setPen(qc(fontColour));
     p.drawText(0, fm.ascent(), s);
 }
@@ -182,7 +207,39 @@ platform::Rgb Canvas::pixel(int x, int y) const
 void Canvas::setPixel(int x, int y, platform::Rgb colour)
 {
     if (!image_ || !image_->valid(x, y)) return;
+    Drawing drawing(*this, QRect(x, y, 1, 1));
+    putPixel(x, y, colour);
+}
+
+void Canvas::putPixel(int x, int y, platform::Rgb colour)
+{
+    if (!image_ || !image_->valid(x, y)) return;
     reinterpret_cast<QRgb*>(image_->scanLine(y))[x] = colour;
+}
+
+Canvas::Drawing::Drawing(Canvas& c, const QRect& area) : c_(c), area_(area)
+{
+    // Only the outermost operation compares: the ones inside it see its own changes.
+    if (c_.drawingDepth_++ == 0 && c_.image_ && c_.image_->cacheKey() != c_.keyAfterDrawing_)
+        c_.drawnElsewhere_ = true;
+}
+
+Canvas::Drawing::~Drawing()
+{
+    if (c_.image_) c_.drawn_ |= area_ & c_.image_->rect();
+    if (--c_.drawingDepth_ == 0 && c_.image_) c_.keyAfterDrawing_ = c_.image_->cacheKey();
+}
+
+bool Canvas::drawnOnlyHere() const
+{
+    return image_ && !drawnElsewhere_ && image_->cacheKey() == keyAfterDrawing_;
+}
+
+void Canvas::forgetDrawn()
+{
+    drawn_ = QRect();
+    drawnElsewhere_ = false;
+    keyAfterDrawing_ = image_ ? image_->cacheKey() : 0;
 }
 
 const QList<QRgb>& sixteenColours()

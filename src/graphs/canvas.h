@@ -35,7 +35,11 @@ int pointsToPixels(int points);
 class Canvas {
 public:
     explicit Canvas(QImage* image = nullptr) : image_(image) {}
-    void setImage(QImage* image) { image_ = image; }
+    void setImage(QImage* image)
+    {
+        image_ = image;
+        drawnElsewhere_ = true;
+    }
     QImage* image() const { return image_; }
     int width() const { return image_ ? image_->width() : 0; }
     int height() const { return image_ ? image_->height() : 0; }
@@ -68,7 +72,27 @@ public:
     platform::Rgb pixel(int x, int y) const;  // 0 outside the image
     void setPixel(int x, int y, platform::Rgb colour);
 
+    // What the canvas drew since `forgetDrawn`: a rectangle holding every pixel its operations may
+    // have changed, and whether the image changed through the canvas alone (a write to the image by
+    // any other way, or another image put in its place, makes the area say nothing).
+    QRect drawnArea() const { return drawn_; }
+    bool drawnOnlyHere() const;
+    void forgetDrawn();
+
 private:
+    // Kept around every drawing operation: notes a change of the image since the canvas last drew,
+    // then the area the operation may have touched.
+    class Drawing {
+    public:
+        Drawing(Canvas& c, const QRect& area);
+        ~Drawing();
+
+    private:
+        Canvas& c_;
+        QRect area_;
+    };
+    void putPixel(int x, int y, platform::Rgb colour);
+    void fillInside(int x1, int y1, int x2, int y2, platform::Rgb colour);
     // The Qt font of `font` (turning aside), made again only when the description changes.
     struct QtFont {
         FontSpec description;
@@ -88,6 +112,10 @@ private:
     };
     const std::vector<QPoint>& lineShape(const LineShapeKey& key);
     QImage* image_;
+    QRect drawn_;
+    qint64 keyAfterDrawing_ = 0;  // the image's cache key after the canvas last drew (or forgot)
+    bool drawnElsewhere_ = true;
+    int drawingDepth_ = 0;
     mutable std::unique_ptr<QtFont> cache_;
     std::unordered_map<LineShapeKey, std::vector<QPoint>, LineShapeHash> lineShapes_;
 };

@@ -8,13 +8,6 @@
 namespace vorn::graphs {
 namespace {
 
-uint32_t le32(const std::string& b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
-    return v;
-}
-
 bool writeBmp(const QImage& image, const std::string& path)
 {
     const std::string bytes = bmpFileBytes(image);
@@ -42,7 +35,7 @@ bool loadPicture(const std::string& path, int width, int height, int bitsPerPixe
 
 bool GraphSheets::writeExecutedSheet(const std::string& p)
 {
-    const std::string* bytes = executedFile_.fileBytes(Image_GID);
+    const std::string* bytes = executedFile_.fileBytes(Image_GID, &Holst_GID);
     return bytes && platform::writeFileAtomically(p, *bytes);
 }
 

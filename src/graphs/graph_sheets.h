@@ -135,6 +135,7 @@ private:
     World& w_;
     std::map<int, TRec_Poezd> statusLines_;  // band -> the train as its last status line showed it
     SixteenColourBmp executedFile_;          // "GID.bmp" as last written
+    bool overlayBlank_ = false;  // the overlay was all white when read and made
 };
 
 // `Nadpis_Vdol_Linii`: text turned along the segment (x1, y1) → (x2, y2), in the canvas's font colour

@@ -11,13 +11,6 @@
 namespace vorn::graphs {
 namespace {
 
-uint32_t le32(const std::string& b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
-    return v;
-}
-
 // The entry of the table a pixel is in, -1 for a colour off the table (RGB32 keeps no alpha).
 int tableIndex(QRgb pixel)
 {
@@ -45,6 +38,13 @@ bool forEachIndex(const QRgb* pixels, int from, int to, Each&& each)
 
 }  // namespace
 
+uint32_t le32(const std::string& b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
+    return v;
+}
+
 std::string bmpFileBytes(const QImage& image)
 {
     QByteArray bytes;
@@ -55,13 +55,17 @@ std::string bmpFileBytes(const QImage& image)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-const std::string* SixteenColourBmp::fileBytes(const QImage& sheet)
+const std::string* SixteenColourBmp::fileBytes(const QImage& sheet, Canvas* drawnThrough)
 {
     if (sheet.isNull()) {
         kept_ = false;
+        if (drawnThrough) drawnThrough->forgetDrawn();
         return nullptr;
     }
-    if (!kept_ || !sameShape(sheet) || !updateChangedRows(sheet)) writeWhole(sheet);
+    const bool drawnOnlyThere = drawnThrough && drawnThrough->image() == &sheet && drawnThrough->drawnOnlyHere();
+    const QRect area = drawnOnlyThere ? drawnThrough->drawnArea() : sheet.rect();
+    if (!kept_ || !sameShape(sheet) || !updateChangedRows(sheet, area)) writeWhole(sheet);
+    if (drawnThrough) drawnThrough->forgetDrawn();
     return file_.empty() ? nullptr : &file_;
 }
 
@@ -71,14 +75,16 @@ bool SixteenColourBmp::sameShape(const QImage& sheet) const
            sheet.dotsPerMeterX() == dotsPerMeterX_ && sheet.dotsPerMeterY() == dotsPerMeterY_;
 }
 
-bool SixteenColourBmp::updateChangedRows(const QImage& sheet)
+bool SixteenColourBmp::updateChangedRows(const QImage& sheet, const QRect& changed)
 {
-    const size_t rowSize = size_t(width_) * sizeof(QRgb);
-    for (int y = 0; y < height_; ++y) {
+    const QRect area = changed & QRect(0, 0, width_, height_);
+    if (area.isEmpty()) return true;
+    const size_t spanSize = size_t(area.width()) * sizeof(QRgb);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* now = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
         QRgb* was = sheet_.data() + size_t(y) * size_t(width_);
-        if (std::memcmp(now, was, rowSize) == 0) continue;
-        int first = 0, last = width_ - 1;
+        if (std::memcmp(now + area.left(), was + area.left(), spanSize) == 0) continue;
+        int first = area.left(), last = area.right();
         while (now[first] == was[first]) ++first;
         while (now[last] == was[last]) --last;
         if (!forEachIndex(now, first, last, [&](int x, int index) { setPixelIndex(x, y, index); })) {

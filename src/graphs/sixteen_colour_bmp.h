@@ -9,11 +9,16 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vorn::graphs {
 
+class Canvas;
+
+// The little-endian 32-bit word at `at` of a file's bytes (the caller has checked the length).
+uint32_t le32(const std::string& bytes, size_t at);
 // The BMP writer's bytes of an image; empty when it cannot write it.
 std::string bmpFileBytes(const QImage& image);
 
@@ -21,14 +26,16 @@ class SixteenColourBmp {
 public:
     // The file bytes of `toSixteenColours(sheet)` as the BMP writer gives them, or null for a null
     // sheet or a failed write. Valid until the next call.
-    const std::string* fileBytes(const QImage& sheet);
+    // With the canvas the sheet is drawn through, only the area it drew since the last write is
+    // compared, when nothing else changed the sheet; the canvas then forgets what it drew.
+    const std::string* fileBytes(const QImage& sheet, Canvas* drawnThrough = nullptr);
     // Whether the last call kept its bytes for the next one.
     bool kept() const { return kept_; }
 
 private:
     bool sameShape(const QImage& sheet) const;
     // The rows that differ from the copy, converted into the kept bytes; false at a colour off the table.
-    bool updateChangedRows(const QImage& sheet);
+    bool updateChangedRows(const QImage& sheet, const QRect& area);
     // The whole sheet through the converter and the writer; the bytes kept when they can be patched.
     void writeWhole(const QImage& sheet);
     bool readLayout(const QImage& sheet);

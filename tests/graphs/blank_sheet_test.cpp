@@ -222,6 +222,23 @@ TEST_F(GraphTest, ClearPgdWipesTwoHoursBehindTheTimeLine)
     }
 }
 
+TEST_F(GraphTest, ClearPgdLeavesABlankOverlayAloneAndWipesAPencilMark)
+{
+    load(graphLine());
+    createSheets();
+    w.clock.Vrem_Chas = 12;
+    w.clock.Vrem_Min = 0;
+    const qint64 blank = sheets->Image_PGD.cacheKey();
+    sheets->ClearPGD();
+    EXPECT_EQ(sheets->Image_PGD.cacheKey(), blank);  // white already: not written at all
+    // The pencil marks inside the strip and beside it.
+    sheets->Holst_PGD.setPixel(1200, 100, kGrey);
+    sheets->Holst_PGD.setPixel(1500, 100, kGrey);
+    sheets->ClearPGD();
+    EXPECT_EQ(px(sheets->Image_PGD, 1200, 100), kWhite);
+    EXPECT_EQ(px(sheets->Image_PGD, 1500, 100), kGrey);
+}
+
 TEST_F(GraphTest, PrilipSnapsToTrainsThenRows)
 {
     load(graphLine());

@@ -1,11 +1,13 @@
 // The canvas draws a wide line from its kept shape exactly as the raster engine draws that line in
 // place: every extent, pen width and style, anywhere on the image, at its edges and beyond them.
 #include "graphs/canvas.h"
+#include "graphs/graph_fixture.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace vorn::graphs {
@@ -84,6 +86,72 @@ TEST(CanvasLines, TheSameLineAgainPaintsOverWhatWasDrawnSince)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x)
             EXPECT_TRUE(first.pixel(x, y) != 0xFFFF0000u || img.pixel(x, y) == 0xFFFF0000u) << x << "," << y;
+}
+
+// The smallest rectangle holding every pixel that differs between two images of one size.
+QRect changedArea(const QImage& a, const QImage& b)
+{
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST(CanvasLines, TheDrawnAreaHoldsEveryPixelAnOperationChanged)
+{
+    test::ensureGuiApplication();  // for the fonts
+    struct Operation {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+    };
+    const Operation operations[] = {
+        {"a pixel", [](Canvas& c) { c.setPixel(7, 9, 0xFFFF0000u); }},
+        {"a thin dotted line", [](Canvas& c) { c.penStyle = PenStyle::Dot; c.moveTo(5, 50); c.lineTo(90, 20); }},
+        {"a wide line", [](Canvas& c) { c.penWidth = 3; c.moveTo(100, 10); c.lineTo(40, 70); }},
+        {"a wide point at the edge", [](Canvas& c) { c.penWidth = 2; c.moveTo(0, 79); c.lineTo(0, 79); }},
+        {"a rectangle", [](Canvas& c) { c.rectangle(20, 20, 60, 40); }},
+        {"an ellipse", [](Canvas& c) { c.penWidth = 2; c.brushClear = true; c.ellipse(30, 10, 80, 60); }},
+        {"a filled area", [](Canvas& c) { c.fillRect(110, 70, 200, 90, 0xFF0000FFu); }},
+        {"text", [](Canvas& c) { c.brushClear = false; c.textOut(10, 30, "2004 Сургут"); }},
+        {"text turned", [](Canvas& c) { c.font.escapement = 600; c.textOut(60, 70, "1245 Ингуягун"); }},
+        {"text turned the other way", [](Canvas& c) { c.font.escapement = -450; c.textOut(20, 5, "602"); }},
+    };
+    for (const Operation& o : operations) {
+        QImage img = patterned(120, 80);
+        Canvas c(&img);
+        c.penColour = 0xFFFF0000u;
+        c.fontColour = 0xFF0000FFu;
+        c.brushColour = 0xFF00FF00u;
+        c.forgetDrawn();
+        const QImage before = img;
+        o.draw(c);
+        const QRect changed = changedArea(before, img);
+        EXPECT_FALSE(changed.isEmpty()) << o.what;
+        EXPECT_TRUE(c.drawnArea().contains(changed)) << o.what;
+        EXPECT_TRUE(c.drawnOnlyHere()) << o.what;
+    }
+}
+
+TEST(CanvasLines, AChangeOfTheImageBesideTheCanvasIsSeenUntilForgotten)
+{
+    QImage img = patterned(40, 20);
+    Canvas c(&img);
+    EXPECT_FALSE(c.drawnOnlyHere());  // nothing is known before the first forget
+    c.forgetDrawn();
+    EXPECT_TRUE(c.drawnOnlyHere());
+    EXPECT_TRUE(c.drawnArea().isEmpty());
+    img.setPixel(3, 3, 0xFF000000u);  // beside the canvas, then the canvas draws again
+    c.setPixel(5, 5, 0xFFFF0000u);
+    EXPECT_FALSE(c.drawnOnlyHere());
+    c.forgetDrawn();
+    c.setPixel(5, 6, 0xFFFF0000u);
+    EXPECT_TRUE(c.drawnOnlyHere());
+    { QPainter p(&img); p.fillRect(0, 0, 2, 2, Qt::black); }  // after the canvas's last drawing
+    EXPECT_FALSE(c.drawnOnlyHere());
+    c.forgetDrawn();
+    img = patterned(40, 20);  // another image in its place
+    EXPECT_FALSE(c.drawnOnlyHere());
 }
 
 }  // namespace

@@ -33,8 +33,13 @@ struct Change {
     bool keptAfter;  // the bytes kept for the next write
 };
 
-TEST_F(GraphTest, TheSheetWrittenAgainAfterEachChangeGivesTheWholeSheetsBytes)
+// Written with the canvas the sheet is drawn through (only what it drew is compared, unless the
+// sheet changed some other way too) and without it (the whole sheet compared).
+class SheetWrittenAgain : public GraphTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SheetWrittenAgain, AfterEachChangeGivesTheWholeSheetsBytes)
 {
+    const bool throughCanvas = GetParam();
     QTemporaryDir tmp;
     dir = tmp.path().toStdString();
     load(graphLine());
@@ -73,6 +78,22 @@ TEST_F(GraphTest, TheSheetWrittenAgainAfterEachChangeGivesTheWholeSheetsBytes)
          },
          true},
         // A change the patching meets first, then a colour off the table further down.
+        // The canvas draws after the sheet was changed beside it: the canvas's area must not be trusted.
+        {"a pixel set beside the canvas, then a line through it",
+         [&] {
+             sheet.setPixel(1500, 200, kBlue);
+             canvas.fillRect(10, 10, 12, 12, kRed);
+         },
+         true},
+        {"the canvas alone, at both ends of the sheet",
+         [&] {
+             canvas.setPixel(0, 0, kRed);
+             canvas.penColour = kBlue;
+             canvas.moveTo(width - 10, height - 1);
+             canvas.lineTo(width, height - 1);
+             canvas.textOut(300, 300, "2004");
+         },
+         true},
         {"a colour off the table",
          [&] {
              sheet.setPixel(700, 10, kBlack);
@@ -117,7 +138,7 @@ TEST_F(GraphTest, TheSheetWrittenAgainAfterEachChangeGivesTheWholeSheetsBytes)
     graphs::SixteenColourBmp file;
     for (const Change& c : changes) {
         c.apply();
-        const std::string* bytes = file.fileBytes(sheet);
+        const std::string* bytes = file.fileBytes(sheet, throughCanvas ? &canvas : nullptr);
         if (sheet.isNull()) {
             EXPECT_EQ(bytes, nullptr) << c.what;
         } else {
@@ -133,6 +154,9 @@ TEST_F(GraphTest, TheSheetWrittenAgainAfterEachChangeGivesTheWholeSheetsBytes)
     ASSERT_TRUE(platform::readWholeFile(dir + "/GID.bmp", written));
     EXPECT_TRUE(written == referenceBytes(sheet));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetWrittenAgain, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ThroughTheCanvas" : "WholeSheetCompared"; });
 
 }  // namespace
 }  // namespace vorn::test

@@ -27,8 +27,7 @@ void IndexedView::refreshAll()
         return;
     }
     if (shown_.size() == QSize(image_->width(), image_->height()) && shown_.format() == QImage::Format_Indexed8) {
-        // Same size: the pixels and the palette are copied into the kept image (the clock is refreshed
-        // whole twice a simulated second, which at top speed is a thousand times a real second).
+        // Same size: the pixels and the palette are copied into the kept image.
         const QList<QRgb> table(image_->palette.begin(), image_->palette.end());
         if (shown_.colorTable() != table) shown_.setColorTable(table);
         for (int y = 0; y < image_->height(); ++y)
@@ -37,6 +36,7 @@ void IndexedView::refreshAll()
         shown_ = image_->toQImage();
         setFixedSize(shown_.size());
     }
+    waiting_ = shown_.rect();
     update();
 }
 
@@ -52,11 +52,16 @@ void IndexedView::refresh(const QRect& r)
     if (part.isEmpty()) return;
     for (int y = part.top(); y <= part.bottom(); ++y)
         std::copy(image_->row(y) + part.left(), image_->row(y) + part.right() + 1, shown_.scanLine(y) + part.left());
+    // A part already waiting for its paint is not asked for again: the clock's colon changes a
+    // thousand times a second at top speed, the screen far less often.
+    if (waiting_.contains(part)) return;
+    waiting_ |= part;
     update(part);
 }
 
 void IndexedView::paintEvent(QPaintEvent* e)
 {
+    waiting_ = QRect();
     QPainter p(this);
     if (shown_.isNull()) {
         p.fillRect(e->rect(), Qt::black);

@@ -64,6 +64,42 @@ TEST_F(DiagramUi, ViewRefreshesOnlyTheRectangleItIsTold)
     EXPECT_EQ(view.shown().pixelIndex(29, 11), kPalRed);
 }
 
+// Counts its paints, to see which refreshes reach the screen.
+class CountingView : public IndexedView {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        ++paints;
+        IndexedView::paintEvent(e);
+    }
+};
+
+TEST_F(DiagramUi, RefreshesWaitingForOnePaintAreAskedOnceAndLaterOnesAgain)
+{
+    platform::IndexedImage img(20, 10, 16, kPalGrey);
+    CountingView view;
+    view.setImage(&img);
+    view.show();
+    QApplication::processEvents();
+    const int atStart = view.paints;
+    img.setPixel(3, 3, kPalRed);
+    view.refresh(QRect(2, 2, 3, 3));
+    img.setPixel(4, 4, kPalGreen);
+    view.refresh(QRect(2, 2, 3, 3));  // within the part already waiting
+    QApplication::processEvents();
+    EXPECT_EQ(view.paints, atStart + 1);
+    EXPECT_EQ(view.shown().pixelIndex(4, 4), kPalGreen);
+    // After the paint the same part is asked for again.
+    img.setPixel(3, 3, kPalGrey);
+    view.refresh(QRect(2, 2, 3, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(view.paints, atStart + 2);
+    EXPECT_EQ(view.shown().pixelIndex(3, 3), kPalGrey);
+}
+
 TEST_F(DiagramUi, MenuItemsAreHiddenUntilShownAndTheCornerHoldsMinimiseAndClose)
 {
     QMainWindow win;
