@@ -52,7 +52,7 @@ void IndexedView::refresh(const QRect& r)
     if (part.isEmpty()) return;
     for (int y = part.top(); y <= part.bottom(); ++y)
         std::copy(image_->row(y) + part.left(), image_->row(y) + part.right() + 1, shown_.scanLine(y) + part.left());
-    // A part already waiting for its paint is not asked for again: the clock's colon changes a
+    // An area already waiting for its paint is not asked for again: the clock's colon changes a
     // thousand times a second at top speed, the screen far less often.
     if (waiting_.contains(part)) return;
     waiting_ |= part;

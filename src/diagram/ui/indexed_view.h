@@ -30,7 +30,7 @@ protected:
 private:
     const platform::IndexedImage* image_ = nullptr;
     QImage shown_;
-    QRect waiting_;  // the parts asked to be repainted since the last paint
+    QRect waiting_;  // the areas asked to be repainted since the last paint
 };
 
 }  // namespace vorn

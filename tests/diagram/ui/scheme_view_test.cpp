@@ -88,11 +88,11 @@ TEST_F(DiagramUi, RefreshesWaitingForOnePaintAreAskedOnceAndLaterOnesAgain)
     img.setPixel(3, 3, kPalRed);
     view.refresh(QRect(2, 2, 3, 3));
     img.setPixel(4, 4, kPalGreen);
-    view.refresh(QRect(2, 2, 3, 3));  // within the part already waiting
+    view.refresh(QRect(2, 2, 3, 3));  // within the area already waiting
     QApplication::processEvents();
     EXPECT_EQ(view.paints, atStart + 1);
     EXPECT_EQ(view.shown().pixelIndex(4, 4), kPalGreen);
-    // After the paint the same part is asked for again.
+    // After the paint the same area is asked for again.
     img.setPixel(3, 3, kPalGrey);
     view.refresh(QRect(2, 2, 3, 3));
     QApplication::processEvents();
