@@ -252,6 +252,13 @@ const QList<QRgb>& sixteenColours()
     return table;
 }
 
+int sixteenColourIndex(QRgb pixel)
+{
+    const QList<QRgb>& table = sixteenColours();
+    const auto at = std::find(table.begin(), table.end(), pixel | 0xFF000000u);
+    return at == table.end() ? -1 : static_cast<int>(at - table.begin());
+}
+
 QImage toSixteenColours(const QImage& rgbImage)
 {
     const QList<QRgb>& table = sixteenColours();
@@ -272,15 +279,14 @@ QImage toSixteenColours(const QImage& rgbImage)
             const auto* from = reinterpret_cast<const QRgb*>(rgbImage.constScanLine(y));
             uchar* to = out.scanLine(y);
             for (int x = 0; x < width;) {
-                const QRgb c = from[x] | 0xFF000000u;  // RGB32 keeps no alpha
-                const auto at = std::find(table.begin(), table.end(), c);
-                if (at == table.end()) {
+                const int index = sixteenColourIndex(from[x]);
+                if (index < 0) {
                     exact = false;
                     break;
                 }
                 int end = x + 1;
-                while (end < width && (from[end] | 0xFF000000u) == c) ++end;
-                std::memset(to + x, static_cast<int>(at - table.begin()), static_cast<size_t>(end - x));
+                while (end < width && (from[end] | 0xFF000000u) == (from[x] | 0xFF000000u)) ++end;
+                std::memset(to + x, index, static_cast<size_t>(end - x));
                 x = end;
             }
         }

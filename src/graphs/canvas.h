@@ -131,6 +131,8 @@ constexpr platform::Rgb kRed = platform::rgb(255, 0, 0);
 constexpr platform::Rgb kYellow = platform::rgb(255, 255, 0);
 constexpr platform::Rgb kWhite = platform::rgb(255, 255, 255);
 }  // namespace sheet_colour
+// The entry of that table a pixel is, -1 for a colour off the table (RGB32 keeps no alpha).
+int sixteenColourIndex(QRgb pixel);
 // An image in the 16 colours (each pixel the nearest entry), as the picture files hold it.
 QImage toSixteenColours(const QImage& rgb);
 

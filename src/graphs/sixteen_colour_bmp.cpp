@@ -5,19 +5,10 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include <algorithm>
 #include <cstring>
 
 namespace vorn::graphs {
 namespace {
-
-// The entry of the table a pixel is in, -1 for a colour off the table (RGB32 keeps no alpha).
-int tableIndex(QRgb pixel)
-{
-    const QList<QRgb>& table = sixteenColours();
-    const auto at = std::find(table.begin(), table.end(), pixel | 0xFF000000u);
-    return at == table.end() ? -1 : static_cast<int>(at - table.begin());
-}
 
 // Each pixel's entry of the table by runs of one colour; false at a colour off the table.
 template <typename Each>
@@ -28,7 +19,7 @@ bool forEachIndex(const QRgb* pixels, int from, int to, Each&& each)
     for (int x = from; x <= to; ++x) {
         if (runIndex < 0 || pixels[x] != runColour) {
             runColour = pixels[x];
-            runIndex = tableIndex(runColour);
+            runIndex = sixteenColourIndex(runColour);
             if (runIndex < 0) return false;
         }
         each(x, runIndex);
