@@ -14,7 +14,7 @@ void AppError(World& w, const std::exception& e)
         // The snapshot of the last whole second, not the state the exception left.
         const bool written = writeCrashSnapshot(w);
         ActionPExecute(w);
-        const std::string said = written ? "Данные записаны в save-err.sav" : "Данные не удалось записать в save-err.sav";
+        const std::string said = std::string(written ? "Данные записаны в " : "Данные не удалось записать в ") + kCrashFile;
         messageBoxes().show({std::string(e.what()) + "\r\n\r\n" + said, "Программная ошибка", BoxIcon::Error,
                              BoxButtons::Ok, BoxModality::Task});
         return;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "line_model/model.h"
+#include "simulation/port/graph_port.h"
 
 namespace vorn {
 struct World;
@@ -21,11 +22,11 @@ struct World;
 
 namespace vorn::graphs {
 
-// Picture files beside the data.
-inline constexpr const char* kGidFile = "GID.bmp";
-inline constexpr const char* kPgdFile = "PGD.bmp";
-inline constexpr const char* kGdpFile = "GDP.bmp";
-inline constexpr const char* kSpeedFile = "Speed.bmp";
+// Picture files beside the data (named with the graph port, for the snapshot).
+using vorn::kGdpFile;
+using vorn::kGidFile;
+using vorn::kPgdFile;
+using vorn::kSpeedFile;
 // "GID_01.bmp" .. "GID_99.bmp".
 std::string archiveFileName(int number);
 

@@ -105,7 +105,6 @@ bool commitTemporaryFile(const std::string& tempPath, const std::string& path, s
     return true;
 }
 
-void discardTemporaryFile(const std::string& tempPath) { ::unlink(tempPath.c_str()); }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {

@@ -16,12 +16,11 @@ bool fileExists(const std::string& path);
 
 // The parts of a write that must be ordered with other file operations between them (a rotation of
 // older copies): `writeTemporaryFile` writes and flushes the bytes to a new temporary file beside
-// `path` and gives its name; `commitTemporaryFile` renames it over `path`. A temporary file that is
-// not committed is removed by `discardTemporaryFile`.
+// `path` and gives its name; `commitTemporaryFile` renames it over `path` (and removes it when the
+// rename fails).
 bool writeTemporaryFile(const std::string& path, std::string_view bytes, std::string& tempPath,
                         std::string* error = nullptr);
 bool commitTemporaryFile(const std::string& tempPath, const std::string& path, std::string* error = nullptr);
-void discardTemporaryFile(const std::string& tempPath);
 
 // Small file operations that never throw; each gives false when it did not happen.
 bool removeFile(const std::string& path);

@@ -1,5 +1,7 @@
 #include "simulation/setting_values.h"
 
+#include "line_model/snapshot_file.h"
+
 #include <algorithm>
 
 namespace vorn {
@@ -17,13 +19,13 @@ std::span<const ScenarioByte> scenarioBytes() { return kScenario; }
 
 void scenarioFromHeader(Settings& s, std::span<const uint8_t, kSnapshotHeaderSize> h)
 {
-    s.Avtom_Formir = h[19] != 0;
+    s.Avtom_Formir = h[header::kScenario] != 0;
     for (const auto& b : kScenario) s.*b.number = std::clamp<int>(h[b.byte], b.min, b.max);
 }
 
 void scenarioToHeader(const Settings& s, std::span<uint8_t, kSnapshotHeaderSize> h)
 {
-    h[19] = s.Avtom_Formir ? 1 : 0;
+    h[header::kScenario] = s.Avtom_Formir ? 1 : 0;
     for (const auto& b : kScenario) h[b.byte] = static_cast<uint8_t>(std::clamp(s.*b.number, b.min, b.max));
 }
 

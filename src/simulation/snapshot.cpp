@@ -1,5 +1,6 @@
 #include "simulation/snapshot.h"
 
+#include "simulation/port/graph_port.h"
 #include "simulation/step_routines.h"
 
 #include "line_model/snapshot_file.h"
@@ -98,7 +99,7 @@ bool saveSnapshotToDisk(World& w)
         tellSaveFailure(w, error);
         return false;
     }
-    w.port().writeGidPicture(inDir(w, kGidPicture));
+    w.port().writeGidPicture(inDir(w, kGidFile));
     return true;
 }
 
@@ -107,7 +108,7 @@ SnapshotLoad loadSnapshot(World& w)
     if (w.snapshot.dir.empty()) return SnapshotLoad::Fresh;
     const std::string save = inDir(w, kSaveFile);
     const auto freshStart = [&] {
-        for (const char* picture : {kGidPicture, "PGD.bmp", "Speed.bmp"}) platform::removeFile(inDir(w, picture));
+        for (const char* picture : {kGidFile, kPgdFile, kSpeedFile}) platform::removeFile(inDir(w, picture));
         return SnapshotLoad::Fresh;
     };
     if (!platform::fileExists(save)) return freshStart();
@@ -147,9 +148,9 @@ void applyZagolovok(World& w)
     w.trains.X_Graf_Skor = (z[header::kXGrafSkor] << 8) | z[header::kXGrafSkor + 1];
     w.Nom_Prikaz = z[header::kNomPrikaz];
     c.Uskor_Vrem = 0;
-    if (!platform::fileExists(inDir(w, "Speed.bmp")) || w.model.Poezd.Count() == 0) w.trains.X_Graf_Skor = c.Vrem_Sek + 29;
+    if (!platform::fileExists(inDir(w, kSpeedFile)) || w.model.Poezd.Count() == 0) w.trains.X_Graf_Skor = c.Vrem_Sek + 29;
     // Without the executed-movement picture every thread starts afresh on the blank sheet.
-    if (!platform::fileExists(inDir(w, kGidPicture)))
+    if (!platform::fileExists(inDir(w, kGidFile)))
         for (int i = 0; i < w.model.Poezd.Count(); ++i) {
             TRec_Poezd& p = w.model.Poezd.GetItem(i);
             p.gid_sost = 0;

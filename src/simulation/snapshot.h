@@ -12,7 +12,6 @@ namespace vorn {
 // The snapshot's files in the working folder.
 inline constexpr const char* kSaveFile = "Save.sav";
 inline constexpr const char* kCrashFile = "save-err.sav";
-inline constexpr const char* kGidPicture = "GID.bmp";
 
 // `Zagolovok_Sohr` filled from the present state (the counts are set when the blocks are written).
 void fillZagolovok(World& w);

@@ -9,6 +9,12 @@ namespace vorn {
 
 struct TRec_Poezd;
 
+// The graphs' picture files beside the data: the snapshot saves, keeps or deletes them with itself.
+inline constexpr const char* kGidFile = "GID.bmp";
+inline constexpr const char* kPgdFile = "PGD.bmp";
+inline constexpr const char* kGdpFile = "GDP.bmp";
+inline constexpr const char* kSpeedFile = "Speed.bmp";
+
 class GraphPort {
 public:
     virtual ~GraphPort() = default;
