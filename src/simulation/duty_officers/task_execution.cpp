@@ -57,7 +57,7 @@ bool junctionAllows(World& w, int zi, bool departure)
     const int t = throat(w, zi).put;
     const bool apart = zi == 1 ? Por_Put(m) > Por_Put(t) : Por_Put(m) < Por_Put(t);
     if ((departure && m == 0) || apart) return true;
-    if (!isFree(w, zi == 1 ? 195 : 194)) return false;
+    if (!isFree(w, zi == 1 ? builtin::kUltYagunBranchExitSection : builtin::kUltYagunMainExitSection)) return false;
     setGroup(w, other, Put_Por(Por_Put(t) + (zi == 1 ? 1 : -1)));
     return true;
 }
@@ -282,7 +282,7 @@ bool Otpr_Zadan(World& w, int zi)
     }
     if (z.taimer_vypoln == 5) {
         int end = d == 1 ? 41 : 11;
-        if (builtIn(w) && station == 7 && d == 0 && z.pereg == 12) end = 13;
+        if (builtIn(w) && station == builtin::kUltYagun && d == 0 && z.pereg == builtin::kBranchHaul) end = 13;
         if (!Prov_Napr_Pereg(w, station, end)) z.taimer_vypoln = uint8_t(5 + R(16));
         --z.taimer_vypoln;
         return false;
@@ -330,8 +330,8 @@ void Zadan_DSP_Takt(World& w)
             if (isFree(w, 1) && Ustan_Marsh_Zadan(w, 0, 16, 8, 270, 1, 9)) {
                 lock(w, 1);
                 lock(w, 9);
-                setGroup(w, 8, 1);
-                Zajech_Lamp(w, 608, 3);
+                setGroup(w, kFirstParkSlot, 1);
+                Zajech_Lamp(w, kFirstParkLamp, 3);
             }
         }
     });

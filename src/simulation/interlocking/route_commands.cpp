@@ -311,11 +311,8 @@ void releaseRoutes(World& w)
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
     if (const auto* pairs = w.tracks.closingPairs(w)) {
-        // Every pair is looked at every step: the section's state is read in place.
-        const auto& sections = w.model.Sekzii;
         for (const auto& [lamp, s] : *pairs)
-            if (lamp != 0 && sections.has(s) && sections.GetItem(s).sost == 1 && signalStandsFor(w, lamp) == 3)
-                Zajech_Lamp_Mig(w, lamp, 0);
+            if (lamp != 0 && sectionState(w, s) == 1 && signalStandsFor(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
         return;
     }
     const BlockView b(w.data, Block::Zakr_Sv);

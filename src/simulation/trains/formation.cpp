@@ -176,7 +176,7 @@ void announce(World& w, const TRec_Poezd& p, int stanz, const Start& st)
 {
     if (!query::builtInLine(w)) return;
     const std::string nom = std::to_string(p.nom);
-    if (stanz == kSurgut && p.skorost == 0 && p.sekz_gol == kSurgutApproach) Soobshenie(w, nom + "-й у входного по Сургуту", 12, 0, 1);
+    if (stanz == kSurgut && p.skorost == 0 && p.sekz_gol == kSurgutApproach) Soobshenie(w, nom + "-й у входного по Сургуту", kSurgut, 0, 1);
     if (stanz != kInguyagun) return;
     const std::string onTrack = "На " + std::to_string(st.put) + "-м пути по Ингуягуну ";
     switch (p.vid_dvij) {

@@ -89,10 +89,10 @@ bool kilometreChecks(World& w, const TRec_Poezd& p, int stanz, int put)
     };
     const int64_t rg = p.rasst_gol;
     const KilometreCheck pr[] = {
-        {stanz == 12 && p.napr == 1, 6977800 + rg, "Несоответствие километража на ст. Сургут\n\rпоезд №"},
-        {stanz == 1 && put < 100 && p.napr == 0, 9141000 - rg,
+        {stanz == builtin::kSurgut && p.napr == 1, 6977800 + rg, "Несоответствие километража на ст. Сургут\n\rпоезд №"},
+        {stanz == builtin::kNizhnevartovsk && put < 100 && p.napr == 0, 9141000 - rg,
          "Несоответствие километража на ст. Нижневартовск-I\n\rпоезд №"},
-        {p.sekz_gol == 325 && p.napr == 0, 7823000 - rg,
+        {p.sekz_gol == builtin::kLoopThroat[2] && p.napr == 0, 7823000 - rg,
          "Несоответствие километража на подходе к р-зд. Ингуягун\n\rпоезд №"},
     };
     for (const KilometreCheck& k : pr) {
@@ -185,7 +185,7 @@ StepOutcome trainStep(World& w, int i, int band)
     if (n.skorost > 0) {
         // 3. Moving.
         if (stanz > 0 && n.stoyanka > 0 && query::station(w, stanz).razr_lamp && stanz != n.stanz_nazn &&
-            !(query::builtInLine(w) && stanz == 12 && n.napr == 1))
+            !(query::builtInLine(w) && stanz == builtin::kSurgut && n.napr == 1))
             scheduleReport(w, n, 1);
         n.stoyanka = 0;
         const int64_t v = n.skorost;
@@ -356,7 +356,7 @@ void Vich_Do_Ost(World& w, TRec_Poezd& p)
 int Vich_Sled_Stanz(const World& w, const TRec_Poezd& p, int stanz)
 {
     if (stanz == p.stanz_nazn) return 255;
-    if (query::builtInLine(w) && p.napr == 0 && stanz == 7 && p.stanz_nazn > 12) return 255;
+    if (query::builtInLine(w) && p.napr == 0 && stanz == builtin::kUltYagun && p.stanz_nazn > builtin::kSurgut) return 255;
     if (stanz == 1 && p.napr == 0) return 255;
     if (stanz == query::stationCount(w) && p.napr == 1) return 255;
     return p.napr == 0 ? stanz - 1 : stanz + 1;
