@@ -14,7 +14,7 @@
 namespace vorn {
 namespace {
 
-enum class CommandOutcome { Next, Remove, End };  // next command, remove this one, end the pass
+enum class CommandOutcome { Next, Remove };  // next command, remove this one
 
 uint8_t sectionState(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
 
@@ -191,8 +191,10 @@ CommandOutcome routeSetting(World& w, size_t i)
     }
     const RouteSections put = routeSections(w, *z);
     if (!put.complete) {
+        // Said once; the command waits until it is cancelled (a switch the record leaves out may yet
+        // be thrown the way the walk needs), and the commands behind it go on.
         reportDataErrorOnce(w, "Невозможно вычислить конец маршрута");
-        return CommandOutcome::End;
+        return CommandOutcome::Next;
     }
     for (int s : put.sekz) {
         const uint8_t st = sectionState(w, s);
@@ -225,7 +227,6 @@ void processCommands(World& w)
         } else {
             r = CommandOutcome::Remove;  // no such kind
         }
-        if (r == CommandOutcome::End) return;
         if (r == CommandOutcome::Remove && tot(w, i, kk)) {
             cmds.erase(cmds.begin() + long(i));
             continue;
