@@ -156,10 +156,10 @@ void checkTopology(const Ctx& c)
     }
 }
 
-// Every train route reaches its last section from its first, through its own switch positions, in at
-// most ten steps, as the route commands walk it. A switch the route does not list may lie either way,
-// so both of its branches are tried; a switch group or a junction rule depends on the run, and a walk
-// that meets one is taken as sound.
+// Every route reaches its last section from its first, through its own switch positions, in at most
+// ten steps, as the route commands walk it. A switch the route does not list may lie either way when
+// the route is set, so the walk must reach the end along both of its branches; a switch group or a
+// junction rule depends on the run, and a walk that meets one is taken as sound.
 bool routeReaches(const Topology& t, const std::vector<uint16_t>& switches, int s, int dir, int last, int stepsLeft)
 {
     if (stepsLeft == 0 || !t.c.section(static_cast<uint32_t>(s))) return false;
@@ -171,14 +171,14 @@ bool routeReaches(const Topology& t, const std::vector<uint16_t>& switches, int 
         if (sw != 0 && e % 100 == sw) next = {e / 100 != 0 ? t.reversed(s, dir) : t.straight(s, dir)};
     if (next.empty()) next = t.candidates(s, dir);
     for (int n : next)
-        if (n == last || routeReaches(t, switches, n, dir, last, stepsLeft - 1)) return true;
-    return false;
+        if (n != last && !routeReaches(t, switches, n, dir, last, stepsLeft - 1)) return false;
+    return true;
 }
 
-void checkTrainRoutes(const Ctx& c)
+void checkRoutes(const Ctx& c, Block table)
 {
     const Topology t{c};
-    const BlockView b(c.d, Block::Marsh_P);
+    const BlockView b(c.d, table);
     uint32_t pos = b.begin();
     for (uint32_t st = 1; st <= headerNSt(c.d); ++st) {
         if (uint64_t(pos) + 2 > b.end()) return;  // no routes for this station and the later ones
@@ -191,7 +191,7 @@ void checkTrainRoutes(const Ctx& c)
             const uint32_t r = g.record(j);
             std::vector<uint16_t> switches;
             for (uint32_t k = 0; k < g.c && b.at(r + 6 + k) != 0; ++k) switches.push_back(b.at(r + 6 + k));
-            require(routeReaches(t, switches, b.at(r + 4), (b.at(r) / 10) % 2, b.at(r + 5), 10), Block::Marsh_P);
+            require(routeReaches(t, switches, b.at(r + 4), (b.at(r) / 10) % 2, b.at(r + 5), 10), table);
         }
         pos = g.record(g.m);
     }
@@ -259,7 +259,8 @@ std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
         {Block::Gr_Str, checkGroups},
         {Block::Zakr_Sv, [](const Ctx& x) { checkPairs(x, Block::Zakr_Sv, false); }},
         {Block::Sl_Sekz, checkTopology},
-        {Block::Marsh_P, checkTrainRoutes},  // walks the topology checked before it
+        {Block::Marsh_P, [](const Ctx& x) { checkRoutes(x, Block::Marsh_P); }},  // walk the topology checked before
+        {Block::Marsh_M, [](const Ctx& x) { checkRoutes(x, Block::Marsh_M); }},
         {Block::Graf_Pass_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_Ch); }},
         {Block::Graf_Pass_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_N); }},
         {Block::Graf_Gruz_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_Ch); }},

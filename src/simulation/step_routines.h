@@ -8,6 +8,7 @@ struct World;
 struct TOchered_Form;
 
 void Taimer_Tek_Stanz(World& w);  // the selection's time-out (interlocking/route_entry)
+void protectRoutesAhead(World& w);  // sections ahead of shunting movements (interlocking/route_commands)
 void Perevod_Strel(World& w);     // switch throws (interlocking/field_timers)
 void Obrab_Komand(World& w);      // route commands (interlocking/route_commands)
 void Smena_Napr(World& w);        // haul directions (interlocking/field_timers)

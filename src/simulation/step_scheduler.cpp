@@ -54,6 +54,7 @@ std::vector<StepRoutine> stepRoutines()
         {"clock", stepClock},
         {"selection time-out", Taimer_Tek_Stanz},
         {"blink", stepBlink},
+        {"route protection", protectRoutesAhead},
         {"switch throws", Perevod_Strel},
         {"route commands", Obrab_Komand},
         {"haul directions", Smena_Napr},

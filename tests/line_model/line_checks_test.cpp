@@ -92,6 +92,16 @@ struct DemoFolder {
     }
 };
 
+// The position of a word of a route record: the record of (start, end) in the station's group.
+uint32_t routeWord(const DemoFolder& d, Block table, int stanz, int nach, int kon, uint32_t word)
+{
+    const RouteGroup g = routeGroup(d.demo, table, stanz);
+    for (int j = 0; j < g.m; ++j)
+        if (d.demo.at(g.record(j)) == nach && d.demo.at(g.record(j) + 1) == kon) return g.record(j) + word;
+    ADD_FAILURE() << "no route " << nach << "-" << kon << " at station " << stanz;
+    return 0;
+}
+
 struct Case {
     const char* what;
     std::function<std::vector<Change>(const DemoFolder&)> change;
@@ -135,6 +145,17 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
          fmt("Data_Sl_Sekz")},
         {"a train route whose last section is not reached from its first",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Marsh_P) + 4 + 5, 17}}; }, fmt("Data_Marsh_P")},
+        {"a train route that leaves out a switch on its way, whose other position leads elsewhere (st. 8, 11 -> 25: "
+         "switches 13, 114, 115 -> 13, 114, 114)",
+         [](const DemoFolder& d) {
+             const uint32_t p = routeWord(d, Block::Marsh_P, 8, 11, 25, 8);
+             EXPECT_EQ(d.demo.at(p), 115);
+             return std::vector<Change>{{p, 114}};
+         },
+         fmt("Data_Marsh_P")},
+        {"a shunting route whose last section is not reached from its first (st. 6, 21 -> 11 to 17)",
+         [](const DemoFolder& d) { return std::vector<Change>{{routeWord(d, Block::Marsh_M, 6, 21, 11, 5), 17}}; },
+         fmt("Data_Marsh_M")},
         {"a timetable thread whose end station comes too early (10, 0, 601 -> 1, 0, 601)",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Graf_Pass_Ch) + 7 + 3 * 2, 1}}; },
          "Ошибка в блоке данных [Data_Graf] - не найден конец блока"},

@@ -198,8 +198,9 @@ TEST(StepOrder, OwnItemsKeepTheirPlaces)
 {
     std::vector<std::string> names;
     for (const auto& r : stepRoutines()) names.push_back(r.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"clock", "selection time-out", "blink", "switch throws", "route commands",
-                                               "haul directions", "approach bells", "route release", "permission lamps", "trains",
+    EXPECT_EQ(names, (std::vector<std::string>{"clock", "selection time-out", "blink", "route protection", "switch throws",
+                                               "route commands", "haul directions", "approach bells", "route release",
+                                               "permission lamps", "trains",
                                                "duty-officer tasks", "simulated duty officers", "formation plan",
                                                "unscheduled trains", "approach queues", "time lines", "snapshot"}));
     // The duty officers act on the built-in line only.

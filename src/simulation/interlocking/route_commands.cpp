@@ -14,7 +14,7 @@
 namespace vorn {
 namespace {
 
-enum class CommandOutcome { Next, Remove, End };  // next command, remove this one, end the pass
+enum class CommandOutcome { Next, Remove };  // next command, remove this one
 
 uint8_t sectionState(const World& w, int s) { return w.model.Sekzii.has(s) ? w.model.Sekzii.GetItem(s).sost : 0; }
 
@@ -91,6 +91,63 @@ bool signalLater(World& w, size_t k, int lamp)
     return false;
 }
 
+// Every set route with its record and its own sections, looked up once for a pass.
+struct SetRouteEntry {
+    TRec_Marsh m;
+    std::optional<RouteTableRecord> z;
+    RouteSections put;
+    int signal = 0;
+};
+std::vector<SetRouteEntry> setRouteEntries(World& w)
+{
+    std::vector<SetRouteEntry> set;
+    for (const TRec_Marsh& m : w.model.Spis_Marsh) {
+        SetRouteEntry u{m, commandRoute(w, m.stanz, m.nach, m.kon, m.vid), {}};
+        if (u.z) {
+            u.put = routeSections(w, *u.z);
+            u.signal = routeSignal(w, *u.z);
+        }
+        set.push_back(std::move(u));
+    }
+    return set;
+}
+
+// A set route after the one at k runs over section s: a section walked by two set routes is the
+// later one's.
+bool walkedLater(const std::vector<SetRouteEntry>& set, size_t k, int s)
+{
+    for (size_t j = k + 1; j < set.size(); ++j)
+        if (std::find(set[j].put.sekz.begin(), set[j].put.sekz.end(), s) != set[j].put.sekz.end()) return true;
+    return false;
+}
+
+// A shunting route locks only the sections that are free when it is set, and its loco may enter it
+// with a section still occupied ahead. What lies beyond a section of the route that the route still
+// holds (occupied, or locked and not yet reached) is ahead of a movement in it: such a section, once
+// it is free, is locked again, so that no switch is thrown under it and no other route takes it
+// before the movement has passed. A section the movement has left behind it has nothing of the route
+// before it and is released as usual. True when a section ahead was occupied or has just been locked.
+bool protectAhead(World& w, const std::vector<SetRouteEntry>& set, size_t k)
+{
+    bool ahead = false, heldAhead = false;
+    for (int s : set[k].put.sekz) {
+        const uint8_t st = sectionState(w, s);
+        if (ahead && st == 0) Ustan_Sekz(w, s, 4);
+        heldAhead = heldAhead || (ahead && st != 2);
+        if (st != 0 && !walkedLater(set, k, s)) ahead = true;
+    }
+    return heldAhead;
+}
+
+void protectShuntingRoutes(World& w)
+{
+    const auto& spis = w.model.Spis_Marsh;
+    if (std::none_of(spis.begin(), spis.end(), [](const TRec_Marsh& m) { return m.vid == 3; })) return;
+    const std::vector<SetRouteEntry> set = setRouteEntries(w);
+    for (size_t k = 0; k < set.size(); ++k)
+        if (set[k].m.vid == 3 && set[k].z) protectAhead(w, set, k);
+}
+
 // The command at i, if it is still the one the pass met: a box shown on the way runs the window's
 // message loop, so the lists are looked up again after anything that may show one.
 TRec_Komand* tot(World& w, size_t i, const TRec_Komand& kk)
@@ -137,6 +194,13 @@ CommandOutcome cancelOrRelease(World& w, size_t i)
         }
         return CommandOutcome::Next;
     }
+    // The route found now may be another of the same points than the one whose signal the cancel
+    // closed (a train route and a shunting route set one behind the other): a route released here
+    // leaves no signal lit for it.
+    if (z) {
+        const int lamp = routeSignal(w, *z);
+        if (lampLit(w, lamp) && !signalLater(w, size_t(im), lamp)) Zajech_Lamp_Mig(w, lamp, 0);
+    }
     const bool p = w.diagram.Podsvet_Vkl == 1 && m.stanz == w.diagram.Tek_Stanz;
     if (p) Podsvet(w, 0, 0);
     // A movement that has passed the signal keeps its way: the sections from the rearmost occupied
@@ -156,6 +220,9 @@ CommandOutcome cancelOrRelease(World& w, size_t i)
     if (p) Podsvet(w, 2, 0);
     const int im2 = findRouteInList(w, kk);
     if (im2 >= 0 && !movementInside) w.model.Spis_Marsh.erase(w.model.Spis_Marsh.begin() + im2);
+    // A section freed here that lies ahead of a movement in another shunting route is that route's
+    // again before any later command of the pass can take it.
+    protectShuntingRoutes(w);
     return CommandOutcome::Remove;
 }
 
@@ -191,8 +258,10 @@ CommandOutcome routeSetting(World& w, size_t i)
     }
     const RouteSections put = routeSections(w, *z);
     if (!put.complete) {
+        // Said once; the command waits until it is cancelled (a switch the record leaves out may yet
+        // be thrown the way the walk needs), and the commands behind it go on.
         reportDataErrorOnce(w, "Невозможно вычислить конец маршрута");
-        return CommandOutcome::End;
+        return CommandOutcome::Next;
     }
     for (int s : put.sekz) {
         const uint8_t st = sectionState(w, s);
@@ -225,7 +294,6 @@ void processCommands(World& w)
         } else {
             r = CommandOutcome::Remove;  // no such kind
         }
-        if (r == CommandOutcome::End) return;
         if (r == CommandOutcome::Remove && tot(w, i, kk)) {
             cmds.erase(cmds.begin() + long(i));
             continue;
@@ -236,22 +304,7 @@ void processCommands(World& w)
 
 void releaseRoutes(World& w)
 {
-    // Every set route with its record and its own sections, looked up once for the pass.
-    struct SetRouteEntry {
-        TRec_Marsh m;
-        std::optional<RouteTableRecord> z;
-        RouteSections put;
-        int signal = 0;
-    };
-    std::vector<SetRouteEntry> set;
-    for (const TRec_Marsh& m : w.model.Spis_Marsh) {
-        SetRouteEntry u{m, commandRoute(w, m.stanz, m.nach, m.kon, m.vid), {}};
-        if (u.z) {
-            u.put = routeSections(w, *u.z);
-            u.signal = routeSignal(w, *u.z);
-        }
-        set.push_back(std::move(u));
-    }
+    std::vector<SetRouteEntry> set = setRouteEntries(w);
     // A lit signal is judged by the latest set route that starts at it: an older route from the same
     // signal, which the train has entered, has had its own signal closed already.
     const auto signalOfLaterRoute = [&](size_t k) {
@@ -259,11 +312,7 @@ void releaseRoutes(World& w)
             if (set[j].signal == set[k].signal) return true;
         return false;
     };
-    const auto later = [&](size_t k, int s) {
-        for (size_t j = k + 1; j < set.size(); ++j)
-            if (std::find(set[j].put.sekz.begin(), set[j].put.sekz.end(), s) != set[j].put.sekz.end()) return true;
-        return false;
-    };
+    const auto later = [&](size_t k, int s) { return walkedLater(set, k, s); };
     auto& spis = w.model.Spis_Marsh;
     const auto removeCommand = [&](size_t i) {
         const TRec_Marsh& m = set[i].m;
@@ -302,6 +351,9 @@ void releaseRoutes(World& w)
         }
         bool locked = false;
         for (int s : u.put.sekz) locked = locked || (sectionState(w, s) == 2 && !later(i, s));
+        // A shunting route also stays while a movement in it has a section still occupied ahead of it
+        // (a cut it runs up to): that section is the route's again once it is free.
+        if (!locked && u.m.vid == 3) locked = protectAhead(w, set, i);
         if (!locked && removeCommand(i)) continue;
         ++i;
     }
@@ -326,6 +378,7 @@ void releaseRoutes(World& w)
 }  // namespace
 
 void Obrab_Komand(World& w) { guardStep(w, [&] { processCommands(w); }); }
+void protectRoutesAhead(World& w) { guardStep(w, [&] { protectShuntingRoutes(w); }); }
 void Razmik_Marsh(World& w) { guardStep(w, [&] { releaseRoutes(w); }); }
 
 }  // namespace vorn

@@ -2,7 +2,8 @@
 // movements: trains that come along the hauls, wait at the signals and run through the routes set for
 // them, shunting locos that leave their cuts standing, standing cuts that come and go. The test keeps
 // its own record of which sections are occupied. After every model step:
-//   - no switch has moved under an occupied or locked section of its own or of its coupled group;
+//   - no switch has moved under an occupied or locked section of its own or of its coupled group, nor
+//     under a section that a movement inside its set route is still to run over;
 //   - the model shows every section occupied that a movement occupies, and no other (the interlocking
 //     never overwrites occupancy);
 //   - a lit signal belongs to the latest set route from it; a green one to a train route whose
@@ -10,7 +11,8 @@
 //     are each locked or occupied;
 //   - the latest route set from a signal, all its sections locked since and no cancel of it pending,
 //     shows its signal lit;
-//   - every locked section lies on a set route, and no new route locks a section another still holds;
+//   - every locked section lies on a set route, and no new route locks a section another still holds
+//     or one that a movement inside another set route is still to run over;
 //   - every movement on a haul runs in the haul's direction (no departure against it, no two opposing
 //     departures onto one haul);
 //   - a movement that has passed a signal runs only over the sections of its route, each locked when
@@ -154,15 +156,6 @@ private:
     }
     uint8_t sost(int s) { return w().model.Sekzii.GetItem(s).sost; }
     bool onHaul(int s) const { return haulOf_.count(s) != 0; }
-    bool onSetRoute(int s)
-    {
-        for (const TRec_Marsh& m : w().model.Spis_Marsh)
-            if (const RouteRecord* r = record(m)) {
-                const auto secs = routeSections(w(), r->z).sekz;
-                if (std::find(secs.begin(), secs.end(), s) != secs.end()) return true;
-            }
-        return false;
-    }
     static int recordKey(int stanz, int nach, int kon, bool shunting)
     {
         return ((stanz * 100 + nach) * 100 + kon) * 2 + (shunting ? 1 : 0);
@@ -233,15 +226,34 @@ private:
     {
         const int r = int(rng_() % 100);
         if (r < 15) {
-            // The next route from the signal a movement has just passed, for whatever follows it.
+            // The next route from the signal a movement has just passed, for whatever follows it: another
+            // one, or the same route set again behind it.
             std::vector<const RouteRecord*> next;
             for (const Movement& m : moves_)
                 if (!m.route.empty() && m.entered)
                     for (const RouteRecord& rr : routes_)
-                        if (rr.signal == m.entered->signal && &rr != m.entered) next.push_back(&rr);
+                        if (rr.signal == m.entered->signal) next.push_back(&rr);
             if (!next.empty()) {
                 const RouteRecord* rr = next[rng_() % next.size()];
                 pair(rr->stanz, rr->shunting ? KeyboardKey::M : KeyboardKey::None, rr->z.nach, rr->z.kon, "next route");
+                return;
+            }
+        }
+        if (r < 30) {
+            // A route over a section that a movement inside its route is still to run over.
+            std::vector<const RouteRecord*> across;
+            for (const Movement& m : moves_)
+                if (m.entered && !m.route.empty())
+                    for (const RouteRecord& rr : routes_) {
+                        const std::vector<int> secs = routeSections(w(), rr.z).sekz;
+                        if (&rr != m.entered && std::any_of(secs.begin(), secs.end(), [&](int s) {
+                                return std::find(m.route.begin(), m.route.end(), s) != m.route.end();
+                            }))
+                            across.push_back(&rr);
+                    }
+            if (!across.empty()) {
+                const RouteRecord* rr = across[rng_() % across.size()];
+                pair(rr->stanz, rr->shunting ? KeyboardKey::M : KeyboardKey::None, rr->z.nach, rr->z.kon, "route across");
                 return;
             }
         }
@@ -328,9 +340,14 @@ private:
             start(s, routeDirection(rr.z.nach), false, 1);
         } else if (r < 85 && rr.shunting) {
             if (rng_() % 2 == 0) cut(s);
+            // Now and then a cut stands inside the route the loco is to take: the route is set over it,
+            // and it goes at its time, perhaps while the loco is on its way.
+            if (rng_() % 2 == 0) cutInside(rr);
             start(s, routeDirection(rr.z.nach), true, 1);
-        } else if (r >= 85) {
+        } else if (r >= 93) {
             cut(s);
+        } else if (r >= 85 && rr.shunting) {
+            cutInside(rr);
         }
     }
     void start(int s, int dir, bool shunting, int length)
@@ -341,17 +358,27 @@ private:
         occupy(s, &m);
         moves_.push_back(std::move(m));
     }
-    void cut(int s)
+    // A cut that may go after `least` steps and within `spread` more.
+    void cut(int s, int least = 300, int spread = 1500)
     {
         note("cut on " + std::to_string(s));
-        cuts_.push_back({s, steps_ + 300 + int(rng_() % 1500)});
+        cuts_.push_back({s, steps_ + least + int(rng_() % uint64_t(spread))});
         occupy(s, nullptr);
+    }
+    // A short-lived cut on a section of a shunting route beyond its first, when that one is clear.
+    void cutInside(const RouteRecord& rr)
+    {
+        const std::vector<int> secs = routeSections(w(), rr.z).sekz;
+        if (secs.size() < 2) return;
+        const int c = secs[1 + rng_() % (secs.size() - 1)];
+        if (!onHaul(c) && occ_[size_t(c)] == 0 && sost(c) == 0) cut(c, 40, 400);
     }
 
     bool moveAll()
     {
         for (size_t i = 0; i < cuts_.size();) {
-            if (steps_ >= cuts_[i].second && !onSetRoute(cuts_[i].first)) {
+            // A cut goes at its time, also from a section of a set route (it is hauled off).
+            if (steps_ >= cuts_[i].second) {
                 note("cut off " + std::to_string(cuts_[i].first));
                 leave(cuts_[i].first);
                 cuts_.erase(cuts_.begin() + long(i));
@@ -452,6 +479,7 @@ private:
         std::vector<uint8_t> polog;
         std::vector<uint8_t> sost;
         std::multiset<int> routes;
+        std::map<int, int> ahead;  // a section ahead of a movement inside its route -> the movement
     };
     Before before()
     {
@@ -460,6 +488,9 @@ private:
         for (const auto& r : m.Strel.items()) b.polog.push_back(r.polog);
         for (const auto& r : m.Sekzii.items()) b.sost.push_back(r.sost);
         for (const auto& r : m.Spis_Marsh) b.routes.insert(id(r));
+        for (const Movement& mv : moves_)
+            if (mv.entered)
+                for (int s : mv.route) b.ahead.emplace(s, mv.id);
         std::map<int, int> since;
         for (const TRec_Komand& k : m.Spis_Komand) {
             const int id = recordKey(k.stanz, k.nach, k.kon, false);
@@ -507,6 +538,11 @@ private:
                 if (b.sost[size_t(s)] != 0)
                     return fail("switch " + std::to_string(i) + " moved while section " + std::to_string(s) + " was " +
                                 std::to_string(b.sost[size_t(s)]));
+            // Nor under a section a movement inside its route is still to run over, whatever its state.
+            for (int s : switchSections_[i])
+                if (const auto a = b.ahead.find(s); a != b.ahead.end())
+                    return fail("switch " + std::to_string(i) + " moved under section " + std::to_string(s) +
+                                " ahead of movement " + std::to_string(a->second) + " inside its route");
         }
         // Occupancy as the movements have it.
         for (int s = 1; s < m.Sekzii.Count(); ++s)
@@ -555,9 +591,17 @@ private:
         // New routes lock only what no other route holds; the latest route from a signal, untouched
         // since it was set, shows the signal lit.
         std::set<int> now;
+        std::map<int, size_t> instances;  // set routes of each id met so far in the list
         for (size_t i = 0; i < set.size(); ++i) {
             const Set& r = set[i];
             now.insert(r.id);
+            // A route set in this step (also one set again behind a movement in its older instance)
+            // locks nothing a movement inside another route is still to run over.
+            if (instances[r.id]++ >= b.routes.count(r.id))
+                for (int s : r.secs)
+                    if (const auto a = b.ahead.find(s); a != b.ahead.end() && sost(s) == 2 && b.sost[size_t(s)] != 2)
+                        return fail("section " + std::to_string(s) + " ahead of movement " + std::to_string(a->second) +
+                                    " inside its route locked by " + key(r.m));
             const bool allLocked = std::all_of(r.secs.begin(), r.secs.end(), [&](int s) { return sost(s) == 2; });
             if (!b.routes.count(r.id)) {
                 for (int s : r.secs) {

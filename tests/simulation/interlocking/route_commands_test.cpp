@@ -272,6 +272,7 @@ test::LineFixture faultyLine()
     f[Block::Marsh_P] = routeTable({
         route(12, 22, 2, 10, 22, 101),  // first section 10 has no signal at its end
         route(13, 21, 0, 60, 99),       // the walk goes round the loop
+        route(31, 41, 4, 21, 23, 2),    // a sound departure to the right
     });
     return f;
 }
@@ -312,9 +313,17 @@ TEST_F(RouteCommands, WalksStopAfterTenSteps)
     steps(10);
     EXPECT_EQ(texts().size(), 1u);
     EXPECT_TRUE(w.clock.Timer1);
+    // The commands behind it are carried out.
+    keyPairAtStation2(31, 41);
+    steps(100);  // the haul's direction turns first
+    EXPECT_EQ(lamp(51), 3);
+    EXPECT_TRUE(setRoute(31, 41));
+    EXPECT_EQ(w.model.Spis_Komand.size(), 1u);
+    EXPECT_EQ(texts().size(), 1u);
 
     // A set route over the loop: its release walk and the release of the set route stop too.
     w.model.Spis_Komand.clear();
+    w.model.Spis_Marsh.clear();
     w.model.Spis_Marsh.push_back({2, 13, 21, 2});
     Ustan_Sekz(w, 61, 4);
     Zajech_Lamp(w, 58, 3);

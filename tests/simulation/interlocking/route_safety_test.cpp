@@ -166,5 +166,85 @@ TEST_F(RouteSafetyScriptedOccupancy, NewerRouteFromTheSameSignalKeepsItsGreen)
     EXPECT_EQ(line.lamp(kEntry9), 3);
 }
 
+// Station 6, shunting from track I to the left: signal in front of 159, the route over 157, 156
+// (switch 9) and 155. The reception 11 -> track 2 runs over 156 with switch 9 reversed.
+TEST_F(RouteSafetyScriptedOccupancy, SectionOccupiedWhenAShuntingRouteWasSetStaysProtectedAheadOfTheLoco)
+{
+    line.occupancy(156, 3);  // loco A
+    line.occupancy(159, 3);  // loco B in front of the signal
+    line.keys("F6 M W Q");
+    line.steps(80);
+    ASSERT_TRUE(line.routeSet(6, 21, 11));
+    EXPECT_EQ(line.sekz(157), 2);
+    EXPECT_EQ(line.sekz(156), 1);
+    EXPECT_EQ(line.sekz(155), 2);
+    const int switch9 = line.polog(9);
+
+    // B passes the signal onto 157; A leaves 156.
+    line.occupancy(157, 3);
+    line.steps(10);
+    line.occupancy(159, 0);
+    line.steps(10);
+    line.occupancy(156, 0);
+    line.steps(1);
+    EXPECT_EQ(line.sekz(156), 2) << "the section ahead of B is locked again";
+
+    // A train route over 156 waits: switch 9 is not thrown in front of B.
+    line.keys("F6 Q 2");
+    line.steps(200);
+    EXPECT_EQ(line.polog(9), switch9);
+    EXPECT_FALSE(line.routeSet(6, 11, 22));
+    EXPECT_EQ(line.sekz(156), 2);
+
+    // B runs through; behind it the train route goes ahead.
+    const int path[] = {157, 156, 155};
+    for (int i = 1; i < 3; ++i) {
+        line.occupancy(path[i], 3);
+        line.occupancy(path[i - 1], 0);
+        line.steps(10);
+        for (int j = i + 1; j < 3; ++j) EXPECT_EQ(line.sekz(path[j]), 2) << "section " << path[j] << " at step " << i;
+    }
+    line.occupancy(155, 0);
+    line.steps(10);
+    EXPECT_FALSE(line.routeSet(6, 21, 11));
+    line.steps(150);
+    EXPECT_NE(line.polog(9), switch9);
+    EXPECT_TRUE(line.routeSet(6, 11, 22));
+}
+
+// Station 2, from track 5 to the left: the train route over 23, 22, 21, 20 and 18, the shunting route
+// of the same points over 23 to 20, both from signal 389 in front of 27.
+TEST_F(RouteSafetyScriptedOccupancy, CancelOfTwoRoutesOfTheSamePointsLeavesNoSignalLit)
+{
+    line.occupancy(27, 2);
+    line.keys("F2 X Q");
+    line.steps(80);  // switches thrown
+    ASSERT_EQ(line.lamp(389), 3);
+    // The train runs in to 20; behind it a shunting route of the same points is set.
+    const int path[] = {27, 23, 22, 21, 20};
+    for (int i = 1; i < 5; ++i) {
+        line.occupancy(path[i], 2);
+        line.occupancy(path[i - 1], 0);
+        line.steps(10);
+    }
+    line.keys("F2 M X Q");
+    line.steps(40);
+    ASSERT_EQ(line.lamp(389), 2);
+    ASSERT_TRUE(line.routeSet(2, 25, 11));
+    // The cancel meets the train route first; the train leaves it before the release, which then
+    // falls to the shunting route.
+    line.keys("F2 Del X Q");
+    line.steps(35);  // the train route's signal, closed already, stays out; the shunting one is lit
+    ASSERT_EQ(line.lamp(389), 2);
+    line.occupancy(18, 2);
+    line.occupancy(20, 0);
+    line.steps(10);
+    line.occupancy(18, 0);
+    line.steps(100);
+    EXPECT_FALSE(line.routeSet(2, 25, 11));
+    EXPECT_EQ(line.lamp(389), 0);
+    for (int s : {23, 22, 21, 20, 18}) EXPECT_EQ(line.sekz(s), 0) << "section " << s;
+}
+
 }  // namespace
 }  // namespace vorn::test
