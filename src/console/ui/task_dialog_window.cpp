@@ -2,6 +2,7 @@
 
 #include "simulation/world.h"
 #include "platform/qt/application.h"
+#include "platform/qt/faces.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -32,9 +33,7 @@ TaskDialogWindow::TaskDialogWindow(World& w, QWidget* parent)
 {
     setObjectName("Form_Zadan_DSP");
     setModal(false);
-    QFont f = font();
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(platform::dialogFont());
 
     auto* panel2 = new QWidget(this);
     panel2->setObjectName("Panel2");

@@ -1,6 +1,7 @@
 #include "platform/qt/faces.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -62,6 +63,33 @@ int widenToText(QWidget* control)
     const int need = widthForText(control);
     if (control->width() < need) control->resize(need, control->height());
     return control->x() + control->width();
+}
+
+int widthForCaption(const QWidget* window)
+{
+    const Qt::WindowFlags f = window->windowFlags();
+    if (window->windowTitle().isEmpty() || (f & Qt::FramelessWindowHint)) return 0;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const bool chosen = f & Qt::CustomizeWindowHint;
+    int boxes = 2;  // the icon and the close box
+    if (!chosen || (f & Qt::WindowMinimizeButtonHint)) ++boxes;
+    if (!chosen || (f & Qt::WindowMaximizeButtonHint)) ++boxes;
+    constexpr int kBarPadding = 10, kEnds = 16;
+    return fm.horizontalAdvance(window->windowTitle()) + boxes * (fm.height() + kBarPadding) + kEnds;
+}
+
+int keepRowWhole(const std::vector<QWidget*>& row)
+{
+    std::vector<int> gaps;
+    for (size_t i = 1; i < row.size(); ++i) gaps.push_back(row[i]->x() - (row[i - 1]->x() + row[i - 1]->width()));
+    int right = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i > 0 && row[i]->x() < right + gaps[i - 1]) row[i]->move(right + gaps[i - 1], row[i]->y());
+        right = widenToText(row[i]);
+    }
+    return right;
 }
 
 }  // namespace vorn::platform

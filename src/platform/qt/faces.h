@@ -3,6 +3,8 @@
 // widening of a control to the text it shows in the face in use.
 #include <QFont>
 
+#include <vector>
+
 class QWidget;
 
 namespace vorn::platform {
@@ -24,5 +26,14 @@ int widthForText(const QWidget* control);
 // Widens the control to `widthForText` when its width is less, keeping its left edge; returns its
 // right edge.
 int widenToText(QWidget* control);
+
+// The width a window needs for its caption bar to show the whole caption beside the window's icon
+// and title-bar buttons: a bar in the bold application font, as window managers commonly draw it,
+// whose icon and buttons are each about as wide as the bar is high. 0 without a caption.
+int widthForCaption(const QWidget* window);
+
+// A row of controls laid out left to right: each is widened to its text and those after it move
+// right so that no gap between two neighbours is less than it was. Returns the row's right edge.
+int keepRowWhole(const std::vector<QWidget*>& row);
 
 }  // namespace vorn::platform
