@@ -246,7 +246,8 @@ TEST(TextsFit, EveryWindowAndDialogOfTheProgramShowsItsTextsWhole)
     look.active = false;
     std::filesystem::remove_all(dir);
     for (const std::string& c : look.cut) ADD_FAILURE() << c;
-    for (const char* w : {"Form_Date", "Form_Zadan_DSP", "Form_Zadan_Mash", "Form_Stanz_Nazn", "Form_Spravka"})
+    for (const char* w : {"vorn::MainWindow", "Form_Date", "Form_Zadan_DSP", "Form_Zadan_Mash", "Form_Stanz_Nazn",
+                          "Form_Spravka", "Form_Nastr", "Form_GID", "Form_GDP", "Form_Speed", "Form_Kons"})
         EXPECT_TRUE(look.windowsSeen.count(w)) << w;
     EXPECT_EQ(look.reportsShown, 3);
 }
