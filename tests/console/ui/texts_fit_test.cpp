@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -106,6 +107,8 @@ std::vector<std::string> cutTexts(QWidget* window)
         if (t.need.width() > t.room.width() || t.need.height() > t.room.height())
             cut.push_back(what + " needs " + std::to_string(t.need.width()) + "x" + std::to_string(t.need.height()) +
                           ", has " + std::to_string(t.room.width()) + "x" + std::to_string(t.room.height()));
+        // A hidden panel may lie beyond the window's edge.
+        if (!w->isVisibleTo(window)) continue;
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
             // What lies in a scrolled area is reached by scrolling.
             if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p) break;
@@ -164,6 +167,7 @@ struct ProgramLook {
     std::vector<std::string> cut;
     std::set<std::string> windowsSeen;
     int reportsShown = 0;
+    int stationDialogsShown = 0;
 };
 ProgramLook look;
 
@@ -203,6 +207,20 @@ void lookAtTheProgram()
             QCoreApplication::processEvents();
             checkWindow(w);
             if (!wasShown) w->hide();
+        }
+        // The task dialog of a staffed station and the driver dialog of another, by Shift with their
+        // station keys, as they show for a station.
+        for (const auto& [key, dialog] : {std::pair{Qt::Key_F1, "Form_Zadan_DSP"}, std::pair{Qt::Key_F2, "Form_Zadan_Mash"}}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier), release(QEvent::KeyRelease, key, Qt::ShiftModifier);
+            QApplication::sendEvent(main, &press);
+            QApplication::sendEvent(main, &release);
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(dialog) && w->isVisible()) {
+                    ++look.stationDialogsShown;
+                    checkWindow(w);
+                    w->close();
+                }
         }
         // The reports by their keys, each answered box (report 3's check) checked too.
         for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_F1), QKeySequence(Qt::ALT | Qt::Key_F2),
@@ -250,6 +268,7 @@ TEST(TextsFit, EveryWindowAndDialogOfTheProgramShowsItsTextsWhole)
                           "Form_Spravka", "Form_Nastr", "Form_GID", "Form_GDP", "Form_Speed", "Form_Kons"})
         EXPECT_TRUE(look.windowsSeen.count(w)) << w;
     EXPECT_EQ(look.reportsShown, 3);
+    EXPECT_EQ(look.stationDialogsShown, 2);
 }
 
 // Forty trains written into the model by hand (the section cannot be filled this fast through the
