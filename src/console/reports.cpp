@@ -41,7 +41,8 @@ Report reportTrains(World& w)
     r.caption = "Справка по составам";
     r.clientWidth = 558;
     const int onLine = w.model.Poezd.Kol_Poezd();
-    r.clientHeight = (onLine + 6) * kReportLineHeight + 10;
+    r.rows = onLine + 6;
+    r.clientHeight = r.rows * kReportLineHeight + 10;
     r.lines.push_back(" НОМЕР   ВЕС   ДЛИНА   СТ. ФОРМИРОВАНИЯ   СТ. НАЗНАЧЕНИЯ");
     r.lines.push_back(" " + std::string(59, '-'));
 

@@ -20,6 +20,13 @@ struct Report {
     bool verticalScrollBar = false;
     // Pixels added to the window's outer width, not scaled (the scroll bar's room).
     int extraOuterWidth = 0;
+    // The sizes above count a line as `kReportLineHeight` pixels of the design's face; the window
+    // sizes itself again from the face it has: `rows` lines, all of them (`Rows`), no more than
+    // the monitor holds less three, scrolling beyond (`RowsWithinMonitor`), or what the monitor
+    // holds less three whatever the count (`Monitor`).
+    enum class Height { Rows, RowsWithinMonitor, Monitor };
+    Height height = Height::Rows;
+    int rows = 0;
     std::vector<std::string> lines;
 };
 

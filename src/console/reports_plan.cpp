@@ -127,6 +127,8 @@ Report reportApproaches(World& w, int monitorHeight)
     section(1);
     section(2);
 
+    r.height = Report::Height::RowsWithinMonitor;
+    r.rows = count;
     const int fit = linesOnMonitor(monitorHeight);
     if (count > fit) {
         r.clientHeight = fit * kReportLineHeight + 10;
@@ -146,6 +148,7 @@ CalendarReport reportCalendars(World& w, int monitorHeight)
     r.setCaption = w.data.Kod_Uchastka == 1;
     if (r.setCaption) r.caption = "Графики курсирования четных пассажирских поездов по ст. Сургут";
     r.clientWidth = 963;
+    r.height = Report::Height::Monitor;
     r.clientHeight = linesOnMonitor(monitorHeight) * kReportLineHeight + 10;
     r.lines.push_back("");
 

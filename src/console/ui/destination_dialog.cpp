@@ -1,11 +1,14 @@
 #include "console/ui/destination_dialog.h"
 
+#include "platform/qt/faces.h"
 #include "platform/qt/modal.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace vorn {
 
@@ -15,7 +18,8 @@ TForm_Stanz_Nazn::TForm_Stanz_Nazn(QWidget* parent)
 {
     setObjectName("Form_Stanz_Nazn");
     setWindowTitle(QStringLiteral("Станция назначения"));
-    setFixedSize(170, 244);
+    // The design's 170 px, or more where the caption needs it.
+    setFixedSize(std::max(170, platform::widthForCaption(this)), 244);
     struct ChoiceButton {
         const char* caption;
         int tag;
@@ -36,7 +40,7 @@ TForm_Stanz_Nazn::TForm_Stanz_Nazn(QWidget* parent)
     radio_[0]->setChecked(true);
     button1_ = new QPushButton(QStringLiteral("ОК"), this);
     button1_->setObjectName("Button1");
-    button1_->setGeometry(48, 208, 75, 25);
+    button1_->setGeometry((width() - 75) / 2, 208, 75, 25);  // centred, 48 in the design
     button1_->setDefault(true);
     connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
 }

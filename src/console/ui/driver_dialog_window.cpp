@@ -4,6 +4,7 @@
 #include "line_model/texts.h"
 #include "simulation/world.h"
 #include "platform/qt/application.h"
+#include "platform/qt/faces.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace vorn {
 
@@ -24,10 +27,7 @@ DriverDialogWindow::DriverDialogWindow(World& w, QWidget* parent)
     setObjectName("Form_Zadan_Mash");
     setWindowTitle(QStringLiteral("Команда машинисту (составителю)"));
     setModal(false);
-    QFont f = font();
-    f.setPixelSize(11);
-    setFont(f);
-    setFixedSize(383, 137);
+    setFont(platform::dialogFont());
 
     auto* top = new QWidget(this);
     top->setObjectName("Panel_Verh");
@@ -69,6 +69,15 @@ DriverDialogWindow::DriverDialogWindow(World& w, QWidget* parent)
     uncouple->setChecked(true);
     uncouple->setGeometry(16, 6, 230, 17);
     panelMan_->hide();
+
+    // The design's client area is 383 x 137; it grows to the rows' texts in the face in use.
+    constexpr int kDesignWidth = 383;
+    constexpr int kRightMargin = 8;
+    const int right = std::max({platform::keepRowWhole({radioPoezd_, listPoezd_, radioMan_, listMan_}),
+                                platform::keepRowWhole({ts, stationCombo_}), platform::widenToText(uncouple)});
+    const int width = std::max(kDesignWidth, right + kRightMargin);
+    setFixedSize(width, 137);
+    for (QWidget* panel : {top, panelPoezd_, panelMan_}) panel->resize(width, panel->height());
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName("Button_OK");

@@ -2,6 +2,7 @@
 
 #include "simulation/world.h"
 #include "platform/qt/application.h"
+#include "platform/qt/faces.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace vorn {
 namespace {
@@ -32,9 +35,7 @@ TaskDialogWindow::TaskDialogWindow(World& w, QWidget* parent)
 {
     setObjectName("Form_Zadan_DSP");
     setModal(false);
-    QFont f = font();
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(platform::dialogFont());
 
     auto* panel2 = new QWidget(this);
     panel2->setObjectName("Panel2");
@@ -144,17 +145,20 @@ void TaskDialogWindow::sync()
     for (QRadioButton* r : stor_) r->setEnabled(state_.sideEnabled);
     stor_[0]->setChecked(!state_.sideNoyab);
     stor_[1]->setChecked(state_.sideNoyab);
-    // The design's client area is 477 wide for an outer width of 485.
-    const int clientWidth = state_.width - 8;
+    // The design's client area is 477 wide for an outer width of 485; wider where the caption needs
+    // it, the buttons staying centred.
+    const int designWidth = state_.width - 8;
+    const int clientWidth = std::max(designWidth, platform::widthForCaption(this));
+    const int buttonShift = (clientWidth - designWidth) / 2;
     setFixedSize(clientWidth, kClientHeight);
     bevel1_->setGeometry(13, 203, state_.bevelWidth, 9);
     label1_->setGeometry(state_.label1Left, 219, 120, 14);
     label2_->setGeometry(24, 235, clientWidth - 30, kClientHeight - 40 - 235);
     label2_->setText(QString::fromStdString(state_.taskList).replace(QStringLiteral("\n\r"), QStringLiteral("\n")));
     const int top = kClientHeight - 40 + 8;
-    cancel_->setGeometry(state_.cancelLeft, top, 75, 25);
-    ok_->setGeometry(state_.okLeft, top, 75, 25);
-    close_->setGeometry(state_.closeLeft, top, 75, 25);
+    cancel_->setGeometry(state_.cancelLeft + buttonShift, top, 75, 25);
+    ok_->setGeometry(state_.okLeft + buttonShift, top, 75, 25);
+    close_->setGeometry(state_.closeLeft + buttonShift, top, 75, 25);
     syncing_ = false;
 }
 

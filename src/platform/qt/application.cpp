@@ -2,6 +2,11 @@
 
 #include "platform/errors.h"
 #include "platform/message_box.h"
+#include "platform/qt/faces.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace vorn::platform {
 namespace {
@@ -14,7 +19,16 @@ std::function<void(const std::exception&)>& handler()
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installFaceSubstitutes();
+    // Qt's own texts (the standard buttons, the edit menus) in Russian, where Qt's translations are
+    // installed.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -4,8 +4,23 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
 
 namespace vorn::platform {
+namespace {
+
+// The buttons read as on a Russian desktop, whether or not Qt's translations are installed.
+void russianButtonTexts(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+        {QMessageBox::Ok, "ОК"}, {QMessageBox::Cancel, "Отмена"}, {QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}};
+    for (const auto& [which, text] : texts)
+        if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(text));
+}
+
+}  // namespace
 
 BoxAnswer QtMessageBoxes::show(const BoxRequest& r)
 {
@@ -13,6 +28,7 @@ BoxAnswer QtMessageBoxes::show(const BoxRequest& r)
         auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(r.caption),
                                     QString::fromStdString(displayText(r.text)), QMessageBox::Ok);
         if (r.icon == BoxIcon::Error) box->setIcon(QMessageBox::Critical);
+        russianButtonTexts(*box);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
         box->show();
@@ -33,6 +49,7 @@ BoxAnswer QtMessageBoxes::show(const BoxRequest& r)
     case BoxButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case BoxButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
+    russianButtonTexts(box);
     box.setWindowModality(Qt::ApplicationModal);
     if (r.modality == BoxModality::System) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int answer = execModal(box);

@@ -165,7 +165,9 @@ TEST_F(FormationUi, SurgutAsksTheDestinationAndKeepsTheLastChoice)
     EXPECT_TRUE(dialog->radioButton(1)->isChecked());
     for (int i : {2, 3, 4}) EXPECT_FALSE(dialog->radioButton(i)->isEnabled());
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Станция назначения"));
-    EXPECT_EQ(dialog->size(), QSize(170, 244));
+    // The design's 170 x 244, wider where the caption needs it.
+    EXPECT_EQ(dialog->height(), 244);
+    EXPECT_GE(dialog->width(), 170);
     answer(6);  // "Пурпе"
     menuItem("N34")->trigger();
     EXPECT_EQ(opened, 1);
