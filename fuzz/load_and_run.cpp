@@ -22,10 +22,19 @@
 namespace vorn::fuzz {
 namespace {
 
-// Texts that only a data file no load check refused could bring up while running.
+// Texts that only a data file no load check refused could bring up while running: every text the
+// step and the paintings show about a number or a walk of the data.
 constexpr const char* kLoadCatchable[] = {
-    "Неверный формат блока данных", "длина равна нулю", "есть длина набок", "не найден конец блока",
-    "не относится к стрелке",       "Неверный формат файла",
+    // The block views, the lists and the topology.
+    "Неверный формат блока данных", "Обращение за пределы данных", "Индекс списка", "Нет лампы №",
+    "вне списка ламп", "Неверный номер станции", "В data.dat", "В блоке ", "длина равна нулю",
+    "есть длина набок", "не относится к стрелке", "Неверное положение группы стрелкок",
+    // The route commands, the timetable and plan walks and their dates, the names and codes.
+    "Невозможно вычислить конец маршрута", "не найден конец блока", "Ошибка в блоке [Data_Plan_Form]",
+    "неверный код", "Неверный формат файла",
+    // What the duty officers of the built-in line address by number.
+    "Data_Gorl_Stanz:", "Data_Graph_Peregon:", "Data_Graph_Fragm:", "Data_Sl_Sekz:", "Data_Put:", "Gorl_Put:",
+    "Нет выходного маршрута",
 };
 // The train side's messages about a train's own state, shown again whenever the state is met again.
 constexpr const char* kTrainState[] = {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the load fuzzer's seed corpus: the demo line's Data.dat without its remarks, and the demo
-line with each of the changed numbers that once loaded and then failed inside the simulation."""
+line with each of the changed numbers or lines that once loaded and then failed inside the simulation."""
 import pathlib
 import re
 
@@ -62,6 +62,27 @@ def main():
     def sl(s, k):
         return ind["Data_Sl_Sekz"] + 13 * (s - 1) + k
 
+    def plan_record(number):
+        """The position of the plan record of a train number."""
+        pos = ind["Data_Plan_Form"]
+        while words[pos] != 65535:
+            if words[pos + 1] == number:
+                return pos
+            pos += 10 if words[pos + 9] == 0 else 11 + words[pos + 10]
+        raise KeyError(number)
+
+    def train_route_signals():
+        """The signal word of the first section of every train route, in its walking direction."""
+        out, pos = set(), ind["Data_Marsh_P"]
+        for _ in range(words[1]):
+            c, m = words[pos], words[pos + 1]
+            for j in range(m):
+                r = pos + 2 + (6 + c) * j
+                start, first = words[r], words[r + 4]
+                out.add(sl(first, 8 if (start // 10) % 2 == 1 else 9))
+            pos += 2 + (6 + c) * m
+        return out
+
     kol_lamp = words[ind["Data_Graph_Lamp"]] + words[ind["Data_Graph_Lamp"] + 1]
     cases = {
         "view-65535": {ind["Data_Graph_Vid"] + 1: 65535, ind["Data_Graph_Vid"] + 2: 65535},
@@ -76,11 +97,30 @@ def main():
         "thread-end-early": {ind["Data_Graf_Pass_Ch"] + 13: 1},
         "timetable-no-end": {ind["Data_Graf_Pass_N"] - 1: 7},
         "plan-no-end": {ind["Data_Stanz_Name"] - 1: 0},
+        "plan-one-running-date": {plan_record(6106) + 8: 80},
+        # Every train route without its signal, so that the random trainee's routes meet one.
+        "routes-without-signal": {k: 0 for k in train_route_signals()},
     }
+
+    def without_line_after(header):
+        """The lines without the one that follows a block's header."""
+        at = lines.index(header) + 1
+        return lines[:at] + lines[at + 1:]
+
+    edited = {
+        "num-poezd-empty": without_line_after("[Data_Num_Poezd]"),
+        "names-empty": lines[: lines.index("[Data_Stanz_Name]") + 1],
+    }
+    # The replay seeds its random trainee from the text, so a leading remark picks another run: in
+    # this one the trainee sets a route within the replay's steps.
+    variant = {"routes-without-signal": 1}
     OUT.mkdir(parents=True, exist_ok=True)
     (OUT / "demo").write_bytes("\n".join(lines).encode("latin-1") + b"\n")
     for name, ch in cases.items():
-        (OUT / name).write_bytes("\n".join(changed(lines, ch)).encode("latin-1") + b"\n")
+        remark = f"; variant {variant[name]}\n".encode() if name in variant else b""
+        (OUT / name).write_bytes(remark + "\n".join(changed(lines, ch)).encode("latin-1") + b"\n")
+    for name, text in edited.items():
+        (OUT / name).write_bytes("\n".join(text).encode("latin-1") + b"\n")
 
 
 if __name__ == "__main__":

@@ -52,6 +52,7 @@ bool buildLoadedLine(World& w)
     if (!checkTrafficQueues(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkRouteTables(w)) return false;
     if (!checkLineData(w.data, w.model, w.Flag_Oshibki_Dannyh)) return false;
+    if (!checkPlanRunningDates(w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!checkDutyOfficerData(w)) return false;
     return true;
 }
@@ -59,8 +60,9 @@ bool buildLoadedLine(World& w)
 bool checkConsoleBitmap(World& w, const std::string& dir)
 {
     platform::IndexedImage img;
-    if (readConsoleBitmap(dir + "/Vorn.bmp", img)) return true;
-    platform::showErrorBox(kConsoleBitmapError, "Ошибка!");
+    if (!readConsoleBitmap(dir + "/Vorn.bmp", img)) platform::showErrorBox(kConsoleBitmapError, "Ошибка!");
+    else if (!consoleBitmapFits(w.data, img)) platform::showErrorBox(consoleBitmapTooSmallText(img), "Ошибка!");
+    else return true;
     w.Flag_Oshibki_Dannyh = 1;
     return false;
 }

@@ -23,7 +23,8 @@ bool buildLoadedLine(World& w);
 
 // The console bitmap "Vorn.bmp" in `dir` must be a 16-colour bitmap (an 8-bit one of at most 16
 // colours is taken too): otherwise "Неверный формат файла Vorn.bmp" is shown, the flag set and the
-// answer false, so that the program ends like after a fatal data error.
+// answer false, so that the program ends like after a fatal data error. A bitmap too small for the
+// station fragments and name strips of the loaded data is refused the same way, with its own text.
 bool checkConsoleBitmap(World& w, const std::string& dir);
 
 // `TForm1.FormClose`, the part without windows: the highlight switched off, then, unless the

@@ -1,7 +1,9 @@
 #include "diagram/console_bitmap.h"
 
+#include "line_model/data_blocks.h"
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -78,6 +80,30 @@ bool readConsoleBitmap(const std::string& path, platform::IndexedImage& out)
     std::string bytes;
     if (!platform::readWholeFile(path, bytes)) return false;
     return consoleBitmapFromBytes(bytes, out);
+}
+
+std::string consoleBitmapTooSmallText(const platform::IndexedImage& zagr)
+{
+    return "Файл Vorn.bmp (" + std::to_string(zagr.width()) + " x " + std::to_string(zagr.height()) +
+           ") меньше фрагментов станций, заданных в data.dat";
+}
+
+bool consoleBitmapFits(const DataFile& d, const platform::IndexedImage& zagr)
+{
+    const uint32_t stations = headerNSt(d);
+    // The name strips: the end colour at (0, 9) and nine rows for each station.
+    uint32_t width = 1, height = std::max<uint32_t>(10, stations == 0 ? 0 : 10 * (stations - 1) + 9);
+    try {
+        const BlockView b(d, Block::Graph_Fragm);
+        for (uint32_t k = 0; k < stations; ++k) {
+            const uint32_t o = 12 * k;
+            width = std::max({width, b.word(o) + 1u, b.word(o + 2) + 1u});
+            height = std::max({height, b.word(o + 1) + 1u, b.word(o + 3) + 1u});
+        }
+    } catch (const DataError&) {
+        return true;
+    }
+    return uint32_t(zagr.width()) >= width && uint32_t(zagr.height()) >= height;
 }
 
 }  // namespace vorn

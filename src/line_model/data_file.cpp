@@ -181,10 +181,17 @@ bool readDataText(std::string_view text, DataFile& d, uint8_t& flag)
     }
     d.valueCount = valueIndex;
     d.Kod_Uchastka = d.Data[0];
-    // A block runs from its header to the next header in the file, whichever block that names; of a
-    // header given twice the last one counts, as for the index.
-    for (size_t i = 0; i < headers.size(); ++i)
-        d.End[headers[i].first] = i + 1 < headers.size() ? headers[i + 1].second : valueIndex;
+    // A block runs from its header to the next header in the file that still holds its block's
+    // position: of a name given twice only the last header counts, for the index and for the ends, so
+    // an earlier mention (in a remark, say) cuts no block short.
+    std::vector<std::pair<int, uint32_t>> counting;
+    for (size_t i = 0; i < headers.size(); ++i) {
+        bool later = false;
+        for (size_t j = i + 1; j < headers.size() && !later; ++j) later = headers[j].first == headers[i].first;
+        if (!later) counting.push_back(headers[i]);
+    }
+    for (size_t i = 0; i < counting.size(); ++i)
+        d.End[counting[i].first] = i + 1 < counting.size() ? counting[i + 1].second : valueIndex;
     return true;
 }
 

@@ -32,8 +32,9 @@ struct DataFile {
     // Numbers read (the value index at the end of the file), names included.
     uint32_t valueCount = 0;
     // Position just past each block, computed once after reading: the value index at the next block
-    // header in the file (so a header followed at once by another gives an empty block), or the end
-    // of the numbers for the last one.
+    // header in the file that holds its block's position, the last of its name (so a header followed
+    // at once by another gives an empty block, and an earlier mention of a name cuts nothing), or the
+    // end of the numbers for the last one.
     std::array<uint32_t, kBlockCount> End{};
 
     uint32_t ind(Block b) const { return Ind[static_cast<int>(b)]; }

@@ -1,10 +1,12 @@
 #include "line_model/line_checks.h"
 
+#include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -107,7 +109,7 @@ void checkGroups(const Ctx& c)
 
 // ---- The topology. ----------------------------------------------------------------------------------
 
-bool isGroupWord(uint16_t sw) { return sw >= kFirstGroupWord && sw < 200; }
+bool isGroupWord(uint16_t sw) { return sw >= kFirstGroupWord && sw < kFirstSwitchWordAfterGroups; }
 bool isPlainSwitchWord(uint16_t sw) { return sw != 0 && !isGroupWord(sw); }
 
 // The sections whose next section the built-in line's junction rules decide, in a direction.
@@ -240,6 +242,23 @@ void checkPlan(const Ctx& c)
     }
 }
 
+// ---- The station names. -------------------------------------------------------------------------------
+
+// Every station code the data names has a name: the stations of the line, the stations of the
+// approach queues, the origins and destinations of the plan and, on the built-in line, the places
+// beyond Сургут its own trains are formed for. A block without a single name has none.
+void checkStationNames(const Ctx& c)
+{
+    const DataFile& d = c.d;
+    require(d.valueCount > d.ind(Block::Stanz_Name), Block::Stanz_Name);
+    uint32_t highest = headerNSt(d);
+    if (d.Kod_Uchastka == 1) highest = std::max<uint32_t>(highest, builtin::kBeyondSurgut);
+    for (const TOchered_Form& q : c.m.Ocheredi) highest = std::max<uint32_t>(highest, q.stanz);
+    for (uint32_t pos : planFormRecords(d))
+        highest = std::max({highest, uint32_t(d.at(pos + 4)), uint32_t(d.at(pos + 5))});
+    require(highest <= d.Nazv_Stanz.size(), Block::Stanz_Name);
+}
+
 }  // namespace
 
 std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
@@ -266,6 +285,7 @@ std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
         {Block::Graf_Gruz_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_Ch); }},
         {Block::Graf_Gruz_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_N); }},
         {Block::Plan_Form, checkPlan},
+        {Block::Stanz_Name, checkStationNames},  // reads the plan checked before it
     };
     for (const Step& s : kSteps) {
         try {

@@ -2,8 +2,9 @@
 // Load-time checks of the blocks the model build leaves unread: every number a step, a painting or a
 // drawing will index by lies inside its list, every walk over a block reaches its end mark, every
 // train route can be walked from its first section to its last with its own switch positions, the
-// topology's links agree and its lengths are usable, and the views fit the screens. A file that passes
-// them does not fail inside the simulation on a number of its own.
+// topology's links agree and its lengths are usable, the views fit the screens, and every station code
+// the data names has a name. A file that passes them does not fail inside the simulation on a number
+// of its own.
 #include "line_model/data_file.h"
 #include "line_model/model.h"
 

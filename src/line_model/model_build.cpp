@@ -22,13 +22,13 @@ bool isLampOrNone(const Model& m, uint32_t l) { return l == 0 || l < static_cast
 bool isStation(const DataFile& d, uint32_t st) { return st >= 1 && st <= headerNSt(d) && st <= 255; }
 bool isSwitch(const DataFile& d, uint32_t n) { return n >= 1 && n <= headerKolStrel(d) && n <= 255; }
 
-// The switch word of an end of a section: 0 none, 1..99 a switch of the list, 100..115 a group of
-// `Gorl_Put`. Larger words are refused: the queries would read them in different ways.
+// The switch word of an end of a section: 0 none, 1..99 and from 200 on a switch of the list,
+// 100..115 a group of `Gorl_Put` (the groups 16..99 beyond it are refused).
 bool validSwitchWord(const DataFile& d, uint16_t w)
 {
     if (w == 0) return true;
-    if (w < kFirstGroupWord) return isSwitch(d, w);
-    return w < kFirstGroupWord + kGorlPut;
+    if (w >= kFirstGroupWord && w < kFirstSwitchWordAfterGroups) return w < kFirstGroupWord + kGorlPut;
+    return isSwitch(d, w);
 }
 
 // The built-in line's throats the model itself relies on: positions 0..7, at stations 1, 7 and 12.

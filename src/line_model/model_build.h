@@ -21,5 +21,6 @@ bool checkModelReferences(const DataFile& d, const Model& m, uint8_t& Flag_Oshib
 // Limits of the data the checks hold to.
 constexpr uint16_t kMaxSectionLength = 6553;  // m: ten times it still fits 16 bits of decimetres
 constexpr uint16_t kFirstGroupWord = 100;     // switch words 100 .. 100 + 15 name a switch group
+constexpr uint16_t kFirstSwitchWordAfterGroups = 200;  // from here on a switch word is a switch again
 
 }  // namespace vorn

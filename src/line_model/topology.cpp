@@ -40,7 +40,7 @@ SlSekz topologyRecordOrFail(const LineState& w, int s)
     throw DataError(blockFormatMessage(Block::Sl_Sekz), "Ошибка!");
 }
 
-bool isGroup(uint16_t sw) { return sw >= kFirstGroupWord && sw < 200; }
+bool isGroup(uint16_t sw) { return sw >= kFirstGroupWord && sw < kFirstSwitchWordAfterGroups; }
 bool isPlainSwitch(uint16_t sw) { return sw != 0 && !isGroup(sw); }
 
 bool reversed(const LineState& w, int strel) { return w.model.Strel.GetItem(strel).polog != 0; }

@@ -1,6 +1,6 @@
 #pragma once
-// Code pages of the data file. The station-name block is in code page 866; the system's texts are
-// single-byte Windows-1251 in the original and UTF-8 here.
+// Code pages of the data file. The station-name block is in code page 866 and is turned into
+// Windows-1251 as the file's rules say; the system holds every text as UTF-8.
 #include <string>
 
 namespace vorn::platform {

@@ -12,7 +12,7 @@ namespace vorn::platform {
 enum class BoxIcon { None, Error, Warning, Information, Question };
 enum class BoxButtons { Ok, OkCancel, YesNo };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
-// System-modal boxes of the original become application-modal boxes that stay on top. A modeless box
+// A system-modal box is shown as an application-modal box that stays on top. A modeless box
 // has no owner: it is shown, answered OK at once, and every window stays usable while it is open.
 enum class BoxModality { System, Application, Task, Modeless };
 

@@ -118,13 +118,14 @@ TEST(DataFileReader, HeaderBeforeTheFirstNumberIsMissing)
 
 TEST(DataFileReader, ABlockEndsAtTheNextHeaderInTheFile)
 {
-    // Data_Sekz is empty; Data_Put, given twice, counts from its second header and ends at Data_Mig_Lamp.
+    // Data_Sekz is empty; Data_Put, given twice, counts from its second header and ends at Data_Mig_Lamp;
+    // its first header, which holds no position, ends no block: Data_Stanz runs on to Data_Gr_Str.
     auto r = read("1,2\n[Data_Sekz]\n[Data_Stanz] 3,4\n[Data_Put] 5\n[Data_Gr_Str] 6,7\n[Data_Put] 8,9,10\n"
                   "[Data_Mig_Lamp] 11\n");
     ASSERT_TRUE(r->ok);
     struct Case { Block b; uint32_t begin, end; };
     const Case cases[] = {
-        {Block::Sekz, 2, 2}, {Block::Stanz, 2, 4}, {Block::Gr_Str, 5, 7}, {Block::Put, 7, 10}, {Block::Mig_Lamp, 10, 11},
+        {Block::Sekz, 2, 2}, {Block::Stanz, 2, 5}, {Block::Gr_Str, 5, 7}, {Block::Put, 7, 10}, {Block::Mig_Lamp, 10, 11},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(r->d.ind(c.b), c.begin) << blockName(c.b);

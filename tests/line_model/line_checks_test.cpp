@@ -185,6 +185,111 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
     }
 }
 
+// The demo line's text with one line (the first that holds `find`) changed; `find` must be there.
+std::string withLineEdited(const std::string& text, const std::string& find, const std::function<std::string(std::string)>& edit)
+{
+    const size_t at = text.find(find);
+    if (at == std::string::npos) return {};
+    const size_t begin = text.rfind('\n', at) + 1, end = text.find('\n', at);
+    return text.substr(0, begin) + edit(text.substr(begin, end - begin)) + text.substr(end);
+}
+
+std::vector<std::string> loadShows(const DemoFolder& f, const std::string& text, bool& loaded)
+{
+    std::ofstream(f.dir / "Data.dat", std::ios::binary | std::ios::trunc) << text;
+    platform::RecordingMessageBoxes rec;
+    platform::ScopedMessageBoxes guard(rec);
+    auto w = std::make_unique<World>();
+    loaded = loadLine(*w, f.dir.string());
+    EXPECT_EQ(w->Flag_Oshibki_Dannyh, loaded ? 0 : 1);
+    std::vector<std::string> shown;
+    for (const auto& b : rec.shown) shown.push_back(b.caption + ": " + b.text);
+    return shown;
+}
+
+TEST(LineChecks, EachEditedBlockOfTheDemoLineThatWouldFailWhileRunningIsRefusedAtLoad)
+{
+    DemoFolder f;
+    const auto fmt = [](const char* b) { return std::string("Ошибка!: Неверный формат блока данных ") + b + " в data.dat"; };
+    const auto replaced = [](const std::string& from, const std::string& to) {
+        return [=](std::string line) { return line.replace(line.find(from), from.size(), to); };
+    };
+    const auto gone = [](std::string) { return std::string(); };
+    // Station 10's first train route, its first section's signal put out.
+    const RouteGroup g = routeGroup(f.demo, Block::Marsh_P, 10);
+    const uint32_t r = g.record(0);
+    const int nach = f.demo.at(r), kon = f.demo.at(r + 1), first = f.demo.at(r + 4);
+    const uint32_t signal = f.ind(Block::Sl_Sekz) + 13u * (first - 1) + ((nach / 10) % 2 == 1 ? 8 : 9);
+    ASSERT_NE(f.demo.at(signal), 0);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;  // the box's caption and text, or its first line
+    };
+    const Case cases[] = {
+        {"Data_Num_Poezd without its numbers", withLineEdited(f.text, "2800, 2898, 2801", gone), fmt("Data_Num_Poezd")},
+        {"Data_Num_Poezd with six of its twelve numbers",
+         withLineEdited(f.text, "2800, 2898, 2801", replaced("4400, 4498, 4401, 4499, 7600, 7698, 7601, 7699,", "")),
+         fmt("Data_Num_Poezd")},
+        {"Data_Stanz_Name without a name", f.text.substr(0, f.text.find("[Data_Stanz_Name]") + 18), fmt("Data_Stanz_Name")},
+        {"Data_Stanz_Name with fewer names than the plan's places (31)",
+         f.text.substr(0, f.text.find('\n', f.text.find('\n', f.text.find("[Data_Stanz_Name]")) + 1)), fmt("Data_Stanz_Name")},
+        {"a passenger train of the plan with only its last running date (6106: 0, 0 -> 0, 80)",
+         withLineEdited(f.text, "1145, 6106,", replaced("4, 0, 0, 4, 22", "4, 0, 80, 4, 22")),
+         "Ошибка!: Ошибка в блоке [Data_Plan_Form] - \r\nнет даты начала или конца курсирования\r\nу поезда №6106"},
+        {"a passenger train of the plan with a running range and listed dates (958)",
+         withLineEdited(f.text, "1210, 958,", replaced("10, 0, 0, 3, 4", "10, 101, 3112, 3, 4")),
+         "Ошибка!: Ошибка в блоке [Data_Plan_Form] - \r\nуказан диапазон курсирования и формирование по датам\r\nу поезда №958"},
+        {"a passenger train of the plan with periodicity 5 (6102)",
+         withLineEdited(f.text, "700, 6102,", replaced("4, 0, 0, 1, 1, 131", "4, 0, 0, 5, 1, 131")),
+         "Ошибка!: Ошибка в блоке [Data_Plan_Form] - \r\nневерно указана периодичность курсирования\r\nу поезда №6102"},
+        {"a train route whose first section has no signal", withChanges(f.text, {{signal, 0}}),
+         "Ошибка данных: В data.dat маршрут " + std::to_string(nach) + "-" + std::to_string(kon) +
+             " ст. 10 в блоке Data_Marsh_P не имеет светофора"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.text.empty());
+        ASSERT_NE(c.text, f.text);
+        bool loaded = true;
+        const std::vector<std::string> shown = loadShows(f, c.text, loaded);
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].substr(0, shown[0].find("\r\nВ data.dat")), c.message);
+    }
+}
+
+TEST(LineChecks, FreightTrainsOfThePlanKeepWhateverDatesTheyHave)
+{
+    // Only passenger trains run on dates; a freight record's date words are never read.
+    DemoFolder f;
+    bool loaded = false;
+    const std::string text = withLineEdited(f.text, "320, 2002,", [](std::string line) {
+        return line.replace(line.find("0, 0, 0, 0,"), 11, "0, 0, 80, 0,");
+    });
+    ASSERT_NE(text, f.text);
+    EXPECT_EQ(loadShows(f, text, loaded), std::vector<std::string>{});
+    EXPECT_TRUE(loaded);
+}
+
+TEST(LineChecks, ABlockHeaderNamedInARemarkCutsNoBlock)
+{
+    // The last header of a name holds its block's position; an earlier mention ends no block.
+    DemoFolder f;
+    const std::string text = withLineEdited(f.text, "; throat 1:", [](std::string line) { return line + ", see also [Data_Put]"; });
+    ASSERT_NE(text, f.text);
+    bool loaded = false;
+    EXPECT_EQ(loadShows(f, text, loaded), std::vector<std::string>{});
+    EXPECT_TRUE(loaded);
+    uint8_t flag = 0;
+    DataFile d;
+    readDataText(text, d, flag);
+    for (int b = 0; b < kBlockCount; ++b) {
+        EXPECT_EQ(d.ind(Block(b)), f.demo.ind(Block(b))) << blockName(Block(b));
+        EXPECT_EQ(d.blockEnd(Block(b)), f.demo.blockEnd(Block(b))) << blockName(Block(b));
+    }
+}
+
 TEST(LineChecks, TheDemoLineWithTheNumbersItHasLoadsWithoutAMessage)
 {
     DemoFolder f;

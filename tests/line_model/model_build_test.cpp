@@ -193,8 +193,11 @@ TEST_F(ModelBuild, NumbersOutsideTheirListsAreReportedAtLoad)
         {"topology shorter than the sections", [](LineFixture& f) { f[Block::Sl_Sekz] = std::vector<uint16_t>(13 * 8, 0); }, "Data_Sl_Sekz"},
         {"next section beyond the sections", [](LineFixture& f) { f.sl[4].branch0 = 10; }, "Data_Sl_Sekz"},
         {"switch word beyond the switches", [](LineFixture& f) { f.sl[4].switch0 = 2; }, "Data_Sl_Sekz"},
-        {"switch word 200", [](LineFixture& f) { f.sl[4].switch1 = 200; }, "Data_Sl_Sekz"},
+        // From 200 on a switch word is a switch number: switch 200 of 199.
+        {"switch word 200 beyond the switches", [](LineFixture& f) { f.header[2] = 199; f.sl[4].switch1 = 200; }, "Data_Sl_Sekz"},
+        {"switch word above 255", [](LineFixture& f) { f.header[2] = 300; f.sl[4].switch1 = 256; }, "Data_Sl_Sekz"},
         {"group beyond the 16 of Gorl_Put", [](LineFixture& f) { f.sl[4].switch0 = 116; }, "Data_Sl_Sekz"},
+        {"group 99", [](LineFixture& f) { f.header[2] = 250; f.sl[4].switch0 = 199; }, "Data_Sl_Sekz"},
         {"length over 6553 m", [](LineFixture& f) { f.sl[1].length = 6554; }, "Data_Sl_Sekz"},
         {"branch length over 6553 m", [](LineFixture& f) { f.sl[2].branchLength = 7000; }, "Data_Sl_Sekz"},
         {"signal beyond the lamps", [](LineFixture& f) { f.sl[3].lamp1 = 20; }, "Data_Sl_Sekz"},
@@ -217,6 +220,8 @@ TEST_F(ModelBuild, LimitsThemselvesAreAccepted)
     f.sl[1].length = kMaxSectionLength;
     f.sl[2].branchLength = kMaxSectionLength;
     f.sl[4].switch0 = 115;  // group 15, the last of Gorl_Put
+    f.header[2] = 200;
+    f.sl[4].switch1 = 200;  // switch 200, the last of the list
     f.sl[3].lamp1 = 19;
     f.put.push_back({.sekz = 9, .lamp = 17, .kol = 3, .stanz = 2, .code = 2});
     EXPECT_EQ(buildError(f), "");

@@ -219,6 +219,8 @@ std::vector<std::string> routeTableProblems(World& w)
                 const RouteTableRecord z = readRecord(b, gr.g.record(j), gr.g.c);
                 if (const std::string o = recordProblem(w, z); !o.empty())
                     out.push_back("В data.dat " + routeText(s, z.nach, z.kon, manevr) + ": " + o);
+                else if (routeSignal(w, z) == 0)  // every record may be set as a train or shunting route
+                    out.push_back(noSignalText(s, z.nach, z.kon, manevr));
             }
         }
     }

@@ -66,8 +66,8 @@ std::string noSignalText(int stanz, int nach, int kon, bool manevr);
 
 // The load-time check of what the interlocking indexes by: every station group of both route tables
 // within its block, the switch entries (switch 1..N, position 0 or 1), blink entries and sections of
-// every record, the block lamps of every haul record (the last not below the first), a Data_Str
-// record for every switch.
+// every record, a signal at the first section of every record, the block lamps of every haul record
+// (the last not below the first), a Data_Str record for every switch.
 // Returns the texts of the problems found (empty: all sound).
 std::vector<std::string> routeTableProblems(World& w);
 // Runs the check at start-up: what it found is shown in one box (caption "Ошибка данных"), sets

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -117,13 +118,31 @@ void scanPlan(World& w)
     queuePlanTrains(w);
 }
 
+// The date errors of a plan record.
+constexpr const char* kNoRangeEnd = "нет даты начала или конца курсирования";
+constexpr const char* kRangeAndDates = "указан диапазон курсирования и формирование по датам";
+constexpr const char* kBadPeriodicity = "неверно указана периодичность курсирования";
+
+std::string dateErrorText(const char* what, int nom)
+{
+    return std::string("Ошибка в блоке [Data_Plan_Form] - \r\n") + what + "\r\nу поезда №" + std::to_string(nom);
+}
+
 bool dateError(World& w, const char* what, int nom)
 {
     pauseForError(w);
-    platform::showErrorBox(std::string("Ошибка в блоке [Data_Plan_Form] - \r\n") + what + "\r\nу поезда №" +
-                               std::to_string(nom),
-                           "Ошибка!");
+    platform::showErrorBox(dateErrorText(what, nom), "Ошибка!");
     return false;
+}
+
+// The date error `Kursir_V_Den` meets with the record at r on some date, null when there is none.
+const char* runningDatesFault(const BlockView& b, uint32_t r)
+{
+    const int first = b.at(r + 7), last = b.at(r + 8), periodicity = b.at(r + 9);
+    if ((first == 0) != (last == 0)) return kNoRangeEnd;
+    if (first != 0 && periodicity == 3) return kRangeAndDates;
+    if (periodicity > 4) return kBadPeriodicity;
+    return nullptr;
 }
 
 // The months that follow a month of 31 days: an odd or even day rule there may add or drop a day.
@@ -158,8 +177,8 @@ bool Kursir_V_Den(World& w, uint32_t r, int ddmm)
     const int day = ddmm / 100, month = ddmm % 100;
 
     if (first != 0 || last != 0) {
-        if (first == 0 || last == 0) return dateError(w, "нет даты начала или конца курсирования", nom);
-        if (periodicity == 3) return dateError(w, "указан диапазон курсирования и формирование по датам", nom);
+        if (first == 0 || last == 0) return dateError(w, kNoRangeEnd, nom);
+        if (periodicity == 3) return dateError(w, kRangeAndDates, nom);
         const int date = DDMM_V_MMDD(ddmm), from = DDMM_V_MMDD(first), to = DDMM_V_MMDD(last);
         const bool inside = from < to ? (date >= from && date <= to) : (date <= to || date >= from);
         if (!inside) return false;
@@ -184,7 +203,7 @@ bool Kursir_V_Den(World& w, uint32_t r, int ddmm)
         for (uint32_t k = 0; k < listed; ++k)
             if (b.at(r + 11 + k) == day) return true;
         return false;
-    default: return dateError(w, "неверно указана периодичность курсирования", nom);
+    default: return dateError(w, kBadPeriodicity, nom);
     }
 }
 
@@ -244,6 +263,27 @@ void Avtom_Formir(World& w)
         const int tip = kTypesInward[R(4)];
         queue(3, kBeyondSurgut, kNorth[R(4)], tip);
     }
+}
+
+bool checkPlanRunningDates(const DataFile& d, uint8_t& flag)
+{
+    std::vector<uint32_t> plan;
+    try {
+        plan = planFormRecords(d);
+    } catch (const DataError&) {
+        return true;  // a plan without its end mark is the plan walk's to report
+    }
+    const BlockView b(d, Block::Plan_Form);
+    for (uint32_t pos : plan) {
+        const int nom = b.at(pos + 1);
+        if (Vid_Po_Nom(nom) != 2) continue;  // only passenger trains run on dates
+        if (const char* fault = runningDatesFault(b, pos)) {
+            platform::showErrorBox(dateErrorText(fault, nom), "Ошибка!");
+            flag = 1;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool checkTrafficQueues(const DataFile& d, const Model& m, uint8_t& flag)

@@ -31,6 +31,11 @@ void Avtom_Formir(World& w);
 // The jam message for the queue's station: "Затор на подходе к ст.(р-зд.) " and its name.
 std::string jamText(World& w, int stanz);
 
+// The load check of the running dates of the plan's passenger trains: a date error that `Kursir_V_Den`
+// would meet on some date (one of the two range dates missing, a range with listed dates, a
+// periodicity above 4) is shown as it would show it, sets the flag and gives false.
+bool checkPlanRunningDates(const DataFile& d, uint8_t& Flag_Oshibki_Dannyh);
+
 // The load check on the built-in line: the queues the unscheduled streams feed (1, 3 and 5) exist.
 // A failure shows "Неверный формат блока данных Data_Podhod_Form в data.dat", sets the flag and gives
 // false.

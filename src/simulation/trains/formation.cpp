@@ -205,6 +205,9 @@ int Vid_Po_Nom(int nom)
 int Sravn_Ochered(const TRec_Poezd& a, const TRec_Poezd& b) { return int(a.poz_ocheredi) - int(b.poz_ocheredi); }
 int Sravn_Nom(const TRec_Poezd& a, const TRec_Poezd& b) { return int(a.nom) - int(b.nom); }
 
+// Data_Num_Poezd: six pairs (lowest, highest), by kind and direction.
+constexpr uint32_t kNumberRangeWords = 12;
+
 int Gen_Nom_Poezd(World& w, int vid, int napr)
 {
     const int rangePair = (vid == 4 ? 2 : vid == 5 ? 4 : 0) + (napr == 1 ? 1 : 0);
@@ -354,6 +357,9 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
 
 bool checkFormationData(const DataFile& d, const Model& m, uint8_t& flag)
 {
+    // The number generator reads the pair of any kind and direction.
+    if (!checkedLoad(Block::Num_Poezd, flag, [&] { return BlockView(d, Block::Num_Poezd).size() >= kNumberRangeWords; }))
+        return false;
     // A plan that cannot be walked to its end mark is left to the plan scan to report.
     std::vector<uint32_t> plan;
     try {

@@ -45,9 +45,9 @@ int Sravn_Nom(const TRec_Poezd& a, const TRec_Poezd& b);
 // length and head offset still fit the sections and the stop-short margin.
 constexpr int kMaxCoaches = 37;
 
-// Load checks of what the formation relies on: on the built-in line the queues, throat, sections and
-// lamp its placement addresses exist; in every variant no passenger train of the plan has more than
-// kMaxCoaches coaches. Each failure shows "Неверный формат блока данных <block> в data.dat", sets the
+// Load checks of what the formation relies on: in every variant Data_Num_Poezd holds its six pairs of
+// numbers and no passenger train of the plan has more than kMaxCoaches coaches; on the built-in line
+// the queues, throat, sections and lamp its placement addresses exist. Each failure shows "Неверный формат блока данных <block> в data.dat", sets the
 // flag and gives false.
 bool checkFormationData(const DataFile& d, const Model& m, uint8_t& Flag_Oshibki_Dannyh);
 

@@ -50,9 +50,53 @@ uint32_t turnoverRecord(const World& w, int nom)
     return 0;
 }
 
+// A reversal found without writing anything: the reversed record, the sections whose direction flag
+// it toggles (from the new head back to the new tail, the tail included), and whether that walk found
+// no next section or needed more than ten steps.
+struct Reversal {
+    TRec_Poezd train;
+    std::vector<int> sections;
+    bool lost = false;
+};
+
+Reversal reversal(World& w, const TRec_Poezd& p)
+{
+    Reversal r{p, {}, false};
+    TRec_Poezd& n = r.train;
+    const int head = p.sekz_gol, tail = p.sekz_hv;
+    const int64_t rg = p.rasst_gol, rh = p.rasst_hv;
+    n.napr = p.napr == 0 ? 1 : 0;
+    n.rasst_gol = saturate16(query::length(w, tail) - rh);
+    n.rasst_hv = saturate16(query::length(w, head) - rg);
+    n.sekz_gol = static_cast<uint16_t>(tail);
+    n.sekz_hv = static_cast<uint16_t>(head);
+    n.koord = static_cast<int32_t>(n.napr == 0 ? int64_t(p.koord) + p.dlina_sost : int64_t(p.koord) - p.dlina_sost);
+    int s = n.sekz_gol;
+    for (int step = 0;; ++step) {
+        query::section(w, s);  // a section outside the list is a data error here, before anything is written
+        r.sections.push_back(s);
+        if (s == n.sekz_hv) break;
+        s = step < 10 ? query::next(w, s, 1 - n.napr) : 0;
+        if (s == 0) {
+            r.lost = true;
+            break;
+        }
+    }
+    return r;
+}
+
+void toggleDirections(World& w, const std::vector<int>& sections)
+{
+    for (int s : sections) {
+        TRec_Sekzii& r = query::section(w, s);
+        r.napr = r.napr ? 0 : 1;
+    }
+}
+
 // The passenger turnover at the destination: the plan's train formed from this one. False when the train turned over in this
-// second, so that its standing time is not raised.
-bool passengerTurnover(World& w, TRec_Poezd& p, int stanz)
+// second, so that its standing time is not raised. The reversal's direction flags are handed back in
+// `flips` for the step to write with its other section writes; `lost` tells that its walk failed.
+bool passengerTurnover(World& w, TRec_Poezd& p, int stanz, std::vector<int>& flips, bool& lost)
 {
     const uint32_t z = turnoverRecord(w, p.nom);
     if (z == 0) return true;
@@ -66,7 +110,10 @@ bool passengerTurnover(World& w, TRec_Poezd& p, int stanz)
     const int dd = T - N;
     if (dd > 1080) return true;
     if (dd < 30) {
-        Smena_Napr_Poezd(w, p);
+        Reversal r = reversal(w, p);
+        p = r.train;
+        flips = std::move(r.sections);
+        lost = r.lost;
         p.nom = d.at(z + 1);
         p.stanz_form = static_cast<uint8_t>(d.at(z + 4) & 0xFF);
         p.stanz_nazn = static_cast<uint8_t>(d.at(z + 5) & 0xFF);
@@ -176,10 +223,13 @@ StepOutcome trainStep(World& w, int i, int band)
     // error met on the way leaves the train and the line as they were.
     TRec_Poezd n = p;
     std::vector<std::pair<int, int>> marks;  // section, code of Ustan_Sekz, in order
+    std::vector<int> flips;                  // sections whose direction flag a reversal toggles
     const auto commit = [&] {
         p = n;
         for (const auto& [s, code] : marks) query::setSection(w, s, code);
+        toggleDirections(w, flips);
         marks.clear();
+        flips.clear();
     };
 
     if (n.skorost > 0) {
@@ -246,8 +296,14 @@ StepOutcome trainStep(World& w, int i, int band)
             }
         }
         bool raiseStanding = true;
+        bool lost = false;
         if (n.vid_dvij == 2 && stanz > 0 && stanz == n.stanz_nazn && int(n.stoyanka) > int(n.tr_st) - 300)
-            raiseStanding = passengerTurnover(w, n, stanz);
+            raiseStanding = passengerTurnover(w, n, stanz, flips, lost);
+        if (lost) {
+            commit();
+            reportNextSectionError(w, p);
+            return StepOutcome::Stop;
+        }
         if (raiseStanding && n.stoyanka < 0xFFFF) ++n.stoyanka;
     }
 
@@ -303,32 +359,10 @@ void Smena_Napr_Poezd(World& w, TRec_Poezd& p)
 {
     // The new record and the sections to toggle are found first; a data error on the way changes
     // nothing.
-    TRec_Poezd n = p;
-    const int head = p.sekz_gol, tail = p.sekz_hv;
-    const int64_t rg = p.rasst_gol, rh = p.rasst_hv;
-    n.napr = p.napr == 0 ? 1 : 0;
-    n.rasst_gol = saturate16(query::length(w, tail) - rh);
-    n.rasst_hv = saturate16(query::length(w, head) - rg);
-    n.sekz_gol = static_cast<uint16_t>(tail);
-    n.sekz_hv = static_cast<uint16_t>(head);
-    n.koord = static_cast<int32_t>(n.napr == 0 ? int64_t(p.koord) + p.dlina_sost : int64_t(p.koord) - p.dlina_sost);
-
-    // From the new head back to the new tail, the tail included.
-    std::vector<TRec_Sekzii*> walk;
-    bool lost = false;
-    int s = n.sekz_gol;
-    for (int step = 0;; ++step) {
-        walk.push_back(&query::section(w, s));
-        if (s == n.sekz_hv) break;
-        s = step < 10 ? query::next(w, s, 1 - n.napr) : 0;
-        if (s == 0) {
-            lost = true;
-            break;
-        }
-    }
-    p = n;
-    for (TRec_Sekzii* r : walk) r->napr = r->napr ? 0 : 1;
-    if (lost) reportNextSectionError(w, p);
+    const Reversal r = reversal(w, p);
+    p = r.train;
+    toggleDirections(w, r.sections);
+    if (r.lost) reportNextSectionError(w, p);
 }
 
 void Vich_Do_Ost(World& w, TRec_Poezd& p)

@@ -1,6 +1,8 @@
 // The real main block in an empty working folder: the missing-file box in a real Qt message box,
 // answered by the test, and a clean end.
 #include "console/ui/program.h"
+#include "platform/atomic_file.h"
+#include "platform/indexed_image.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -208,6 +210,35 @@ TEST(ProgramStart, AConsoleBitmapThatIsNoSixteenColourBitmapEndsAfterItsBox)
         EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir), {}), files);  // nothing written
         std::filesystem::remove_all(dir);
     }
+}
+
+TEST(ProgramStart, AConsoleBitmapTooSmallForTheStationFragmentsEndsAfterItsBox)
+{
+    // Well-formed 16-colour bitmaps; the demo line's fragments reach x 976 (station 12) and y 532.
+    const std::filesystem::path data = std::filesystem::path(VORN_SOURCE_DIR) / "data";
+    const std::pair<int, int> sizes[] = {{1, 1}, {10, 10}, {976, 537}, {1024, 532}};
+    for (const auto& [width, height] : sizes) {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        SCOPED_TRACE(size);
+        auto dir = freshDir("small" + std::to_string(width));
+        std::filesystem::copy(data, dir, std::filesystem::copy_options::recursive);
+        vorn::platform::writeFileAtomically((dir / "Vorn.bmp").string(), vorn::platform::IndexedImage(width, height, 16).toBmp());
+        const auto files = std::distance(std::filesystem::recursive_directory_iterator(dir), {});
+        EXPECT_EQ(runIn(dir), 1);
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.text, "Файл Vorn.bmp (" + size + ") меньше фрагментов станций, заданных в data.dat");
+        EXPECT_EQ(seen.caption, "Ошибка!");
+        EXPECT_FALSE(seen.mainWindowShown);
+        EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir), {}), files);  // nothing written
+        std::filesystem::remove_all(dir);
+    }
+    // The smallest that holds them comes up.
+    auto dir = freshDir("fits");
+    std::filesystem::copy(data, dir, std::filesystem::copy_options::recursive);
+    vorn::platform::writeFileAtomically((dir / "Vorn.bmp").string(), vorn::platform::IndexedImage(977, 533, 16).toBmp());
+    EXPECT_NE(runIn(dir), 1);
+    EXPECT_EQ(seen.count, 0);
+    std::filesystem::remove_all(dir);
 }
 
 int main(int argc, char** argv)

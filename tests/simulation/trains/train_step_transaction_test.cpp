@@ -31,7 +31,7 @@ TEST_F(TrainStepTransaction, ADataErrorInsideTheStepChangesNothingAndIsShownOnce
         std::function<void(World&)> after;               // a fault written into the data after the build
         std::function<TRec_Poezd&(TrainStepTransaction&)> train;
         std::vector<int> sections;                       // sections whose state must not change
-        std::string message;
+        std::string message;                             // "caption: text"
     };
     const Case cases[] = {
         {"the head enters a section and the timetable has no end mark",
@@ -42,12 +42,31 @@ TEST_F(TrainStepTransaction, ADataErrorInsideTheStepChangesNothingAndIsShownOnce
              p.koord = 1000;  // within 5 km of station 1's stop
              return p;
          },
-         {3, 4}, "Неверный формат блока данных Data_Graf_Pass_N в data.dat"},
+         {3, 4}, "Ошибка!: Неверный формат блока данных Data_Graf_Pass_N в data.dat"},
         {"the tail leaves its section for one beyond the topology",
          [](LineFixture&) {},
          [](World& w) { w.data.Data[w.data.ind(Block::Sl_Sekz) + 13u * (11 - 1) + 4] = 40; },
          [](TrainStepTransaction& t) -> TRec_Poezd& { return t.poezd(1, 0, 10, 500, 11, 80, 580, 100); },
-         {10, 11}, "Неверный формат блока данных Data_Sl_Sekz в data.dat"},
+         {10, 11}, "Ошибка!: Неверный формат блока данных Data_Sl_Sekz в data.dat"},
+        {"a passenger train turns over at its destination and the look-ahead of its new direction fails",
+         [](LineFixture& f) { f[Block::Plan_Form] = {1030, 952, 0, 951, 2, 1, 6, 0, 0, 0, 0xFFFF}; },
+         [](World& w) {
+             w.clock.Vrem_Chas = 10;
+             w.clock.Vrem_Min = 5;  // 25 minutes before the return train: it turns over now
+             // No signal in front of the new head, and beyond it a section outside the topology.
+             w.data.Data[w.data.ind(Block::Sl_Sekz) + 13u * (11 - 1) + 9] = 0;
+             w.data.Data[w.data.ind(Block::Sl_Sekz) + 13u * (11 - 1) + 4] = 40;
+         },
+         [](TrainStepTransaction& t) -> TRec_Poezd& {
+             TRec_Poezd& p = t.poezd(2, 1, 11, 3000, 11, 6000, 3000, 0);
+             p.nom = 951;
+             p.stanz_form = 1;
+             p.stanz_nazn = 2;
+             p.stoyanka = 1000;
+             p.tr_st = 1200;
+             return p;
+         },
+         {11}, "Ошибка данных: Индекс списка Sekzii вне границ (40)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,7 +93,7 @@ TEST_F(TrainStepTransaction, ADataErrorInsideTheStepChangesNothingAndIsShownOnce
             }
         }
         EXPECT_FALSE(w.clock.Timer1);  // the simulation paused for the box
-        EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Ошибка!: " + c.message});
+        EXPECT_EQ(takeBoxes(), std::vector<std::string>{c.message});
     }
 }
 
