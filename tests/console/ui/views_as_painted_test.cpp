@@ -261,9 +261,11 @@ TEST(ViewsAsPainted, TheDemoLineAtX500AcrossTwoHourChangesShowsWhatAFreshPaintSh
     driving = false;
     fs::remove_all(dir);
 
-    ASSERT_EQ(seen.failure, "");
+    std::string boxes;
+    for (const std::string& b : seen.boxes) boxes += b + "\n";
+    ASSERT_EQ(seen.failure, "") << "the boxes answered:\n" << boxes;
     EXPECT_EQ(rc, 0);
-    ASSERT_TRUE(seen.paused);
+    ASSERT_TRUE(seen.paused) << boxes;
     EXPECT_GE(seen.hour * 60 + seen.minute, kPauseAtMinuteOfDay);
     EXPECT_LT(seen.hour, 3);
     EXPECT_GE(seen.speedUps, 1);
@@ -276,8 +278,6 @@ TEST(ViewsAsPainted, TheDemoLineAtX500AcrossTwoHourChangesShowsWhatAFreshPaintSh
     EXPECT_EQ(seen.clock, "") << "the clock at " << seen.hour << ":" << seen.minute;
     EXPECT_EQ(seen.scheme, "");
     EXPECT_EQ(seen.sheet, "");
-    std::string boxes;
-    for (const std::string& b : seen.boxes) boxes += b + "\n";
     std::printf("%zu boxes answered, %d speed-ups, paused at %d:%02d\n%s", seen.boxes.size(), seen.speedUps,
                 seen.hour, seen.minute, boxes.c_str());
 }
