@@ -34,6 +34,8 @@ public:
     MainWindow(ConsoleState& world, std::string workDir, QWidget* parent = nullptr);
     // False when the creation met a fatal data error (the program then ends at once).
     bool loaded() const { return world_.Flag_Oshibki_Dannyh == 0; }
+    // The state the window shows.
+    const ConsoleState& world() const { return world_; }
     ~MainWindow() override;
 
     // `Timer1`, driven by the clock; message boxes report to it so the clock runs on under them.

@@ -36,7 +36,7 @@ void IndexedView::refreshAll()
         shown_ = image_->toQImage();
         setFixedSize(shown_.size());
     }
-    waiting_ = shown_.rect();
+    waiting_.assign(1, shown_.rect());
     update();
 }
 
@@ -52,16 +52,27 @@ void IndexedView::refresh(const QRect& r)
     if (part.isEmpty()) return;
     for (int y = part.top(); y <= part.bottom(); ++y)
         std::copy(image_->row(y) + part.left(), image_->row(y) + part.right() + 1, shown_.scanLine(y) + part.left());
-    // An area already waiting for its paint is not asked for again: the clock's colon changes a
-    // thousand times a second at top speed, the screen far less often.
-    if (waiting_.contains(part)) return;
-    waiting_ |= part;
+    // Qt paints exactly the areas given to update(), so each is kept as it was asked for; only an
+    // area that lies inside one already waiting for its paint is not asked for again: the clock's
+    // colon changes a thousand times a second at top speed, the screen far less often.
+    for (const QRect& w : waiting_)
+        if (w.contains(part)) return;
+    if (waiting_.size() >= kMostWaitingAreas) {
+        // Many areas and no paint (a minimised window): the rectangle enclosing them all is asked
+        // for as one, which keeps the search above short.
+        QRect all = part;
+        for (const QRect& w : waiting_) all |= w;
+        waiting_.assign(1, all);
+        update(all);
+        return;
+    }
+    waiting_.push_back(part);
     update(part);
 }
 
 void IndexedView::paintEvent(QPaintEvent* e)
 {
-    waiting_ = QRect();
+    waiting_.clear();
     QPainter p(this);
     if (shown_.isNull()) {
         p.fillRect(e->rect(), Qt::black);

@@ -1,11 +1,14 @@
 #pragma once
 // Shows a palette image (the scheme or the clock). It keeps its own copy of the pixels and refreshes
-// only the rectangle it is told changed, so a lamp repaint costs its box; a whole refresh also takes
-// the palette anew.
+// only the rectangles it is told changed, each exactly, so a lamp repaint costs its box; a whole
+// refresh also takes the palette anew.
 #include "platform/indexed_image.h"
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
+
+#include <vector>
 
 namespace vorn {
 
@@ -30,7 +33,8 @@ protected:
 private:
     const platform::IndexedImage* image_ = nullptr;
     QImage shown_;
-    QRect waiting_;  // the areas asked to be repainted since the last paint
+    static constexpr size_t kMostWaitingAreas = 256;
+    std::vector<QRect> waiting_;  // the areas asked to be repainted since the last paint, each as asked
 };
 
 }  // namespace vorn

@@ -1,4 +1,4 @@
-// The scheme on screen: dirty-rectangle refresh, the main menu's items and auto-hiding, and the main
+// The scheme on screen: the refresh of changed areas as painted, the main menu's items and auto-hiding, and the main
 // window laid out for a view on Qt's offscreen screen.
 #include "console/ui/main_menu.h"
 #include "console/ui/main_window.h"
@@ -6,6 +6,7 @@
 #include "diagram/ui/indexed_view.h"
 #include "diagram/ui/scheme_area.h"
 #include "fixtures/data_fixture.h"
+#include "fixtures/ui/painted_pixels.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 
@@ -64,40 +65,49 @@ TEST_F(DiagramUi, ViewRefreshesOnlyTheRectangleItIsTold)
     EXPECT_EQ(view.shown().pixelIndex(29, 11), kPalRed);
 }
 
-// Counts its paints, to see which refreshes reach the screen.
-class CountingView : public IndexedView {
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        ++paints;
-        IndexedView::paintEvent(e);
-    }
-};
-
-TEST_F(DiagramUi, RefreshesWaitingForOnePaintAreAskedOnceAndLaterOnesAgain)
+TEST_F(DiagramUi, EveryAreaAskedForBeforeAPaintReachesTheScreen)
 {
-    platform::IndexedImage img(20, 10, 16, kPalGrey);
-    CountingView view;
+    // Three areas changed before one paint, the third between the first two (inside their enclosing
+    // rectangle, inside neither): the clock's colon, digit 0 and digit 1 at an hour change. Then the
+    // same areas again after the paint, and one area twice before a paint (the colon at top speed).
+    platform::IndexedImage img(40, 12, 16, kPalGrey);
+    const auto pal = schemePalette(makeLampPalette(platform::rgb(80, 128, 80)));
+    img.palette.assign(pal.begin(), pal.end());
+    IndexedView view;
     view.setImage(&img);
     view.show();
     QApplication::processEvents();
-    const int atStart = view.paints;
-    img.setPixel(3, 3, kPalRed);
-    view.refresh(QRect(2, 2, 3, 3));
-    img.setPixel(4, 4, kPalGreen);
-    view.refresh(QRect(2, 2, 3, 3));  // within the area already waiting
+    ASSERT_EQ(test::pixelDifference(test::paintedOnScreen(view), test::freshPaint(view)), "");
+
+    const QRect areas[] = {{30, 2, 3, 8}, {0, 0, 8, 12}, {12, 0, 8, 12}};
+    const auto fill = [&](const QRect& r, int index) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) img.setPixel(x, y, uint8_t(index));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int lit = round == 0 ? kPalRed : kPalGreen;
+        for (const QRect& r : areas) {
+            fill(r, lit);
+            view.refresh(r);
+        }
+        fill(areas[0], kPalYellow);  // the first area changes again while it waits
+        view.refresh(areas[0]);
+        QApplication::processEvents();
+        const QImage painted = test::paintedOnScreen(view);
+        EXPECT_EQ(test::pixelDifference(painted, test::freshPaint(view)), "");
+        for (const QRect& r : areas)
+            EXPECT_EQ(painted.pixel(r.center()), img.palette[size_t(r == areas[0] ? int(kPalYellow) : lit)]) << r.x();
+    }
+    // More single pixels than the view keeps apart before one paint, the later ones between the first.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 0; y < 12; ++y)
+            for (int x = (y + pass) % 2; x < 40; x += 2) {
+                img.setPixel(x, y, kPalAqua);
+                view.refresh(QRect(x, y, 1, 1));
+            }
     QApplication::processEvents();
-    EXPECT_EQ(view.paints, atStart + 1);
-    EXPECT_EQ(view.shown().pixelIndex(4, 4), kPalGreen);
-    // After the paint the same area is asked for again.
-    img.setPixel(3, 3, kPalGrey);
-    view.refresh(QRect(2, 2, 3, 3));
-    QApplication::processEvents();
-    EXPECT_EQ(view.paints, atStart + 2);
-    EXPECT_EQ(view.shown().pixelIndex(3, 3), kPalGrey);
+    EXPECT_EQ(test::pixelDifference(test::paintedOnScreen(view), test::freshPaint(view)), "");
 }
 
 TEST_F(DiagramUi, MenuItemsAreHiddenUntilShownAndTheCornerHoldsMinimiseAndClose)
