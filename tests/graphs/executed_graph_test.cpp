@@ -68,13 +68,13 @@ TEST_F(Recording, TrainPassingThroughEntersTheGraphAndCrossesTheBand)
     TRec_Poezd& p = train(1, 2001, 0);
     at(10, 3);
     const int X = graphs::xOfMinute(603);
+    const QImage before = sheets->Image_GID.copy();
     draw(p, 11, 200, 2);  // on the track: counts as entered
     EXPECT_EQ(p.gid_sost, 1);
     EXPECT_EQ(p.gid_x, 0);
     draw(p, 11, 200, 2);  // running on through: nothing yet
     EXPECT_EQ(p.gid_sost, 1);
-    EXPECT_EQ(count(0, 0, 2831, 162, kBlack), count(0, 0, 2831, 162, kBlack));
-    const QImage before = sheets->Image_GID.copy();
+    EXPECT_TRUE(sheets->Image_GID == before) << "nothing is drawn before the train has passed through";
     draw(p, 12, 200, 2);  // the head has left the station: passed through
     EXPECT_EQ(p.gid_sost, 0);
     // Entered at the band's top (91), crossed to its bottom (102), then the short outward stroke.

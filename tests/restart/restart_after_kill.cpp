@@ -2,7 +2,8 @@
 // every simulated minute, then started again, over and over. Every other kill is aimed at a disk
 // save: it falls at once, or a few milliseconds after, the save's temporary file appears. Every restart must resume from the
 // snapshot on disk: never the date dialog once a "Save.sav" exists, never a box, and the snapshot on
-// disk is loadable after every kill and never goes back in time.
+// disk is loadable after every kill and never goes back in time. A restart counts as resumed only when
+// it came up running without the date dialog and the snapshot it left went on from the one it found.
 //
 //   vorn_restart_test DATA_DIR KILLS SEED   the test (prints the count of resumed restarts)
 //   vorn_restart_test --child WORK_DIR LOG  one run of the program, driven as a user: Esc answers the
@@ -206,7 +207,10 @@ int parent(const std::string& data, int kills, unsigned seed)
             std::fprintf(stderr, "run %d ended by itself with %d:\n%s", k, WEXITSTATUS(status), said.c_str());
             ++failures;
         }
-        if (hadSnapshot) ++resumed;
+        // Resumed: the run came up running without asking the date, and the snapshot it left goes on
+        // from the one it was started with.
+        const bool ran = said.find("running") != std::string::npos && said.find("dialog") == std::string::npos;
+        bool movedOn = false;
         if (fs::exists(work / "Save.sav")) {
             std::string why;
             const long long t = loadableSnapshotTime(work.string(), why);
@@ -214,11 +218,15 @@ int parent(const std::string& data, int kills, unsigned seed)
                 std::fprintf(stderr, "after kill %d: the snapshot %s\n", k, t < 0 ? why.c_str() : "went back in time");
                 ++failures;
             }
+            movedOn = t > last;
             last = t;
         } else if (hadSnapshot) {
             std::fprintf(stderr, "after kill %d: no Save.sav\n", k);
             ++failures;
         }
+        if (hadSnapshot && ran && movedOn) ++resumed;
+        else if (hadSnapshot)
+            std::fprintf(stderr, "run %d: not resumed (%s):\n%s", k, ran ? "its snapshot did not move on" : "it did not run", said.c_str());
     }
     const long long secs = last < 0 ? 0 : last / 10 % 86400;
     std::printf("%d kills (%d inside a file write), %d restarts resumed from the snapshot, %d failures; the last "

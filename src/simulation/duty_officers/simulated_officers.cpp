@@ -38,6 +38,13 @@ void giveOwnTask(World& w, int zi, int put, int direction)
     w.port().taskListChanged();
 }
 
+// A put-out that gives no task after all (its train gone, or a task given meanwhile) ends as one
+// that acted: the throat may arm again for the next train.
+void standDown(TRec_Zadan_DSP& z)
+{
+    if (z.sost_avtom == 255) z.sost_avtom = 0;
+}
+
 std::string lengthAndWeight(const TRec_Poezd& p)
 {
     return "\r\rДлина - " + std::to_string(conventionalWagons(p.dlina_sost)) + " у.в., вес - " +
@@ -82,7 +89,10 @@ void actStation12(World& w, const PutOut& o, uint32_t ident)
     const bool yes = Soobshenie(w, std::to_string(p->nom) + "-й на I-м пути по Сургуту, принимаю " + phrase, 12, 1, 1);
     // The model ran under the question: the train may have gone, the trainee may have given a task.
     TRec_Zadan_DSP& z = throat(w, o.zi);
-    if (w.model.Poezd.findIdent(ident) == nullptr || holdsTask(z)) return;
+    if (w.model.Poezd.findIdent(ident) == nullptr || holdsTask(z)) {
+        standDown(z);
+        return;
+    }
     if (yes)
         giveOwnTask(w, o.zi, g, o.taskDir);
     else if (z.sost_avtom == 255)
@@ -108,7 +118,10 @@ void actStation1(World& w, const PutOut& o, uint32_t ident)
     else
         text += " " + phrase + lengthAndWeight(*p);
     Soobshenie(w, text, 1, 0, 1);
-    if (w.model.Poezd.findIdent(ident) == nullptr || holdsTask(throat(w, o.zi))) return;
+    if (w.model.Poezd.findIdent(ident) == nullptr || holdsTask(throat(w, o.zi))) {
+        standDown(throat(w, o.zi));
+        return;
+    }
     giveOwnTask(w, o.zi, g, o.taskDir);
 }
 
@@ -201,12 +214,16 @@ TrainStep officersOnTrain(World& w, uint32_t ident, int at)
                     p = w.model.Poezd.findIdent(ident);
                     if (p == nullptr) return TrainStep::EndOfStep;
                     if (yes) {
-                        // Checked again: the model ran while the question was open.
-                        if (Vsp_Zadan_DSP_otpr(w, t, napr, haul, 1, tr)) {
+                        // Checked again: the model ran while the question was open. A refusal is told,
+                        // and the train is looked at again later like one that could not be sent.
+                        p->dokl_vid = 5;
+                        w.model.Stanz.GetItem(t).dsp_zanyat = 1;
+                        const bool possible = departureStillPossible(w, t, napr, haul);
+                        w.model.Stanz.GetItem(t).dsp_zanyat = 0;
+                        if (possible) {
                             Vsp_Zadan_DSP_otpr(w, t, napr, haul, 2, tr);
                             p->dokl_vid = 4;
-                        } else {
-                            p->dokl_vid = 5;
+                        } else if ((p = w.model.Poezd.findIdent(ident)) != nullptr) {
                             p->dokl_taimer = uint8_t(60 + R(60));
                         }
                         return TrainStep::EndOfStep;

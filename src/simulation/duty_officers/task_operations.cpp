@@ -120,22 +120,18 @@ bool trainAllowsDeparture(World& w, int station, int s, int put, int direction, 
     return true;
 }
 
-// The haul behind the throat: no train coming the other way, no opposing route.
-bool haulAllowsDeparture(World& w, int haul, int direction, bool say)
+// The haul behind the throat: no train coming the other way, no opposing route. The refusal's text,
+// empty when the haul allows the departure.
+std::string haulRefusal(World& w, int haul, int direction)
 {
     const HaulRecord h = haulRecord(w, haul);
     const int far = direction == 1 ? h.lastBlock : h.firstBlock;
     const int stationSide = direction == 1 ? Sled_Sekz(w, h.firstBlock, 0) : Sled_Sekz(w, h.lastBlock, 1);
     const int opposite = direction == 1 ? h.arrowCh : h.arrowN;
-    if (lampState(w, opposite) == 1 && isFree(w, stationSide)) {
-        if (say) refuse(w, std::string("Перегон занят ") + (direction == 0 ? "нечетным" : "четным"));
-        return false;
-    }
-    if (w.model.Pereg.GetItem(haul).napr == 1 - direction && !isFree(w, far)) {
-        if (say) refuse(w, "Перегон занят встречным маршрутом");
-        return false;
-    }
-    return true;
+    if (lampState(w, opposite) == 1 && isFree(w, stationSide))
+        return std::string("Перегон занят ") + (direction == 0 ? "нечетным" : "четным");
+    if (w.model.Pereg.GetItem(haul).napr == 1 - direction && !isFree(w, far)) return "Перегон занят встречным маршрутом";
+    return {};
 }
 
 int executionCountdown(bool shortOne) { return 5 + platform::random(shortOne ? 16 : 76); }
@@ -173,7 +169,10 @@ bool Vsp_Zadan_DSP_otpr(World& w, int station, int direction, int haul, int mode
             if (!trackAllowsDeparture(w, s, put, direction)) return false;
             if (!trainAllowsDeparture(w, station, s, put, direction, haul, dialog)) return false;
         }
-        if (!haulAllowsDeparture(w, throat(w, zi).pereg, direction, mode == 0)) return false;
+        if (const std::string why = haulRefusal(w, throat(w, zi).pereg, direction); !why.empty()) {
+            if (mode == 0) refuse(w, why);
+            return false;
+        }
         if (mode == 1) return true;
     }
     TRec_Zadan_DSP& z = throat(w, zi);
@@ -184,6 +183,22 @@ bool Vsp_Zadan_DSP_otpr(World& w, int station, int direction, int haul, int mode
     z.sost_avtom = 0;
     w.port().taskListChanged();
     if (mode == 0) accepted(w);
+    return true;
+}
+
+bool departureStillPossible(World& w, int station, int direction, int haul)
+{
+    const int zi = findThroat(w, station, direction, haul);
+    // Without a throat or its haul the silent check says what it says.
+    if (zi < 0 || throat(w, zi).pereg == 0) return Vsp_Zadan_DSP_otpr(w, station, direction, haul, 1, 0);
+    if (holdsTask(throat(w, zi))) {
+        refuse(w, kAlreadyRunning);
+        return false;
+    }
+    if (const std::string why = haulRefusal(w, throat(w, zi).pereg, direction); !why.empty()) {
+        refuse(w, why);
+        return false;
+    }
     return true;
 }
 

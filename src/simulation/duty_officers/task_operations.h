@@ -24,6 +24,10 @@ struct TaskDialogChoice {
 bool Vsp_Zadan_DSP_otpr(World& w, int station, int direction, int haul, int mode, int track,
                         const TaskDialogChoice& dialog = {});
 
+// The checks of mode 1 once more, for a departure the trainee agreed to while the model ran on: a
+// refusal is told with the text mode 0 gives it. True when the task may be set.
+bool departureStillPossible(World& w, int station, int direction, int haul);
+
 // `Vsp_Zadan_DSP_priem`: a reception task in throat `throatIndex` (position in Zadan_DSP) for trains
 // of `direction`; the approach sections lie in front of the route (approach1 0 = none).
 void Vsp_Zadan_DSP_priem(World& w, const TaskDialogChoice& dialog, int throatIndex, int approach1, int approach2,

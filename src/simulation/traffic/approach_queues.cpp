@@ -87,9 +87,14 @@ int stepFirst(World& w, TOchered_Form& q, TRec_Poezd& p)
             return 0;
         }
         case FormationOutcome::Held:
-            // Held (the destination not chosen, the start taken meanwhile): it stays first and tries
-            // again in a minute.
+            // The destination not chosen: it stays first and tries again in a minute.
             p.min_do_vhoda = 0;
+            return positionOf(q, &p) + 1;
+        case FormationOutcome::StartOccupied:
+            // Held at the entry like a train whose entry section is taken, so that the trains closing
+            // up behind it count as a jam; it tries again in a minute.
+            p.min_do_vhoda = 0;
+            p.sost_ocheredi = kQueueHeld;
             return positionOf(q, &p) + 1;
         default:
             takeOut(q, &p);

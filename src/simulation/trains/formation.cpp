@@ -311,7 +311,7 @@ TRec_Poezd* Formir_Sostav(World& w, int stanz, int vid, int napr, int tip, int f
         return nullptr;
     }
     if (placing && zanyata(w, st.sekz)) {
-        finish(FormationOutcome::Held);
+        finish(FormationOutcome::StartOccupied);
         return nullptr;
     }
 

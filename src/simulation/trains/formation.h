@@ -16,8 +16,10 @@ struct Model;
 enum class FormationOutcome {
     Created,     // create only: a waiting record was made
     Placed,  // the train is on the line
-    Held,   // a waiting train stays in its queue, unchanged: its start section is not free, or
-                // its destination was not chosen; the queue tries again later
+    Held,   // a waiting train stays in its queue, unchanged: its destination was not chosen; the
+                // queue tries again later
+    StartOccupied,  // a waiting train stays in its queue: its start section is not free; the queue
+                    // holds it there and tries again later
     NoStart,  // the station has no start section for trains (another line variant, or a station of
                 // the built-in line without placement): the train is not put on the line
     Refused,      // the trainee's formation was refused (its box shown) or its destination not chosen

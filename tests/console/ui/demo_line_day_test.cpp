@@ -1,9 +1,10 @@
 // A day on the demo line at x500 worked by a scripted trainee who uses only what a trainee has: the
 // formation menu, the destination dialog's choice, the console keys through the console's own
 // handlers (station, route and exit-permission keys), the task dialog through its own dispatch
-// (Shift with a station key, its buttons, "OK") and the answers to the duty officers' boxes. Nothing
-// in the test writes the model. Every movement step is watched: no train passes a closed signal or
-// enters an occupied section, passenger trains stop within their margin, no data message appears;
+// (Shift with a station key, its buttons, "OK"), the "=" key after each message that dropped the
+// speed, and the answers to the duty officers' boxes. Nothing in the test writes the model. Every
+// movement step is watched: no train passes a closed signal (as the trains' look-ahead judges it)
+// or enters an occupied section or none, passenger trains stop within their margin, no data message appears;
 // at the end every formed train has left the line and nothing stays occupied, locked or green.
 #include "console/console_keys.h"
 #include "console/console_state.h"
@@ -381,11 +382,15 @@ protected:
     }
 
     // ---- Simulated time at x500 with the trainee between the timer calls. ------------------------
-    bool run(int secs)
+    // `secs` simulated seconds, whatever the messages cost: a message drops the speed to real time,
+    // and the trainee presses "=" until it is x500 again.
+    bool run(int secs) { return runUntil(simulatedSeconds() + secs); }
+    // Until `until` simulated seconds since the test began.
+    bool runUntil(int64_t until)
     {
-        for (int s = 0; s < secs; s += 50) {
+        while (simulatedSeconds() < until) {
             if (!w.clock.Timer1) return false;
-            w.clock.Uskor_Vrem = kMaxSpeedUp;  // the trainee keeps the speed up after a message
+            while (w.clock.Uskor_Vrem < kMaxSpeedUp) ActionPlusExecute(w);  // the "=" key
             tick += 100;
             Timer1Timer(w);
             trainee();
@@ -393,6 +398,18 @@ protected:
             if (++calls % 12 == 0) dayHash.add(stateHash(w));
         }
         return w.clock.Timer1;
+    }
+    // The simulated seconds since the test began, across midnight.
+    int64_t simulatedSeconds()
+    {
+        const int now = seconds();
+        if (!clockStarted) {
+            clockStarted = true;
+            firstDaySecond = lastDaySecond = now;
+        }
+        if (now < lastDaySecond) daysGone += 86400;
+        lastDaySecond = now;
+        return daysGone + now - firstDaySecond;
     }
     // The boxes that are no one's words and no refusal of the formation.
     std::vector<std::string> dataMessages()
@@ -407,37 +424,50 @@ protected:
     }
 
     // ---- What is watched in every movement step. ----------------------------------------------
+    // A signal stands at the end of a section with a signal lamp and of every long section. Open, as
+    // the trains' look-ahead judges it: a lamp shows it open; without a lamp the next section exists
+    // and is free.
+    bool signalClosedAhead(const TRec_Poezd& p)
+    {
+        const int s = p.sekz_gol;
+        if (Lamp_Svetofor(w, s, p.napr) != 0) return !Svetofor_Otkrit(w, s, p.napr);
+        if (Dlina_Sekz(w, s) < 10000) return false;
+        const int next = Sled_Sekz(w, s, p.napr);
+        return next == 0 || sekz(next).sost != 0;
+    }
     void watchedMovement()
     {
         struct Before {
             int head;
-            bool open;
+            bool closed;
+            int next, nextState;
             int nom;
         };
         const int des = w.clock.Vrem_Des;
         std::map<uint32_t, Before> before;
-        std::map<int, int> stateBefore;
         for (int i = 0; i < w.model.Poezd.Count(); ++i) {
             const TRec_Poezd& p = w.model.Poezd.GetItem(i);
             if (p.vid_dvij == 0 || (des != 0 && p.faza != des)) continue;
-            const bool lamp = Lamp_Svetofor(w, p.sekz_gol, p.napr) != 0;
-            before[p.ident] = {p.sekz_gol, !lamp || Svetofor_Otkrit(w, p.sekz_gol, p.napr), p.nom};
-            if (const int next = Sled_Sekz(w, p.sekz_gol, p.napr)) stateBefore[next] = sekz(next).sost;
+            const int next = Sled_Sekz(w, p.sekz_gol, p.napr);
+            before[p.ident] = {p.sekz_gol, signalClosedAhead(p), next, next ? sekz(next).sost : -1, p.nom};
         }
         Dvij_Poezd(w);
         for (int i = 0; i < w.model.Poezd.Count(); ++i) {
             const TRec_Poezd& p = w.model.Poezd.GetItem(i);
             if (p.vid_dvij != 0) {
                 entered.emplace(p.ident, p.nom);
+                enteredAt.emplace(p.ident, simulatedSeconds());
                 numbersOnLine.insert(p.nom);
             }
             auto it = before.find(p.ident);
             if (it == before.end() || p.sekz_gol == it->second.head) continue;
-            if (!it->second.open)
-                violations.push_back("train " + std::to_string(p.nom) + " passed the closed signal of " +
-                                     std::to_string(it->second.head));
-            if (stateBefore.count(p.sekz_gol) && stateBefore[p.sekz_gol] == 1)
-                violations.push_back("train " + std::to_string(p.nom) + " entered occupied " + std::to_string(p.sekz_gol));
+            const Before& b = it->second;
+            const std::string train = "train " + std::to_string(p.nom);
+            if (b.closed) violations.push_back(train + " passed the closed signal of " + std::to_string(b.head));
+            if (b.next == 0)
+                violations.push_back(train + " left " + std::to_string(b.head) + " where no section follows");
+            else if (b.nextState == 1)
+                violations.push_back(train + " entered occupied " + std::to_string(b.next));
         }
         for (const auto& [ident, b] : before)
             if (w.model.Poezd.findIdent(ident) == nullptr) left.push_back(b.nom);
@@ -458,6 +488,9 @@ protected:
     Windows windows{*this};
     uint32_t tick = 1000;
     int calls = 0;
+    bool clockStarted = false;
+    int firstDaySecond = 0, lastDaySecond = 0;
+    int64_t daysGone = 0;
     StateHash dayHash;
     int nazn = 1;
     TaskDialogState dialog;
@@ -471,6 +504,7 @@ protected:
     int routesByKeys = 0, tasksGiven = 0, permissions = 0, readinessAnswers = 0;
     bool traffic = false;
     std::map<uint32_t, int> entered;  // every train that came onto the line, with its first number
+    std::map<uint32_t, int64_t> enteredAt;  // and when
     std::set<int> numbersOnLine;      // every number a train on the line had, return workings included
 };
 
@@ -555,11 +589,11 @@ protected:
 
 TEST_F(DemoLineTraffic, TheTraineeWorksADayOfTheLinesOwnTraffic)
 {
-    // 10 June: an even day in summer and a working day of the month.
+    // 10 June: an even day in summer and a working day of the month; 24 simulated hours from 0:00.
     std::set<int> queuedUnscheduled;
     int maxWaiting = 0;
     for (int h = 0; h < 24; ++h) {
-        if (!run(3600)) {
+        if (!runUntil((h + 1) * 3600)) {
             ADD_FAILURE() << "stopped at " << w.clock.Vrem_Chas << ":" << w.clock.Vrem_Min;
             break;
         }
@@ -568,6 +602,9 @@ TEST_F(DemoLineTraffic, TheTraineeWorksADayOfTheLinesOwnTraffic)
             for (const TRec_Poezd* p : q.items)
                 if (unscheduled(p->nom)) queuedUnscheduled.insert(p->nom);
     }
+    EXPECT_GE(simulatedSeconds(), 24 * 3600);
+    EXPECT_LT(simulatedSeconds(), 24 * 3600 + 60);
+    EXPECT_EQ(w.clock.Den, 11);
     for (const std::string& v : violations) ADD_FAILURE() << v;
     for (const std::string& m : dataMessages()) ADD_FAILURE() << m;
 
@@ -597,6 +634,14 @@ TEST_F(DemoLineTraffic, TheTraineeWorksADayOfTheLinesOwnTraffic)
     EXPECT_GT(unscheduledEntered, 0);
     // No jam: the queues keep moving under the trainee's routing.
     for (const TOchered_Form& q : w.model.Ocheredi) EXPECT_LE(Kol_V_Zatore(q), 3);
+    // And the trains go through: at least half of those that came on have left the section, and no
+    // train stands still anywhere for more than six hours.
+    EXPECT_GE(2 * left.size(), entered.size()) << left.size() << " of " << entered.size() << " trains left";
+    for (int i = 0; i < w.model.Poezd.Count(); ++i) {
+        const TRec_Poezd& p = w.model.Poezd.GetItem(i);
+        if (p.vid_dvij == 0) continue;
+        EXPECT_LE(p.stoyanka, 6 * 3600) << p.nom << " stands on " << p.sekz_gol;
+    }
     RecordProperty("entered", int(entered.size()));
     RecordProperty("left", int(left.size()));
     RecordProperty("waiting", waiting());
@@ -607,9 +652,11 @@ TEST_F(DemoLineTraffic, TheTraineeWorksADayOfTheLinesOwnTraffic)
     for (int i = 0; i < w.model.Poezd.Count(); ++i) {
         const TRec_Poezd& p = w.model.Poezd.GetItem(i);
         if (p.vid_dvij != 0)
-            std::printf("  on the line: %d head %d v %d tr_st %d nazn %d %s\n", p.nom, p.sekz_gol, p.skorost, p.tr_st,
-                        int(p.stanz_nazn), why[p.nom].c_str());
+            std::printf("  on the line: %d for %lld min head %d v %d tr_st %d stoyanka %d nazn %d %s\n", p.nom,
+                        (long long)(simulatedSeconds() - enteredAt[p.ident]) / 60, p.sekz_gol, p.skorost, p.tr_st,
+                        p.stoyanka, int(p.stanz_nazn), why[p.nom].c_str());
     }
+
 }
 
 TEST_F(DemoLineTraffic, NoUnscheduledTrainsWithTheSettingOff)
@@ -623,12 +670,21 @@ TEST_F(DemoLineTraffic, NoUnscheduledTrainsWithTheSettingOff)
     EXPECT_GT(entered.size(), 3u);
 }
 
-// The same kind of day drawn on the train graphs: every train on the line draws its thread, the sheet
-// is archived at midnight, and the speed graph has one band per train on the line all day. The
-// passenger train from beyond Сургут joins its approach queue as the traffic plan would put it there
-// (the plan itself is still to come). With VORN_GRAPH_PICTURES set to a folder, the three pictures
+// The same kind of day drawn on the train graphs, with the formation plan's trains besides those the
+// trainee forms (passenger train 602 from beyond Сургут among them; no unscheduled ones): every
+// train on the line draws its thread, the sheet is archived at midnight, and the speed graph has one
+// band per train on the line all day. With VORN_GRAPH_PICTURES set to a folder, the three pictures
 // are left there to look at.
-TEST_F(DemoLineDay, ADayOnTheTrainGraphsWithAPassengerTrainQueuedInPlaceOfThePlan)
+class DemoLineGraphs : public DemoLineDay {
+protected:
+    void SetUp() override
+    {
+        traffic = true;
+        DemoLineDay::SetUp();
+    }
+};
+
+TEST_F(DemoLineGraphs, ADayOnTheTrainGraphsWithThePlansTrains)
 {
     ensureGuiApplication();
     QTemporaryDir tmp;
@@ -655,9 +711,6 @@ TEST_F(DemoLineDay, ADayOnTheTrainGraphsWithAPassengerTrainQueuedInPlaceOfThePla
     w.scheduler.setRoutines(order);
     const char* pictures = std::getenv("VORN_GRAPH_PICTURES");
 
-    TRec_Poezd* pass = Formir_Sostav(w, 12, 2, 0, 12, 19, 1, 602, 0, nullptr);
-    ASSERT_NE(pass, nullptr);
-    Formir_Sostav(w, 12, 0, 0, 0, 0, 0, 0, 0, pass, nullptr);
     // Menu items: 17 "груженый налив" at Сургут, 10 at Ингуягун, 3 at Нижневартовск-I, 15 and 18.
     struct Wave {
         int item, dest;
@@ -671,7 +724,9 @@ TEST_F(DemoLineDay, ADayOnTheTrainGraphsWithAPassengerTrainQueuedInPlaceOfThePla
         if (!run(3 * 3600)) break;
     }
     run(5 * 3600);  // past midnight
+    for (const std::string& v : violations) ADD_FAILURE() << v;
     for (const std::string& m : dataMessages()) ADD_FAILURE() << m;
+    EXPECT_TRUE(onLine.count(602)) << "the plan's passenger train came";
     EXPECT_GE(onLine.size(), 6u);
     for (int nom : onLine) EXPECT_TRUE(drawn.count(nom)) << "train " << nom << " drew no thread";
     EXPECT_EQ(bandMismatches, 0);

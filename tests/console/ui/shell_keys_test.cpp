@@ -137,12 +137,36 @@ TEST_F(ShellUi, TheDutyDialogsKeepTheGraphKeysOffUntilTheyAreClosed)
 
 TEST_F(ShellUi, PgUpOfAnotherWindowDoesNotSwitchTheHighlightOn)
 {
+    // The duty dialogs pass every key but Esc on to the console: PgUp pressed in one of them would
+    // reach the highlight, were it not switched off while the dialog is active.
+    const DutyDialogs d = installDutyDialogs(w, win);
     win.show();
     w.clock.Timer1 = true;
-    activate(&graphs->Form_GID);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
-    QApplication::sendEvent(&graphs->Form_GID, &press);
-    EXPECT_EQ(w.diagram.Podsvet_Vkl, 0);
+    auto key = [](QWidget* to, QEvent::Type t, int k) {
+        QKeyEvent e(t, k, Qt::NoModifier);
+        QApplication::sendEvent(to, &e);
+    };
+    activate(&win);
+    key(&win, QEvent::KeyPress, Qt::Key_F2);
+    key(&win, QEvent::KeyRelease, Qt::Key_F2);
+    ASSERT_EQ(w.diagram.Tek_Stanz, 2);
+    key(&win, QEvent::KeyPress, Qt::Key_PageUp);
+    ASSERT_EQ(w.diagram.Podsvet_Vkl, 1) << "PgUp of the main window lights the highlight";
+    key(&win, QEvent::KeyRelease, Qt::Key_PageUp);
+    ASSERT_EQ(w.diagram.Podsvet_Vkl, 0);
+    for (QWidget* dialog : {static_cast<QWidget*>(d.task), static_cast<QWidget*>(d.driver)}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->show();
+        activate(dialog);
+        key(dialog, QEvent::KeyPress, Qt::Key_PageUp);
+        EXPECT_EQ(w.diagram.Podsvet_Vkl, 0);
+        key(dialog, QEvent::KeyRelease, Qt::Key_PageUp);
+        dialog->hide();
+        activate(&win);
+    }
+    key(&win, QEvent::KeyPress, Qt::Key_PageUp);
+    EXPECT_EQ(w.diagram.Podsvet_Vkl, 1) << "on again once the main window is active";
+    key(&win, QEvent::KeyRelease, Qt::Key_PageUp);
 }
 
 TEST_F(ShellUi, ArrowsAndTheWheelScrollTheSchemeToItsEdges)

@@ -6,6 +6,9 @@
 #include "line_model/builtin_line.h"
 #include "line_model/track_codes.h"
 #include "simulation/duty_officers/demo_world.h"
+#include "simulation/duty_officers/duty_line.h"
+
+#include <functional>
 
 #include <optional>
 
@@ -95,16 +98,43 @@ TEST_F(SimulatedOfficers, NoTrackIsSaidOnceAndWaitedFor)
     EXPECT_EQ(d().zadan(kFirstParkPutOut).napr_poezd, 1);
 }
 
-TEST_F(SimulatedOfficers, TheTrainLeavesWhileItsQuestionIsOpen)
+TEST_F(SimulatedOfficers, TheTrainLeavesWhileItsPutOutIsSaid)
 {
-    d().train(602, 0, kSurgutTrackI, 1, 2).stanz_form = 19;
-    d().boxes.whileOpen = [&](const platform::BoxRequest&) {
-        d().w.model.Poezd.clear();
-        d().sekz(kSurgutTrackI).sost = 0;
+    // Сургут's question of an arriving train, and Нижневартовск-I's put-out with an OK box: the
+    // train is gone once the box is answered. No task is given for it, and the throat arms again for
+    // the next train.
+    struct Case {
+        const char* what;
+        int zi, section, napr, nom, vid;
     };
-    seconds(11);
-    EXPECT_EQ(d().said().size(), 1u);
-    EXPECT_EQ(d().zadan(kSurgutPutOut).put, 0) << "no task for a train that is gone";
+    const Case cases[] = {
+        {"Сургут", kSurgutPutOut, kSurgutTrackI, 0, 602, 2},
+        {"Нижневартовск-I", kFirstParkPutOut, kFirstParkStub, 1, 2001, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh.emplace();
+        auto standing = [&](int nom) -> TRec_Poezd& {
+            TRec_Poezd& p = d().train(nom, c.napr, c.section, c.napr == 0 ? 1 : 19, c.vid);
+            p.stanz_form = 19;
+            return p;
+        };
+        standing(c.nom);
+        d().boxes.whileOpen = [&](const platform::BoxRequest&) {
+            d().w.model.Poezd.clear();
+            d().sekz(c.section).sost = 0;
+        };
+        seconds(11);
+        EXPECT_EQ(d().said().size(), 1u);
+        EXPECT_EQ(d().zadan(c.zi).put, 0) << "no task for a train that is gone";
+        EXPECT_EQ(d().zadan(c.zi).sost_avtom, 0);
+        d().boxes.whileOpen = nullptr;
+        standing(c.nom + 2);
+        d().occupy(c.section, c.napr);
+        seconds(11);
+        EXPECT_EQ(d().said().size(), 1u) << "the next train is put out";
+        EXPECT_NE(d().zadan(c.zi).put, 0);
+    }
 }
 
 TEST_F(SimulatedOfficers, ReportsOnAndOff)
@@ -148,6 +178,49 @@ TEST_F(SimulatedOfficers, ReadyToDepartAskedAndSentOnYesLeftStandingOnNo)
         if (!yes) {
             EXPECT_GE(p.dokl_taimer, 60);
         }
+    }
+}
+
+TEST_F(SimulatedOfficers, AYesThatCameTooLateIsToldWhy)
+{
+    // The model runs while the question is open: when the departure is no longer possible on Yes,
+    // nothing is stored and the refusal is told as the task dialog tells it.
+    struct Case {
+        const char* what;
+        std::function<void(DemoWorld&)> meanwhile;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"the trainee gave the throat a task", [](DemoWorld& d) { d.zadan(9).put = 5; }, "Задание уже выполняется"},
+        {"an opposing route onto the haul",
+         [](DemoWorld& d) {
+             const int haul = d.zadan(9).pereg;
+             d.w.model.Pereg.GetItem(haul).napr = 0;
+             d.occupy(haulRecord(d.w, haul).lastBlock, 0);
+         },
+         "Перегон занят встречным маршрутом"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh.emplace();
+        TRec_Poezd& p = d().train(2001, 1, 77, 12);  // Мегион, track 3
+        p.tr_st = 600;
+        p.stoyanka = 301;
+        d().draws({0});  // the report due in 5 seconds
+        d().boxes.answerNext(platform::BoxAnswer::Yes);
+        bool once = true;
+        d().boxes.whileOpen = [&](const platform::BoxRequest&) {
+            if (once) c.meanwhile(d());
+            once = false;
+        };
+        seconds(6);
+        const auto s = d().said();
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[1], "Селектор: " + c.told);
+        EXPECT_EQ(d().zadan(9).put, c.what == cases[0].what ? 5 : 0);
+        EXPECT_EQ(p.dokl_vid, 5);
+        EXPECT_GE(p.dokl_taimer, 60);
+        EXPECT_EQ(d().w.model.Stanz.GetItem(3).dsp_zanyat, 0);
     }
 }
 

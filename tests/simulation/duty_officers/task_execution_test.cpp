@@ -190,14 +190,36 @@ TEST_F(TaskExecution, PassingLoopLetsTheTrainOnTrack2Out)
 
 TEST_F(TaskExecution, NothingActsOnAnotherLineVariant)
 {
-    task(9, 3, 1, 0);
-    d().train(2001, 1, 77, 12);
-    d().setLamp(permissionLamp(d().w, 3, 1), 2);
-    d().w.data.Kod_Uchastka = 2;
-    d().w.scheduler.setRoutines(stepRoutines());
-    for (int i = 0; i < 600; ++i) modelStep(d().w);
-    EXPECT_EQ(d().zadan(9).put, 3) << "stored, never carried out";
-    EXPECT_EQ(d().lamp(Lamp_Svetofor(d().w, 77, 1)), 0);
+    // The same departure through whole model steps: carried out on the built-in line (the haul turned,
+    // the signal opened, the train sent), stored and never carried out on another variant.
+    for (int variant : {1, 2}) {
+        SCOPED_TRACE(variant);
+        fresh.emplace();
+        task(9, 3, 1, 10);
+        TRec_Poezd& p = d().train(2001, 1, 77, 12);
+        p.rasst_gol = 500;
+        p.rasst_hv = uint16_t(p.rasst_gol + p.dlina_sost);
+        d().w.model.Pereg.GetItem(3).napr = 0;
+        d().setLamp(permissionLamp(d().w, 3, 1), 2);
+        d().w.data.Kod_Uchastka = uint16_t(variant);
+        d().w.settings.Dokl = false;  // its arrival is not reported: any box would be a data message
+        d().w.scheduler.setRoutines(stepRoutines());
+        bool opened = false;
+        for (int i = 0; i < 600; ++i) {
+            modelStep(d().w);
+            opened = opened || d().lamp(Lamp_Svetofor(d().w, 77, 1)) == 3;
+        }
+        for (const std::string& m : d().said()) ADD_FAILURE() << m;
+        if (variant == 1) {
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(d().zadan(9).put, 0) << "carried out";
+            EXPECT_EQ(d().w.model.Pereg.GetItem(3).napr, 1);
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(d().zadan(9).put, 3) << "stored, never carried out";
+            EXPECT_EQ(d().w.model.Pereg.GetItem(3).napr, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
+#include "simulation/traffic/traffic_plan.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/train_fixture.h"
 
@@ -347,6 +348,38 @@ TEST_F(QueueStep, HeldAtAnOccupiedEntryAndTheTrainsBehindCloseUp)
     minuteOf(int(kSurgut), 9);
     EXPECT_EQ(t[0]->vid_dvij, 1);
     EXPECT_EQ(queue(kSurgut).Count(), 3);
+}
+
+TEST_F(QueueStep, HeldAtAnOccupiedStartTheTrainsBehindMakeAJam)
+{
+    // Queue 5 enters at Ингуягун's track 1 (322); with the loop's throat taken a train starts on
+    // track 2 (321), which is occupied: the entry is free, the start is not.
+    constexpr size_t kInguyagun = 5;
+    ASSERT_EQ(queue(kInguyagun).sekz_vhoda, 322);
+    sekz(323).sost = 1;
+    sekz(321).sost = 1;
+    std::vector<TRec_Poezd*> t;
+    for (int k = 0; k < 12; ++k) t.push_back(&waiting(kInguyagun, 2001 + 2 * k, {3 * k}, 9));
+    for (int m = 0; m < 12 * kHeadwayMinutes; ++m) minuteOf(int(kInguyagun), 9);
+    for (TRec_Poezd* p : t) EXPECT_EQ(p->vid_dvij, 0);
+    EXPECT_EQ(t[0]->min_do_vhoda, 0);
+    EXPECT_EQ(t[0]->sost_ocheredi, kQueueHeld);
+    EXPECT_EQ(t[11]->min_do_vhoda, 11 * kHeadwayMinutes);
+    EXPECT_EQ(Kol_V_Zatore(queue(kInguyagun)), 12);
+    // The plan's scan sees the jam.
+    w.clock.Timer1 = true;
+    w.clock.Vrem_Min = 10;
+    w.clock.Vrem_Sek = 0;
+    w.clock.Vrem_Des = 1;
+    Obrab_Plan_Form(w);
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{"Error: " + jamText(w, 13)});
+    EXPECT_FALSE(w.clock.Timer1);
+    // Once track 2 is free the first train is placed there at its next minute.
+    sekz(321).sost = 0;
+    minuteOf(int(kInguyagun), 9);
+    EXPECT_EQ(t[0]->vid_dvij, 1);
+    EXPECT_EQ(t[0]->sekz_gol, 321);
+    EXPECT_EQ(queue(kInguyagun).Count(), 11);
 }
 
 TEST_F(QueueStep, ACancelledDestinationKeepsTheTrainInItsQueue)

@@ -416,7 +416,7 @@ TEST_F(Formation, WaitingTrainHeldWhileItsStartIsNotFree)
     sekz(kLoopTrack2).sost = 1;  // the placement would take track 2, which is occupied as well
     FormationOutcome outcome{};
     Formir_Sostav(w, 13, 0, 1, 0, 0, 0, 0, 0, &q, &outcome);
-    EXPECT_EQ(outcome, FormationOutcome::Held);
+    EXPECT_EQ(outcome, FormationOutcome::StartOccupied);
     EXPECT_EQ(q.vid_dvij, 0);
     EXPECT_EQ(takeBoxes(), std::vector<std::string>{});
     sekz(kLoopTrack2).sost = 0;
