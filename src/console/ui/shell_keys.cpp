@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -100,6 +101,10 @@ void ShellKeys::setReportWindow(TForm_Spravka* window)
 {
     reports_ = window;
     watchWindow(window, true);
+    // The console keys pressed in the report reach the console, as from the graph windows, but for
+    // the keys its text uses itself.
+    if (ConsoleControls* c = main_.consoleControls())
+        c->routeFrom(window, [](const QKeyEvent& k) { return TForm_Spravka::takesKey(k.key()); });
     window->onKeyReleased = [this] { w_.console.Knopka_Najata = 0; };
     // Closed, the report gives the focus to a shown graph window.
     window->onClosed = [this] {

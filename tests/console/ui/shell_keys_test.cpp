@@ -193,6 +193,47 @@ TEST_F(ShellUi, TheTrainsReportFillsTheReportWindow)
     EXPECT_EQ(action("N19")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F1));
 }
 
+TEST_F(ShellUi, TheConsoleKeysActFromTheReportWindow)
+{
+    ASSERT_TRUE(win.loaded());
+    w.clock.Timer1 = true;
+    win.show();
+    keys->N19Click();
+    ASSERT_TRUE(reports->isVisible());
+    activate(reports);
+    QWidget* memo = reports->Memo1();  // the report's text has the focus
+    auto key = [&](int k, QEvent::Type t) {
+        QKeyEvent e(t, k, Qt::NoModifier);
+        QApplication::sendEvent(memo, &e);
+    };
+    auto click = [&](int k) {
+        key(k, QEvent::KeyPress);
+        key(k, QEvent::KeyRelease);  // the release lets the next key act
+    };
+    // A station key, then the mode keys: each acts on the console as from the main window.
+    click(Qt::Key_F2);
+    EXPECT_EQ(w.diagram.Tek_Stanz, 2);
+    struct Mode {
+        int key;
+        uint8_t Interlocking::*flag;
+    };
+    for (const Mode m : {Mode{Qt::Key_B, &Interlocking::Rejim_Bez_Sign}, Mode{Qt::Key_Delete, &Interlocking::Rejim_Otmena},
+                         Mode{Qt::Key_M, &Interlocking::Rejim_Manevr}}) {
+        click(m.key);
+        EXPECT_EQ(w.interlocking.*m.flag, 1) << m.key;
+    }
+    click(Qt::Key_F5);
+    EXPECT_EQ(w.diagram.Tek_Stanz, 5);
+    // The keys the report window uses itself stay with it: PgUp scrolls its text, Esc closes it.
+    key(Qt::Key_PageUp, QEvent::KeyPress);
+    EXPECT_EQ(w.diagram.Podsvet_Vkl, 0);
+    key(Qt::Key_PageUp, QEvent::KeyRelease);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(reports, &esc);
+    EXPECT_FALSE(reports->isVisible());
+    EXPECT_TRUE(win.isVisible());
+}
+
 TEST_F(ShellUi, TheAboutBoxShowsTheVersionAndLeavesTheWindowsUsable)
 {
     QAction* about = win.mainMenu()->about()->findChild<QAction*>("N18");
