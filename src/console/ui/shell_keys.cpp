@@ -206,13 +206,15 @@ bool ShellKeys::eventFilter(QObject* obj, QEvent* e)
         if (auto it = watched_.find(obj); it != watched_.end() && it->second) setGraphKeysEnabled(true);
         break;
     case QEvent::Wheel: {
-        // The wheel over the main window, while it is the active window and shows its vertical scroll
-        // bar: up scrolls to the top, down to the bottom. The event goes on to its window.
+        // The wheel over the main window scrolls it only while it is the active window and shows its
+        // vertical scroll bar: up to the top, down to the bottom. The event is consumed either way, so
+        // the scroll area never scrolls the scheme in its own small steps.
         auto* widget = qobject_cast<QWidget*>(obj);
-        if (!widget || widget->window() != &main_ || !main_.isActiveWindow()) break;
-        if (!main_.schemeArea()->verticalScrollBar()->isVisible()) break;
-        if (static_cast<QWheelEvent*>(e)->angleDelta().y() > 0) ActionUpExecute();
-        else ActionDownExecute();
+        if (!widget || widget->window() != &main_) break;
+        if (main_.isActiveWindow() && main_.schemeArea()->verticalScrollBar()->isVisible()) {
+            if (static_cast<QWheelEvent*>(e)->angleDelta().y() > 0) ActionUpExecute();
+            else ActionDownExecute();
+        }
         return true;
     }
     default: break;

@@ -166,13 +166,23 @@ TEST_F(ShellUi, ArrowsAndTheWheelScrollTheSchemeToItsEdges)
     action("ActionLeft")->trigger();
     EXPECT_EQ(h->value(), 0);
 
-    QApplication::setActiveWindow(&win);
     auto wheel = [&](int dy) {
         QWidget* target = win.schemeArea()->viewport();
         QWheelEvent e(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, dy), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &e);
     };
+    // Over the main window while another window is active, the wheel moves neither bar.
+    graphs->Form_GID.show();
+    QApplication::setActiveWindow(&graphs->Form_GID);
+    ASSERT_FALSE(win.isActiveWindow());
+    for (int dy : {-120, -120, 120}) {
+        wheel(dy);
+        EXPECT_EQ(v->value(), 0);
+        EXPECT_EQ(h->value(), 0);
+    }
+    graphs->Form_GID.hide();
+    QApplication::setActiveWindow(&win);
     wheel(-120);
     EXPECT_EQ(v->value(), std::min(win.height(), v->maximum()));
     EXPECT_GT(v->value(), 0);
