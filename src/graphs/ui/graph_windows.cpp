@@ -16,11 +16,24 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <climits>
 #include <cmath>
 
 namespace vorn::graphs {
+
+QRect centredClientRect(const QRect& area, QSize outer, const QMargins& frame)
+{
+    const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    return {frameTopLeft + QPoint(frame.left(), frame.top()), outer.shrunkBy(frame)};
+}
+
+QMargins frameMarginsOf(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
 
 // The sheet at its full size inside the scroll area, the overlay over it, the dotted time line.
 class SheetView : public QWidget {
@@ -269,6 +282,14 @@ void SheetWindow::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
+void SheetWindow::placeRestored()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || testAttribute(Qt::WA_Moved)) return;
+    const QRect area = screen->availableGeometry();
+    setGeometry(centredClientRect(area, area.size() * 2 / 3, frameMarginsOf(*this)));
+}
+
 void SheetWindow::showEvent(QShowEvent* e)
 {
     view_->fit();
@@ -445,13 +466,13 @@ TForm_Speed::TForm_Speed(GraphSheets& sheets, QWidget* parent) : QScrollArea(par
     view_ = new View(this, &sheets.Image_speed);
     setWidget(view_);
     pictureResized();
-    // As wide as the picture and its scroll bar, as high as the first monitor.
-    const int width = verticalScrollBar()->sizeHint().width() + kSpeedWidth + 2 * frameWidth();
-    setMaximumWidth(width);
+    // As wide as the picture and its scroll bar, maximised when that is wider than the first monitor.
+    clientWidth_ = verticalScrollBar()->sizeHint().width() + kSpeedWidth + 2 * frameWidth();
+    setMaximumWidth(clientWidth_);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize monitor = screen ? screen->geometry().size() : QSize(width, 700);
-    resize(std::min(width, monitor.width()), monitor.height());
-    if (width > monitor.width()) setWindowState(Qt::WindowMaximized);
+    const QSize monitor = screen ? screen->geometry().size() : QSize(clientWidth_, 700);
+    resize(std::min(clientWidth_, monitor.width()), monitor.height());
+    if (clientWidth_ > monitor.width()) setWindowState(Qt::WindowMaximized);
     refresh_.setInterval(200);
     connect(&refresh_, &QTimer::timeout, this, [this] {
         if (!isVisible()) return;
@@ -488,9 +509,31 @@ void TForm_Speed::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
+QRect TForm_Speed::placement(const QRect& monitor, const QRect& desktop, const QMargins& frame, int clientWidth)
+{
+    const QSize outer(clientWidth + frame.left() + frame.right(), monitor.height());
+    return centredClientRect(desktop, outer, frame);
+}
+
+void TForm_Speed::placeOnDesktop()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    placedWith_ = frameMarginsOf(*this);
+    setGeometry(placement(screen->geometry(), screen->virtualGeometry(), placedWith_, clientWidth_));
+}
+
+void TForm_Speed::showEvent(QShowEvent* e)
+{
+    placeOnDesktop();
+    QScrollArea::showEvent(e);
+}
+
 bool TForm_Speed::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && activated) activated();
+    // Under a window manager the frame is known only once the window is shown and framed.
+    if (e->type() == QEvent::Move && isVisible() && frameMarginsOf(*this) != placedWith_) placeOnDesktop();
     return QScrollArea::event(e);
 }
 

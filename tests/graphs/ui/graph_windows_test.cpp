@@ -10,11 +10,16 @@
 #include "platform/qt/application.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace vorn::graphs {
 namespace {
@@ -95,6 +100,47 @@ TEST_F(GraphWindowsUi, KeysAndMenuItemsShowAndHideTheirWindows)
     EXPECT_EQ(g->Form_GID.windowTitle(), "График исполненного движения");
     EXPECT_EQ(g->Form_GDP.windowTitle(), "Нормативный график движения поездов");
     EXPECT_EQ(g->Form_Speed.windowTitle(), "Графики скоростей составов");
+}
+
+TEST_F(GraphWindowsUi, WindowsOpenCentredAndTheSpeedWindowIsAsHighAsTheMonitorWithItsFrame)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    // The speed window: centred on the desktop, its frame as high as the monitor, so its scroll bar's
+    // arrows are on the screen. (The test screen is narrower than the window, which is maximised there.)
+    struct Case {
+        QRect monitor, desktop;
+        QMargins frame;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {1, 22, 1, 3}},  // openbox's frame
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {}},             // no window manager
+        {{0, 0, 1280, 1024}, {0, 0, 2560, 1024}, {4, 25, 4, 4}},  // two monitors side by side
+    };
+    for (const Case& c : cases) {
+        const QRect r = TForm_Speed::placement(c.monitor, c.desktop, c.frame, 1034);
+        EXPECT_EQ(r.height() + c.frame.top() + c.frame.bottom(), c.monitor.height());
+        EXPECT_EQ(r.top() - c.frame.top(), c.desktop.top());
+        EXPECT_EQ(r.width(), 1034);
+        const int outerLeft = r.left() - c.frame.left(), outerWidth = r.width() + c.frame.left() + c.frame.right();
+        EXPECT_EQ(outerLeft, (c.desktop.width() - outerWidth) / 2);
+    }
+    // The two sheet windows open maximised; restored, they stand in the middle of the primary monitor.
+    for (const char* name : {"ActionTab", "ActionTilda"}) {
+        SCOPED_TRACE(name);
+        action(name)->trigger();
+        QApplication::processEvents();
+        QWidget* win = QApplication::activeWindow();
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(win->isMaximized());
+        win->showNormal();
+        QApplication::processEvents();
+        const QRect restored = win->frameGeometry();
+        EXPECT_LE(std::abs(restored.center().x() - screen->availableGeometry().center().x()), 1);
+        EXPECT_LE(std::abs(restored.center().y() - screen->availableGeometry().center().y()), 1);
+        EXPECT_GT(restored.width(), screen->availableGeometry().width() / 2);
+        action(name)->trigger();
+    }
 }
 
 TEST_F(GraphWindowsUi, WindowsKeepTheirOwnKeysAndPassOnTheRest)
