@@ -3,6 +3,7 @@
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
 #include "simulation/world.h"
+#include "platform/arith.h"
 #include "platform/hint_delay.h"
 #include "platform/message_box.h"
 
@@ -145,13 +146,13 @@ SheetWindow::SheetWindow(GraphSheets& sheets, QImage* sheet, const QString& capt
     addKey(this, "ActionRight", Qt::Key_Right, [this] { Scrolling(50, false); });
     addKey(this, "ActionLeft", Qt::Key_Left, [this] { Scrolling(-50, false); });
     addKey(this, "ActionPgDn", Qt::Key_PageDown,
-           [this] { Scrolling(static_cast<int>(std::lround(scrollableHeight() / 2.0)), true); });
+           [this] { Scrolling(static_cast<int>(roundHalfEven(scrollableHeight() / 2.0)), true); });
     addKey(this, "ActionPgUp", Qt::Key_PageUp,
-           [this] { Scrolling(-static_cast<int>(std::lround(scrollableHeight() / 2.0)), true); });
+           [this] { Scrolling(-static_cast<int>(roundHalfEven(scrollableHeight() / 2.0)), true); });
     addKey(this, "ActionEnd", Qt::Key_End,
-           [this] { Scrolling(static_cast<int>(std::lround(scrollableWidth() / 2.0)), false); });
+           [this] { Scrolling(static_cast<int>(roundHalfEven(scrollableWidth() / 2.0)), false); });
     addKey(this, "ActionHome", Qt::Key_Home,
-           [this] { Scrolling(-static_cast<int>(std::lround(scrollableWidth() / 2.0)), false); });
+           [this] { Scrolling(-static_cast<int>(roundHalfEven(scrollableWidth() / 2.0)), false); });
     (void)v;
     (void)h;
 }
@@ -166,7 +167,7 @@ void SheetWindow::followVertical(int delta)
     const int mine = scrollableHeight(), theirs = partner->scrollableHeight();
     if (mine <= 0 || theirs <= 0) return;
     QScrollBar* v = partner->verticalScrollBar();
-    v->setValue(v->value() + static_cast<int>(std::lround(double(theirs) * delta / mine)));
+    v->setValue(v->value() + static_cast<int>(roundHalfEven(double(theirs) * delta / mine)));
 }
 
 void SheetWindow::Scrolling(int delta, bool vertical)

@@ -6,6 +6,7 @@
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
 #include "console/console_state.h"
+#include "platform/arith.h"
 #include "platform/message_box.h"
 #include "platform/qt/application.h"
 
@@ -173,14 +174,14 @@ TEST_F(GraphWindowsUi, SheetsScrollInStep)
     ASSERT_GT(gid.scrollableHeight(), 0);
     ASSERT_GT(gdp.scrollableHeight(), 0);
     // PgDn twice from the top reaches the bottom.
-    for (int i = 0; i < 2; ++i) gid.Scrolling(static_cast<int>(std::lround(gid.scrollableHeight() / 2.0)), true);
+    for (int i = 0; i < 2; ++i) gid.Scrolling(static_cast<int>(roundHalfEven(gid.scrollableHeight() / 2.0)), true);
     EXPECT_EQ(gid.verticalScrollBar()->value(), gid.verticalScrollBar()->maximum());
     gid.verticalScrollBar()->setValue(0);
     gdp.verticalScrollBar()->setValue(0);
     // 50 px down here moves the normative sheet by 50 times the ratio of the scrollable heights.
     gid.Scrolling(50, true);
     EXPECT_EQ(gdp.verticalScrollBar()->value(),
-              static_cast<int>(std::lround(double(gdp.scrollableHeight()) * 50 / gid.scrollableHeight())));
+              static_cast<int>(roundHalfEven(double(gdp.scrollableHeight()) * 50 / gid.scrollableHeight())));
     gid.Scrolling(300, false);
     EXPECT_EQ(gdp.horizontalScrollBar()->value(), gid.horizontalScrollBar()->value());
     EXPECT_EQ(gid.horizontalScrollBar()->value(), 300);
@@ -193,6 +194,23 @@ TEST_F(GraphWindowsUi, SheetsScrollInStep)
     EXPECT_EQ(gdp.verticalScrollBar()->value(), gdpBefore);
     gdp.Scrolling(50, true);
     EXPECT_EQ(gid.verticalScrollBar()->value(), before + 50);
+}
+
+TEST_F(GraphWindowsUi, PageStepsRoundHalvesToEven)
+{
+    // A scrollable height of 4k + 1 makes half of it k·2 + 0.5: the page step is 2k, not 2k + 1.
+    TForm_GID& gid = g->Form_GID;
+    gid.show();
+    int height = 300;
+    for (; height < 340; ++height) {
+        gid.resize(900, height);
+        QApplication::processEvents();
+        if (gid.scrollableHeight() % 4 == 1) break;
+    }
+    ASSERT_EQ(gid.scrollableHeight() % 4, 1) << height;
+    gid.verticalScrollBar()->setValue(0);
+    gid.findChild<QAction*>("ActionPgDn")->trigger();
+    EXPECT_EQ(gid.verticalScrollBar()->value(), (gid.scrollableHeight() - 1) / 2);
 }
 
 TEST_F(GraphWindowsUi, PencilDrawsAndTheEraserLeavesTheOverlayAsItWas)
