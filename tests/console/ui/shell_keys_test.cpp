@@ -244,6 +244,28 @@ TEST_F(ShellUi, TheConsoleKeysActFromTheReportWindow)
     EXPECT_TRUE(win.isVisible());
 }
 
+TEST_F(ShellUi, TheThreeReportsOpenOnTheShippedLineWithoutAnErrorBox)
+{
+    ASSERT_TRUE(win.loaded());
+    struct Case {
+        const char* item;
+        const char* caption;
+    };
+    const Case cases[] = {{"N19", "Справка по составам"},
+                          {"N20", "Справка по подходам"},
+                          {"N28", "Графики курсирования четных пассажирских поездов по ст. Сургут"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        win.mainMenu()->helpMenu()->findChild<QAction*>(c.item)->trigger();
+        EXPECT_TRUE(reports->isVisible());
+        EXPECT_EQ(reports->windowTitle(), QString::fromUtf8(c.caption));
+        for (const platform::BoxRequest& b : boxes.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+        boxes.shown.clear();
+    }
+    // The calendars report lists the even passenger trains of the plan, 6102 and 6104 among them.
+    EXPECT_TRUE(reports->Memo1()->toPlainText().contains(QStringLiteral(" поезд №6104")));
+}
+
 TEST_F(ShellUi, TheAboutBoxShowsTheVersionAndLeavesTheWindowsUsable)
 {
     QAction* about = win.mainMenu()->about()->findChild<QAction*>("N18");
