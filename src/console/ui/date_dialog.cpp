@@ -34,11 +34,12 @@ DateDialog::DateDialog(World& world, QWidget* parent)
     row->addWidget(ComboBox_Mes_);
 
     // A fixed size, wide enough for the caption as a title bar shows it (bold), beside the window's
-    // icon and its close box.
+    // icon and up to three title buttons (a window manager may draw them all, each as wide as the bar
+    // is high).
     QFont captionFont = font();
     captionFont.setBold(true);
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 3 * titleBar + 16;
+    const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 4 * titleBar + 32;
     setFixedSize(std::max(sizeHint().width(), captionWidth), sizeHint().height());
 
     auto* enter = new QAction(this);

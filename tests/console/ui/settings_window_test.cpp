@@ -297,11 +297,11 @@ TEST_F(SettingsUi, DateDialogHasAFixedSizeThatShowsItsCaption)
     EXPECT_EQ(dialog.size(), dialog.minimumSize());
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
-    // The caption, in a title bar's bold face, with room for the close box and the window's icon.
+    // The caption, in a title bar's bold face, with room for the window's icon and three title buttons.
     QFont bold = dialog.font();
     bold.setBold(true);
     const int titleBar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
-    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 2 * titleBar);
+    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 4 * titleBar);
 }
 
 }  // namespace
