@@ -533,8 +533,11 @@ void TForm_Speed::showEvent(QShowEvent* e)
 bool TForm_Speed::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && activated) activated();
-    // Under a window manager the frame is known only once the window is shown and framed.
-    if (e->type() == QEvent::Move && isVisible() && frameMarginsOf(*this) != placedWith_) placeOnDesktop();
+    // Under a window manager the frame is known only once the window is framed, at the latest when
+    // it is first activated; a frame other than the one counted places the window again.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && isVisible() &&
+        frameMarginsOf(*this) != placedWith_)
+        placeOnDesktop();
     return QScrollArea::event(e);
 }
 
