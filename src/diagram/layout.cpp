@@ -11,7 +11,9 @@ std::optional<FrameMetrics> measuredFrame(const QRect& outer, const QRect& clien
 {
     const int frame = client.left() - outer.left();
     const int caption = client.top() - outer.top() - frame;
-    if (frame < 0 || caption <= 0) return std::nullopt;
+    // A 0 is a real 0 (a window without a caption bar or a frame); only rectangles that do not nest
+    // measure nothing.
+    if (frame < 0 || caption < 0) return std::nullopt;
     return FrameMetrics{frame, caption, menu};
 }
 

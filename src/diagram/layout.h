@@ -46,7 +46,8 @@ struct WindowPlacement {
 };
 
 // The sizing-frame width and caption height of a shown window, from its outer and client rectangles on
-// the desktop; none while the window manager has not framed it (or never will, as offscreen).
+// the desktop: 0 for a window the window manager has not framed (yet, or at all, as offscreen); none when
+// the client rectangle does not lie inside the outer one.
 std::optional<FrameMetrics> measuredFrame(const QRect& outer, const QRect& client, int menu);
 
 // The layout's window placement and, at the first layout, the menu's preparation. With an empty monitor

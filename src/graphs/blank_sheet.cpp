@@ -5,6 +5,7 @@
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
 #include "simulation/world.h"
+#include "platform/arith.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 
@@ -118,7 +119,7 @@ void GraphSheets::RisPustGIDiGDP(QImage& image, int mode)
     c.fontColour = kBlack;
     if (!title.empty()) {
         c.font = {Face::Serif, pointsToPixels(20), true};
-        c.textOut(static_cast<int>(std::lround(W / 2.0 - c.textWidth(title) / 2.0)), 5, title);
+        c.textOut(static_cast<int>(roundHalfEven(W / 2.0 - c.textWidth(title) / 2.0)), 5, title);
     }
 
     // 3. The time grid.
@@ -133,13 +134,13 @@ void GraphSheets::RisPustGIDiGDP(QImage& image, int mode)
         if (hour) {
             c.font = {Face::SansSerif, pointsToPixels(14), false};
             const std::string t = std::to_string(k / 6);
-            const int tx = x - static_cast<int>(std::lround(c.textWidth(t) / 2.0));
+            const int tx = x - static_cast<int>(roundHalfEven(c.textWidth(t) / 2.0));
             c.textOut(tx, 69 - c.textHeight("1"), t);
             c.textOut(tx, H - 50, t);
         } else {
             c.font = {Face::SansSerif, pointsToPixels(8), false};
             const std::string t = std::to_string(k % 6 * 10);
-            const int tx = x - static_cast<int>(std::lround(c.textWidth(t) / 2.0));
+            const int tx = x - static_cast<int>(roundHalfEven(c.textWidth(t) / 2.0));
             c.textOut(tx, 66 - c.textHeight("1"), t);
             c.textOut(tx, H - 47, t);
         }

@@ -145,7 +145,11 @@ TEST(Layout, FrameMeasuredFromTheShownWindow)
         {"frame 4, caption 23", QRect(100, 50, 808, 631), QRect(104, 77, 800, 600), true, 4, 23},
         {"frame 1, caption 30", QRect(-1, 0, 802, 632), QRect(0, 31, 800, 600), true, 1, 30},
         {"no sizing frame, caption only", QRect(0, 0, 800, 628), QRect(0, 28, 800, 600), true, 0, 28},
-        {"not framed yet (or offscreen)", QRect(10, 10, 800, 600), QRect(10, 10, 800, 600), false, 0, 0},
+        // Without a caption bar or a frame the zeros are real: the window is not placed 4 px off the screen.
+        {"no caption bar, no frame", QRect(10, 10, 800, 600), QRect(10, 10, 800, 600), true, 0, 0},
+        {"frame without a caption bar", QRect(0, 0, 804, 604), QRect(2, 2, 800, 600), true, 2, 0},
+        {"client outside the outer rectangle", QRect(10, 10, 800, 600), QRect(5, 10, 800, 600), false, 0, 0},
+        {"client above the frame's bottom", QRect(0, 0, 804, 604), QRect(2, 1, 800, 600), false, 0, 0},
     };
     for (const Case& c : cases) {
         const auto m = measuredFrame(c.outer, c.client, 21);

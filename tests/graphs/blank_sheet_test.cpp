@@ -2,6 +2,8 @@
 // overlay's wiping.
 #include "graphs/graph_fixture.h"
 #include "line_model/data_blocks.h"
+#include "line_model/texts.h"
+#include "platform/arith.h"
 
 #include <QTemporaryDir>
 
@@ -90,6 +92,41 @@ TEST_F(GraphTest, BlankSheetHasTitleGridRowsAndNames)
         EXPECT_GT(count(g, 768, 80, 790, 91, kGrey), 3);
     }
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(GraphTest, TheTitleIsCentredWithHalvesRoundedToEven)
+{
+    // The title stands at x = round(width of the sheet / 2 − its width / 2). Its width changes with the
+    // month's name; drawn alone on a scratch image it gives where its ink starts past x, and on the
+    // sheet the ink must start there. A width of 4k + 3 puts x on a half above an even number.
+    QImage scratch(2100, 40, QImage::Format_RGB32);
+    graphs::Canvas c(&scratch);
+    c.font = {graphs::Face::Serif, graphs::pointsToPixels(20), true};
+    auto firstInk = [](const QImage& i) {
+        for (int x = 0; x < std::min(i.width(), 1400); ++x)
+            for (int y = 5; y <= 35; ++y)
+                if (i.pixel(x, y) == kBlack) return x;
+        return -1;
+    };
+    int halvesBelowOdd = 0;
+    for (int month = 1; month <= 12; ++month) {
+        SCOPED_TRACE(month);
+        load(graphLine());
+        w.clock.Den = 3;
+        w.clock.Mes = month;
+        createSheets();
+        const std::string title =
+            "График исполненного движения поездов на участке Сургут - Нижневартовск-I  Daruduvezuze ж.д. за «03» " +
+            ConvertMes_Rod(month) + " 20** г.";
+        scratch.fill(QColor(255, 255, 255));
+        c.textOut(10, 5, title);
+        const int bearing = firstInk(scratch) - 10;
+        const int width = c.textWidth(title);
+        halvesBelowOdd += width % 4 == 3;
+        const int x = int(roundHalfEven(2832 / 2.0 - width / 2.0));
+        EXPECT_EQ(firstInk(sheets->Image_GID) - bearing, x);
+    }
+    EXPECT_GT(halvesBelowOdd, 0);  // else the rounding was never tested
 }
 
 TEST_F(GraphTest, TwoLineStationNameIsSplitAtTheAmpersand)

@@ -876,7 +876,8 @@ QUEUES = [
 # Formation plan: time HHMM (due at the queue's entry, for a turnover the new train's time), number,
 # queue, parent train (0 = by time), origin, destination, consist type (coaches for passenger
 # trains), first and last date DDMM, periodicity, list. Every queue has trains of its own; the
-# passenger trains exercise every running rule: daily, odd days but not the 31st, even days in summer
+# passenger trains exercise every running rule: daily, odd days but neither the 31st nor the 1st after
+# it (that 1st belongs to the even train of the same thread), even days in summer
 # and on the 1st after a month of 31 days, the listed working days of a month, the listed holidays,
 # and the holidays over the New Year.
 WORKING_DAYS = (1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 29, 30)
@@ -887,7 +888,7 @@ PLAN = [
     (1600, 952, 2, 951, 12, 1, 6, 0, 0, 0, ()),
     (2310, 146, 3, 0, 19, 18, 14, 0, 0, 0, ()),
     (2320, 145, 5, 146, 18, 19, 14, 0, 0, 0, ()),
-    (700, 6102, 2, 0, 12, 31, 4, 0, 0, 1, (131,)),
+    (700, 6102, 2, 0, 12, 31, 4, 0, 0, 1, (131, 101)),
     (700, 6104, 2, 0, 12, 31, 4, 1505, 3009, 2, (1,)),
     (1145, 6106, 2, 0, 12, 31, 4, 0, 0, 4, WORKING_DAYS),
     (2200, 6105, 5, 6106, 31, 12, 4, 0, 0, 0, ()),

@@ -4,12 +4,19 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace vorn {
 
-DateDialog::DateDialog(World& world, QWidget* parent) : QDialog(parent), world_(world)
+DateDialog::DateDialog(World& world, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      world_(world)
 {
     setObjectName("Form_Date");
     setWindowTitle(QStringLiteral("Текущая дата"));
@@ -25,6 +32,15 @@ DateDialog::DateDialog(World& world, QWidget* parent) : QDialog(parent), world_(
     ComboBox_Mes_->setCurrentIndex(-1);
     row->addWidget(Edit_Den_);
     row->addWidget(ComboBox_Mes_);
+
+    // A fixed size, wide enough for the caption as a title bar shows it (bold), beside the window's
+    // icon and up to three title buttons (a window manager may draw them all, each as wide as the bar
+    // is high).
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 4 * titleBar + 32;
+    setFixedSize(std::max(sizeHint().width(), captionWidth), sizeHint().height());
 
     auto* enter = new QAction(this);
     enter->setObjectName("ActionEnter");

@@ -1,6 +1,7 @@
 #include "console/ui/developer_key.h"
 
 #include "console/ui/main_window.h"
+#include "console/ui/settings_window.h"
 #include "constructor/ui/constructor_window.h"
 #include "diagram/ui/scheme_area.h"
 #include "simulation/world.h"
@@ -16,6 +17,10 @@ TForm_Kons* installConstructor(World& w, MainWindow& mainWindow, const std::stri
 {
     ConstructorHooks hooks;
     hooks.layOutScheme = [&mainWindow] { mainWindow.layOutScheme(); };
+    hooks.readSettings = [&w, &mainWindow] {
+        if (auto* settings = qobject_cast<SettingsWindow*>(mainWindow.settingsWindow()))
+            settings->formCreate(w.model.Zagolovok_Sohr);
+    };
     // While the constructor is active every action of the main window is off but "ActionEsc".
     hooks.mainActionsEnabled = [&mainWindow](bool on) {
         mainWindow.setActionsEnabled(on);

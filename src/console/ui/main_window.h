@@ -45,6 +45,7 @@ public:
     void setActionsEnabled(bool on);
     // The settings window, shown by the menu item "Настройки".
     void setSettingsWindow(QWidget* window) { settingsWindow_ = window; }
+    QWidget* settingsWindow() const { return settingsWindow_; }
     void showSettingsWindow();
 
     // `TForm1.ProrisMnemoshemi`: the window placed for the view, the bitmaps, the clock and the pause

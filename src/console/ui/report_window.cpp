@@ -88,6 +88,22 @@ void TForm_Spravka::showReport(const Report& r)
     activateWindow();
 }
 
+bool TForm_Spravka::takesKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+
 bool TForm_Spravka::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && onActivated) onActivated();

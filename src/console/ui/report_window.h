@@ -22,6 +22,10 @@ public:
 
     QPlainTextEdit* Memo1() const { return memo_; }
 
+    // The keys the window uses itself: Esc closes it, the others move over its text. Every other key
+    // goes to the main window.
+    static bool takesKey(int key);
+
     // `FormActivate`: the main window's navigation keys and the graph keys go off.
     std::function<void()> onActivated;
     // `FormClose`: the graph keys come back and a shown graph window takes the focus.

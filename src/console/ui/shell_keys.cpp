@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -100,6 +101,10 @@ void ShellKeys::setReportWindow(TForm_Spravka* window)
 {
     reports_ = window;
     watchWindow(window, true);
+    // The console keys pressed in the report reach the console, as from the graph windows, but for
+    // the keys its text uses itself.
+    if (ConsoleControls* c = main_.consoleControls())
+        c->routeFrom(window, [](const QKeyEvent& k) { return TForm_Spravka::takesKey(k.key()); });
     window->onKeyReleased = [this] { w_.console.Knopka_Najata = 0; };
     // Closed, the report gives the focus to a shown graph window.
     window->onClosed = [this] {
@@ -201,13 +206,15 @@ bool ShellKeys::eventFilter(QObject* obj, QEvent* e)
         if (auto it = watched_.find(obj); it != watched_.end() && it->second) setGraphKeysEnabled(true);
         break;
     case QEvent::Wheel: {
-        // The wheel over the main window, while it is the active window and shows its vertical scroll
-        // bar: up scrolls to the top, down to the bottom. The event goes on to its window.
+        // The wheel over the main window scrolls it only while it is the active window and shows its
+        // vertical scroll bar: up to the top, down to the bottom. The event is consumed either way, so
+        // the scroll area never scrolls the scheme in its own small steps.
         auto* widget = qobject_cast<QWidget*>(obj);
-        if (!widget || widget->window() != &main_ || !main_.isActiveWindow()) break;
-        if (!main_.schemeArea()->verticalScrollBar()->isVisible()) break;
-        if (static_cast<QWheelEvent*>(e)->angleDelta().y() > 0) ActionUpExecute();
-        else ActionDownExecute();
+        if (!widget || widget->window() != &main_) break;
+        if (main_.isActiveWindow() && main_.schemeArea()->verticalScrollBar()->isVisible()) {
+            if (static_cast<QWheelEvent*>(e)->angleDelta().y() > 0) ActionUpExecute();
+            else ActionDownExecute();
+        }
         return true;
     }
     default: break;

@@ -1,6 +1,7 @@
 #include "console/ui/task_dialog_window.h"
 
 #include "simulation/world.h"
+#include "platform/hint_delay.h"
 #include "platform/qt/application.h"
 #include "platform/qt/faces.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -109,6 +111,9 @@ TaskDialogWindow::TaskDialogWindow(World& w, QWidget* parent)
     cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
     cancel_->setObjectName("ButtonOtmena");
     cancel_->setToolTip(QStringLiteral("Отменить все задания"));
+    // `ButtonOtmenaMouseMove`: its hint shows at the standard delay after a graph window raised it.
+    cancel_->setMouseTracking(true);
+    cancel_->installEventFilter(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName("ButtonOk");
     close_ = new QPushButton(QStringLiteral("Закрыть"), this);
@@ -202,6 +207,15 @@ bool TaskDialogWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && activeChanged) activeChanged(true);
     return QDialog::event(e);
+}
+
+bool TaskDialogWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == cancel_ && e->type() == QEvent::MouseMove && platform::hintDelay() > platform::kDefaultHintDelay) {
+        platform::setHintDelay(platform::kDefaultHintDelay);
+        QToolTip::hideText();
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 }  // namespace vorn

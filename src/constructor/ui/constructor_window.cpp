@@ -287,7 +287,10 @@ void TForm_Kons::mouseClick(int x, int y)
 
 void TForm_Kons::Button1Click()
 {
+    // Saving stays off after the rebuild: the rebuilt model has no trains and the run's clock is gone,
+    // so a snapshot written from it would overwrite the trainee's "Save.sav" with an empty line.
     if (!rebuildFromDataFile(w_, dir_)) return;
+    if (hooks_.readSettings) hooks_.readSettings();
     if (hooks_.layOutScheme) hooks_.layOutScheme();
     switchOffPlacedLamps(w_);
     setRanges();

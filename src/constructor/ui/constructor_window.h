@@ -25,6 +25,8 @@ namespace vorn {
 struct ConstructorHooks {
     // `TForm1.ProrisMnemoshemi`, with the background applied and the lit lamps shown again.
     std::function<void()> layOutScheme;
+    // `TForm_Nastr.FormCreate`: the settings file read again into the settings window.
+    std::function<void()> readSettings;
     // The main window's actions on or off (off while this window is active).
     std::function<void(bool)> mainActionsEnabled;
 };

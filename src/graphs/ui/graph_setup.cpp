@@ -20,8 +20,10 @@ void GraphWindows::toggle(QWidget& window, bool maximised)
         window.hide();
         return;
     }
-    if (maximised)
+    if (maximised) {
+        if (auto* sheet = qobject_cast<SheetWindow*>(&window)) sheet->placeRestored();
         window.showMaximized();
+    }
     else
         window.show();
     window.raise();

@@ -3,6 +3,7 @@
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
 #include "simulation/world.h"
+#include "platform/arith.h"
 #include "platform/hint_delay.h"
 #include "platform/message_box.h"
 
@@ -16,11 +17,24 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <climits>
 #include <cmath>
 
 namespace vorn::graphs {
+
+QRect centredClientRect(const QRect& area, QSize outer, const QMargins& frame)
+{
+    const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    return {frameTopLeft + QPoint(frame.left(), frame.top()), outer.shrunkBy(frame)};
+}
+
+QMargins frameMarginsOf(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
 
 // The sheet at its full size inside the scroll area, the overlay over it, the dotted time line.
 class SheetView : public QWidget {
@@ -132,13 +146,13 @@ SheetWindow::SheetWindow(GraphSheets& sheets, QImage* sheet, const QString& capt
     addKey(this, "ActionRight", Qt::Key_Right, [this] { Scrolling(50, false); });
     addKey(this, "ActionLeft", Qt::Key_Left, [this] { Scrolling(-50, false); });
     addKey(this, "ActionPgDn", Qt::Key_PageDown,
-           [this] { Scrolling(static_cast<int>(std::lround(scrollableHeight() / 2.0)), true); });
+           [this] { Scrolling(static_cast<int>(roundHalfEven(scrollableHeight() / 2.0)), true); });
     addKey(this, "ActionPgUp", Qt::Key_PageUp,
-           [this] { Scrolling(-static_cast<int>(std::lround(scrollableHeight() / 2.0)), true); });
+           [this] { Scrolling(-static_cast<int>(roundHalfEven(scrollableHeight() / 2.0)), true); });
     addKey(this, "ActionEnd", Qt::Key_End,
-           [this] { Scrolling(static_cast<int>(std::lround(scrollableWidth() / 2.0)), false); });
+           [this] { Scrolling(static_cast<int>(roundHalfEven(scrollableWidth() / 2.0)), false); });
     addKey(this, "ActionHome", Qt::Key_Home,
-           [this] { Scrolling(-static_cast<int>(std::lround(scrollableWidth() / 2.0)), false); });
+           [this] { Scrolling(-static_cast<int>(roundHalfEven(scrollableWidth() / 2.0)), false); });
     (void)v;
     (void)h;
 }
@@ -153,7 +167,7 @@ void SheetWindow::followVertical(int delta)
     const int mine = scrollableHeight(), theirs = partner->scrollableHeight();
     if (mine <= 0 || theirs <= 0) return;
     QScrollBar* v = partner->verticalScrollBar();
-    v->setValue(v->value() + static_cast<int>(std::lround(double(theirs) * delta / mine)));
+    v->setValue(v->value() + static_cast<int>(roundHalfEven(double(theirs) * delta / mine)));
 }
 
 void SheetWindow::Scrolling(int delta, bool vertical)
@@ -267,6 +281,14 @@ void SheetWindow::wheelEvent(QWheelEvent* e)
     else
         ActionDownExecute();
     e->accept();
+}
+
+void SheetWindow::placeRestored()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || testAttribute(Qt::WA_Moved)) return;
+    const QRect area = screen->availableGeometry();
+    setGeometry(centredClientRect(area, area.size() * 2 / 3, frameMarginsOf(*this)));
 }
 
 void SheetWindow::showEvent(QShowEvent* e)
@@ -445,13 +467,13 @@ TForm_Speed::TForm_Speed(GraphSheets& sheets, QWidget* parent) : QScrollArea(par
     view_ = new View(this, &sheets.Image_speed);
     setWidget(view_);
     pictureResized();
-    // As wide as the picture and its scroll bar, as high as the first monitor.
-    const int width = verticalScrollBar()->sizeHint().width() + kSpeedWidth + 2 * frameWidth();
-    setMaximumWidth(width);
+    // As wide as the picture and its scroll bar, maximised when that is wider than the first monitor.
+    clientWidth_ = verticalScrollBar()->sizeHint().width() + kSpeedWidth + 2 * frameWidth();
+    setMaximumWidth(clientWidth_);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize monitor = screen ? screen->geometry().size() : QSize(width, 700);
-    resize(std::min(width, monitor.width()), monitor.height());
-    if (width > monitor.width()) setWindowState(Qt::WindowMaximized);
+    const QSize monitor = screen ? screen->geometry().size() : QSize(clientWidth_, 700);
+    resize(std::min(clientWidth_, monitor.width()), monitor.height());
+    if (clientWidth_ > monitor.width()) setWindowState(Qt::WindowMaximized);
     refresh_.setInterval(200);
     connect(&refresh_, &QTimer::timeout, this, [this] {
         if (!isVisible()) return;
@@ -488,9 +510,34 @@ void TForm_Speed::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
+QRect TForm_Speed::placement(const QRect& monitor, const QRect& desktop, const QMargins& frame, int clientWidth)
+{
+    const QSize outer(clientWidth + frame.left() + frame.right(), monitor.height());
+    return centredClientRect(desktop, outer, frame);
+}
+
+void TForm_Speed::placeOnDesktop()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    placedWith_ = frameMarginsOf(*this);
+    setGeometry(placement(screen->geometry(), screen->virtualGeometry(), placedWith_, clientWidth_));
+}
+
+void TForm_Speed::showEvent(QShowEvent* e)
+{
+    placeOnDesktop();
+    QScrollArea::showEvent(e);
+}
+
 bool TForm_Speed::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && activated) activated();
+    // Under a window manager the frame is known only once the window is framed, at the latest when
+    // it is first activated; a frame other than the one counted places the window again.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && isVisible() &&
+        frameMarginsOf(*this) != placedWith_)
+        placeOnDesktop();
     return QScrollArea::event(e);
 }
 

@@ -12,6 +12,12 @@ namespace vorn::graphs {
 
 class SheetView;
 
+// The client rectangle of a window whose frame, of the given outer size, stands centred on an area.
+QRect centredClientRect(const QRect& area, QSize outer, const QMargins& frame);
+// The frame the window manager draws around a window, as far as it is known (none before the
+// window is first shown, or without a window manager).
+QMargins frameMarginsOf(const QWidget& window);
+
 // What the executed-movement and normative windows share: a sheet in a scroll area with a dotted time
 // line, the keys, drag scrolling in step with the other window, and hints.
 class SheetWindow : public QScrollArea {
@@ -21,6 +27,9 @@ public:
 
     // The other sheet window, kept in step.
     SheetWindow* partner = nullptr;
+    // Before its first showing: the restored window, two thirds of the primary monitor's free area,
+    // centred on it. A window moved elsewhere already keeps its place.
+    void placeRestored();
     // Called when this window becomes active (the other graph windows are hidden, the main window's
     // navigation keys switched off).
     std::function<void()> activated;
@@ -109,13 +118,24 @@ public:
     void pictureResized();
     void pictureChanged();
 
+    // The window's client rectangle on a desktop: as wide as the picture and its scroll bar, its frame
+    // as high as the first monitor, centred on the desktop.
+    static QRect placement(const QRect& monitor, const QRect& desktop, const QMargins& frame, int clientWidth);
+
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // Sizes and centres the window by `placement`, unless it is maximised.
+    void placeOnDesktop();
+
     GraphSheets& sheets_;
     QWidget* view_;
+    int clientWidth_ = 0;
+    // The frame the last placing counted with; a frame the window manager adds later places it again.
+    QMargins placedWith_;
     QTimer refresh_;
     bool dirty_ = false;
 };

@@ -6,14 +6,19 @@
 #include "console/console_keys.h"
 #include "console/ui/driver_dialog_window.h"
 #include "console/ui/task_dialog_window.h"
+#include "platform/hint_delay.h"
 #include "platform/qt/application.h"
 #include "simulation/duty_officers/demo_world.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <climits>
 
 namespace vorn::test {
 namespace {
@@ -87,6 +92,19 @@ TEST_F(DutyDialogsUi, ShiftF7OpensUltYagunsTaskDialog)
     t.okButton()->click();
     EXPECT_FALSE(visibleWhileSaid);
     EXPECT_EQ(d.said(), std::vector<std::string>{"Селектор: Нечего отправлять с I-го пути"});
+}
+
+TEST_F(DutyDialogsUi, MovingOverCancelBringsTheHintDelayBack)
+{
+    TaskDialogWindow& t = *dialogs.task;
+    shiftKey(KeyboardKey::F3);
+    auto* cancel = t.findChild<QPushButton*>(QStringLiteral("ButtonOtmena"));
+    ASSERT_NE(cancel, nullptr);
+    platform::setHintDelay(INT_MAX);  // as a graph window leaves it
+    QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), cancel->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(cancel, &over);
+    EXPECT_EQ(platform::hintDelay(), 500);
 }
 
 TEST_F(DutyDialogsUi, TheListFollowsTheTasksAndAMessageClosesTheDialog)

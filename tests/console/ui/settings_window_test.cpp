@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -282,6 +284,24 @@ TEST_F(SettingsUi, DateDialogAcceptsOnEnterEscAndCloseBox)
         EXPECT_EQ(w.clock.Mes, c.monthNumber);
         EXPECT_TRUE(w.clock.Timer1);
     }
+}
+
+TEST_F(SettingsUi, DateDialogHasAFixedSizeThatShowsItsCaption)
+{
+    World w;
+    DateDialog dialog(w);
+    dialog.show();
+    QApplication::processEvents();
+    // Neither resized, minimised nor maximised.
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.size(), dialog.minimumSize());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // The caption, in a title bar's bold face, with room for the window's icon and three title buttons.
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int titleBar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 4 * titleBar);
 }
 
 }  // namespace

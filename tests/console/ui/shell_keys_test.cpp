@@ -190,13 +190,23 @@ TEST_F(ShellUi, ArrowsAndTheWheelScrollTheSchemeToItsEdges)
     action("ActionLeft")->trigger();
     EXPECT_EQ(h->value(), 0);
 
-    QApplication::setActiveWindow(&win);
     auto wheel = [&](int dy) {
         QWidget* target = win.schemeArea()->viewport();
         QWheelEvent e(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, dy), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &e);
     };
+    // Over the main window while another window is active, the wheel moves neither bar.
+    graphs->Form_GID.show();
+    QApplication::setActiveWindow(&graphs->Form_GID);
+    ASSERT_FALSE(win.isActiveWindow());
+    for (int dy : {-120, -120, 120}) {
+        wheel(dy);
+        EXPECT_EQ(v->value(), 0);
+        EXPECT_EQ(h->value(), 0);
+    }
+    graphs->Form_GID.hide();
+    QApplication::setActiveWindow(&win);
     wheel(-120);
     EXPECT_EQ(v->value(), std::min(win.height(), v->maximum()));
     EXPECT_GT(v->value(), 0);
@@ -215,6 +225,69 @@ TEST_F(ShellUi, TheTrainsReportFillsTheReportWindow)
     EXPECT_EQ(reports->windowTitle(), QStringLiteral("Справка по составам"));
     EXPECT_TRUE(reports->Memo1()->toPlainText().endsWith(QStringLiteral(" Всего на участке: 0")));
     EXPECT_EQ(action("N19")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F1));
+}
+
+TEST_F(ShellUi, TheConsoleKeysActFromTheReportWindow)
+{
+    ASSERT_TRUE(win.loaded());
+    w.clock.Timer1 = true;
+    win.show();
+    keys->N19Click();
+    ASSERT_TRUE(reports->isVisible());
+    activate(reports);
+    QWidget* memo = reports->Memo1();  // the report's text has the focus
+    auto key = [&](int k, QEvent::Type t) {
+        QKeyEvent e(t, k, Qt::NoModifier);
+        QApplication::sendEvent(memo, &e);
+    };
+    auto click = [&](int k) {
+        key(k, QEvent::KeyPress);
+        key(k, QEvent::KeyRelease);  // the release lets the next key act
+    };
+    // A station key, then the mode keys: each acts on the console as from the main window.
+    click(Qt::Key_F2);
+    EXPECT_EQ(w.diagram.Tek_Stanz, 2);
+    struct Mode {
+        int key;
+        uint8_t Interlocking::*flag;
+    };
+    for (const Mode m : {Mode{Qt::Key_B, &Interlocking::Rejim_Bez_Sign}, Mode{Qt::Key_Delete, &Interlocking::Rejim_Otmena},
+                         Mode{Qt::Key_M, &Interlocking::Rejim_Manevr}}) {
+        click(m.key);
+        EXPECT_EQ(w.interlocking.*m.flag, 1) << m.key;
+    }
+    click(Qt::Key_F5);
+    EXPECT_EQ(w.diagram.Tek_Stanz, 5);
+    // The keys the report window uses itself stay with it: PgUp scrolls its text, Esc closes it.
+    key(Qt::Key_PageUp, QEvent::KeyPress);
+    EXPECT_EQ(w.diagram.Podsvet_Vkl, 0);
+    key(Qt::Key_PageUp, QEvent::KeyRelease);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(reports, &esc);
+    EXPECT_FALSE(reports->isVisible());
+    EXPECT_TRUE(win.isVisible());
+}
+
+TEST_F(ShellUi, TheThreeReportsOpenOnTheShippedLineWithoutAnErrorBox)
+{
+    ASSERT_TRUE(win.loaded());
+    struct Case {
+        const char* item;
+        const char* caption;
+    };
+    const Case cases[] = {{"N19", "Справка по составам"},
+                          {"N20", "Справка по подходам"},
+                          {"N28", "Графики курсирования четных пассажирских поездов по ст. Сургут"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        win.mainMenu()->helpMenu()->findChild<QAction*>(c.item)->trigger();
+        EXPECT_TRUE(reports->isVisible());
+        EXPECT_EQ(reports->windowTitle(), QString::fromUtf8(c.caption));
+        for (const platform::BoxRequest& b : boxes.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+        boxes.shown.clear();
+    }
+    // The calendars report lists the even passenger trains of the plan, 6102 and 6104 among them.
+    EXPECT_TRUE(reports->Memo1()->toPlainText().contains(QStringLiteral(" поезд №6104")));
 }
 
 TEST_F(ShellUi, TheAboutBoxShowsTheVersionAndLeavesTheWindowsUsable)

@@ -4,6 +4,7 @@
 #include "constructor/ui/constructor_window.h"
 
 #include "console/ui/main_window.h"
+#include "console/ui/settings_window.h"
 #include "diagram/ui/scheme_area.h"
 #include "line_model/data_blocks.h"
 #include "platform/atomic_file.h"
@@ -157,6 +158,27 @@ TEST_F(ConstructorUi, DeveloperOpensMeasuresRedrawsAndNothingIsWritten)
     EXPECT_FALSE(w.model.constructorOpen);
     EXPECT_EQ(contents(dir), before);  // no "Save.sav", no picture touched
     EXPECT_FALSE(fs::exists(dir / "Save.sav"));
+}
+
+TEST_F(ConstructorUi, TheRedrawReadsTheSettingsFileAgainAndKeepsSavingOff)
+{
+    const fs::path ini = dir / "settings" / "Vorn.ini";
+    fs::create_directories(ini.parent_path());
+    platform::writeFileAtomically(ini.string(), "[Setting]\r\nSohr_Kajd_Min=30\r\n");
+    auto* settings = new SettingsWindow(w, ini.string(), &win);
+    win.setSettingsWindow(settings);
+    settings->formCreate(w.model.Zagolovok_Sohr);
+    ASSERT_EQ(w.settings.Sohr_Kajd_Min, 30);
+    w.Rejim_Razrab = 1;
+    keyK()->trigger();
+    ASSERT_TRUE(kons->isVisible());
+    // The developer edits the settings file while the constructor is open; the redraw reads it.
+    platform::writeFileAtomically(ini.string(), "[Setting]\r\nSohr_Kajd_Min=45\r\n");
+    control<QPushButton>("Button1")->click();
+    EXPECT_EQ(w.settings.Sohr_Kajd_Min, 45);
+    // The rebuilt model has no trains: saving stays off, so the trainee's "Save.sav" is not replaced.
+    EXPECT_EQ(w.Sohr_Vkl, 0);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
 }
 
 TEST_F(ConstructorUi, StepperAndDistanceOnTheDemoLine)

@@ -6,15 +6,21 @@
 #include "line_model/texts.h"
 #include "line_model/track_codes.h"
 #include "console/console_state.h"
+#include "platform/arith.h"
 #include "platform/message_box.h"
 #include "platform/qt/application.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace vorn::graphs {
 namespace {
@@ -97,6 +103,47 @@ TEST_F(GraphWindowsUi, KeysAndMenuItemsShowAndHideTheirWindows)
     EXPECT_EQ(g->Form_Speed.windowTitle(), "Графики скоростей составов");
 }
 
+TEST_F(GraphWindowsUi, WindowsOpenCentredAndTheSpeedWindowIsAsHighAsTheMonitorWithItsFrame)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    // The speed window: centred on the desktop, its frame as high as the monitor, so its scroll bar's
+    // arrows are on the screen. (The test screen is narrower than the window, which is maximised there.)
+    struct Case {
+        QRect monitor, desktop;
+        QMargins frame;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {1, 22, 1, 3}},  // openbox's frame
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {}},             // no window manager
+        {{0, 0, 1280, 1024}, {0, 0, 2560, 1024}, {4, 25, 4, 4}},  // two monitors side by side
+    };
+    for (const Case& c : cases) {
+        const QRect r = TForm_Speed::placement(c.monitor, c.desktop, c.frame, 1034);
+        EXPECT_EQ(r.height() + c.frame.top() + c.frame.bottom(), c.monitor.height());
+        EXPECT_EQ(r.top() - c.frame.top(), c.desktop.top());
+        EXPECT_EQ(r.width(), 1034);
+        const int outerLeft = r.left() - c.frame.left(), outerWidth = r.width() + c.frame.left() + c.frame.right();
+        EXPECT_EQ(outerLeft, (c.desktop.width() - outerWidth) / 2);
+    }
+    // The two sheet windows open maximised; restored, they stand in the middle of the primary monitor.
+    for (const char* name : {"ActionTab", "ActionTilda"}) {
+        SCOPED_TRACE(name);
+        action(name)->trigger();
+        QApplication::processEvents();
+        QWidget* win = QApplication::activeWindow();
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(win->isMaximized());
+        win->showNormal();
+        QApplication::processEvents();
+        const QRect restored = win->frameGeometry();
+        EXPECT_LE(std::abs(restored.center().x() - screen->availableGeometry().center().x()), 1);
+        EXPECT_LE(std::abs(restored.center().y() - screen->availableGeometry().center().y()), 1);
+        EXPECT_GT(restored.width(), screen->availableGeometry().width() / 2);
+        action(name)->trigger();
+    }
+}
+
 TEST_F(GraphWindowsUi, WindowsKeepTheirOwnKeysAndPassOnTheRest)
 {
     struct Case { int key; bool sheet, speed; } cases[] = {
@@ -127,14 +174,14 @@ TEST_F(GraphWindowsUi, SheetsScrollInStep)
     ASSERT_GT(gid.scrollableHeight(), 0);
     ASSERT_GT(gdp.scrollableHeight(), 0);
     // PgDn twice from the top reaches the bottom.
-    for (int i = 0; i < 2; ++i) gid.Scrolling(static_cast<int>(std::lround(gid.scrollableHeight() / 2.0)), true);
+    for (int i = 0; i < 2; ++i) gid.Scrolling(static_cast<int>(roundHalfEven(gid.scrollableHeight() / 2.0)), true);
     EXPECT_EQ(gid.verticalScrollBar()->value(), gid.verticalScrollBar()->maximum());
     gid.verticalScrollBar()->setValue(0);
     gdp.verticalScrollBar()->setValue(0);
     // 50 px down here moves the normative sheet by 50 times the ratio of the scrollable heights.
     gid.Scrolling(50, true);
     EXPECT_EQ(gdp.verticalScrollBar()->value(),
-              static_cast<int>(std::lround(double(gdp.scrollableHeight()) * 50 / gid.scrollableHeight())));
+              static_cast<int>(roundHalfEven(double(gdp.scrollableHeight()) * 50 / gid.scrollableHeight())));
     gid.Scrolling(300, false);
     EXPECT_EQ(gdp.horizontalScrollBar()->value(), gid.horizontalScrollBar()->value());
     EXPECT_EQ(gid.horizontalScrollBar()->value(), 300);
@@ -147,6 +194,23 @@ TEST_F(GraphWindowsUi, SheetsScrollInStep)
     EXPECT_EQ(gdp.verticalScrollBar()->value(), gdpBefore);
     gdp.Scrolling(50, true);
     EXPECT_EQ(gid.verticalScrollBar()->value(), before + 50);
+}
+
+TEST_F(GraphWindowsUi, PageStepsRoundHalvesToEven)
+{
+    // A scrollable height of 4k + 1 makes half of it k·2 + 0.5: the page step is 2k, not 2k + 1.
+    TForm_GID& gid = g->Form_GID;
+    gid.show();
+    int height = 300;
+    for (; height < 340; ++height) {
+        gid.resize(900, height);
+        QApplication::processEvents();
+        if (gid.scrollableHeight() % 4 == 1) break;
+    }
+    ASSERT_EQ(gid.scrollableHeight() % 4, 1) << height;
+    gid.verticalScrollBar()->setValue(0);
+    gid.findChild<QAction*>("ActionPgDn")->trigger();
+    EXPECT_EQ(gid.verticalScrollBar()->value(), (gid.scrollableHeight() - 1) / 2);
 }
 
 TEST_F(GraphWindowsUi, PencilDrawsAndTheEraserLeavesTheOverlayAsItWas)
