@@ -241,7 +241,7 @@ TEST(LineChecks, EachEditedBlockOfTheDemoLineThatWouldFailWhileRunningIsRefusedA
          withLineEdited(f.text, "1210, 958,", replaced("10, 0, 0, 3, 4", "10, 101, 3112, 3, 4")),
          "Ошибка!: Ошибка в блоке [Data_Plan_Form] - \r\nуказан диапазон курсирования и формирование по датам\r\nу поезда №958"},
         {"a passenger train of the plan with periodicity 5 (6102)",
-         withLineEdited(f.text, "700, 6102,", replaced("4, 0, 0, 1, 1, 131", "4, 0, 0, 5, 1, 131")),
+         withLineEdited(f.text, "700, 6102,", replaced("4, 0, 0, 1, 2, 131", "4, 0, 0, 5, 2, 131")),
          "Ошибка!: Ошибка в блоке [Data_Plan_Form] - \r\nневерно указана периодичность курсирования\r\nу поезда №6102"},
         {"a train route whose first section has no signal", withChanges(f.text, {{signal, 0}}),
          "Ошибка данных: В data.dat маршрут " + std::to_string(nach) + "-" + std::to_string(kon) +

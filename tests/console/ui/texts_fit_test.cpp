@@ -153,10 +153,6 @@ std::string cutCaption(const QWidget* window)
     if (window->width() >= need) return {};
     const std::string cut = nameOf(window) + " caption \"" + window->windowTitle().toStdString() + "\" needs " +
                             std::to_string(need) + " px, has " + std::to_string(window->width());
-    if (window->objectName() == QLatin1String("Form_Date")) {
-        std::printf("expected to be mended with the date dialog's fixed size: %s\n", cut.c_str());
-        return {};
-    }
     return cut;
 }
 
