@@ -184,7 +184,13 @@ public:
 private:
     void check(int i) const
     {
-        if (!has(i)) throw DataError("Индекс списка " + std::string(name_) + " вне границ (" + std::to_string(i) + ")");
+        if (!has(i)) [[unlikely]]
+            indexError(i);
+    }
+    // Out of line, so that the check of every look-up stays two comparisons in its caller.
+    [[noreturn, gnu::cold, gnu::noinline]] void indexError(int i) const
+    {
+        throw DataError("Индекс списка " + std::string(name_) + " вне границ (" + std::to_string(i) + ")");
     }
     const char* name_;
     int first_;
