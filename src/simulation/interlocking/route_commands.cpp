@@ -311,8 +311,12 @@ void releaseRoutes(World& w)
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
     if (const auto* pairs = w.tracks.closingPairs(w)) {
-        for (const auto& [lamp, s] : *pairs)
-            if (lamp != 0 && sectionState(w, s) == 1 && signalStandsFor(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
+        // Only a pair whose section is occupied asks for its signal; most are free in any step.
+        for (const auto& [lamp, s] : *pairs) {
+            const auto& sekzii = w.model.Sekzii.items();
+            if (lamp != 0 && s < sekzii.size() && sekzii[s].sost == 1 && signalStandsFor(w, lamp) == 3)
+                Zajech_Lamp_Mig(w, lamp, 0);
+        }
         return;
     }
     const BlockView b(w.data, Block::Zakr_Sv);
