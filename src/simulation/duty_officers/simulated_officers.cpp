@@ -15,7 +15,9 @@
 #include "simulation/trains/braking.h"
 #include "simulation/trains/movement.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -305,13 +307,24 @@ void avtomDsp(World& w)
         uint32_t ident;
         int at;
     };
-    std::vector<Held> order;
-    for (int i = 0; i < w.model.Poezd.Count(); ++i) {
-        const TRec_Poezd& p = w.model.Poezd.GetItem(i);
-        if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) && p.faza == w.clock.Vrem_Des)
-            order.push_back({p.ident, i});
+    // A step's trains fit on the stack (a tenth of the list steps in each); a longer list goes on in
+    // a vector, so nothing is allocated in an ordinary step.
+    std::array<Held, 64> inPlace;
+    std::vector<Held> beyond;
+    size_t count = 0;
+    const TPoezd& trains = w.model.Poezd;
+    const int phase = w.clock.Vrem_Des;
+    for (int i = 0, n = trains.Count(); i < n; ++i) {
+        const TRec_Poezd& p = trains.GetItem(i);
+        if (p.faza != phase || (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4)) continue;
+        if (count < inPlace.size())
+            inPlace[count] = {p.ident, i};
+        else
+            beyond.push_back({p.ident, i});
+        ++count;
     }
-    for (const Held& h : order) {
+    for (size_t k = 0; k < count; ++k) {
+        const Held& h = k < inPlace.size() ? inPlace[k] : beyond[k - inPlace.size()];
         if (w.model.Poezd.findIdent(h.ident, h.at) == nullptr) continue;
         TrainStep step = TrainStep::Next;
         guardStep(w, [&] { step = officersOnTrain(w, h.ident, h.at); });
