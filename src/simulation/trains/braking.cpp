@@ -45,6 +45,73 @@ int Vich_Signal(World& w, const TRec_Poezd& p, int sekz)
     return longSectionSignalOpen(w, second, napr) ? 2 : 1;
 }
 
+SignalLookAhead::SignalLookAhead(World& w, const TRec_Poezd& p, int head, int headSignal) : w_(w), p_(p)
+{
+    sekz_[0] = head;
+    aspect_[0] = headSignal;
+    answers_ = 1;
+}
+
+bool SignalLookAhead::signalOpen(int longSection)
+{
+    for (int i = 0; i < longs_; ++i)
+        if (long_[size_t(i)] == longSection && open_[size_t(i)] >= 0) return open_[size_t(i)] != 0;
+    const bool open = longSectionSignalOpen(w_, longSection, p_.napr);
+    for (int i = 0; i < longs_; ++i)
+        if (long_[size_t(i)] == longSection) {
+            open_[size_t(i)] = open;
+            return open;
+        }
+    if (longs_ < kMemo) {
+        long_[size_t(longs_)] = longSection;
+        open_[size_t(longs_)] = open;
+        after_[size_t(longs_)] = -1;
+        ++longs_;
+    }
+    return open;
+}
+
+int SignalLookAhead::longSectionAfter(int longSection)
+{
+    for (int i = 0; i < longs_; ++i)
+        if (long_[size_t(i)] == longSection && after_[size_t(i)] >= 0) return after_[size_t(i)];
+    const int after = query::next(w_, longSection, p_.napr);
+    const int second = after == 0 ? 0 : firstLongSection(w_, after, p_.napr);
+    for (int i = 0; i < longs_; ++i)
+        if (long_[size_t(i)] == longSection) {
+            after_[size_t(i)] = second;
+            return second;
+        }
+    if (longs_ < kMemo) {
+        long_[size_t(longs_)] = longSection;
+        open_[size_t(longs_)] = -1;
+        after_[size_t(longs_)] = second;
+        ++longs_;
+    }
+    return second;
+}
+
+int SignalLookAhead::operator()(int sekz)
+{
+    for (int i = 0; i < answers_; ++i)
+        if (sekz_[size_t(i)] == sekz) return aspect_[size_t(i)];
+    int v = 0;
+    if (p_.vid_dvij == 1 || p_.vid_dvij == 2 || p_.vid_dvij == 4) {
+        // As Vich_Signal: the first long section from here, its signal, the long section after it.
+        const int first = firstLongSection(w_, sekz, p_.napr);
+        if (first != 0 && signalOpen(first)) {
+            const int second = longSectionAfter(first);
+            v = second == 0 ? 1 : signalOpen(second) ? 2 : 1;
+        }
+    }
+    if (answers_ < kMemo) {
+        sekz_[size_t(answers_)] = sekz;
+        aspect_[size_t(answers_)] = v;
+        ++answers_;
+    }
+    return v;
+}
+
 int Ustan_Param_Poezd(TRec_Poezd& p, int rej)
 {
     if (rej != 2) return p.vid_dvij;
