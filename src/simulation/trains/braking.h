@@ -2,7 +2,6 @@
 // The computations the control law rests on: the look-ahead at the next two signals, a train's
 // performance by kind and weight, the speed margin below a limit, the braking distance between two
 // speeds, and the braking supervisor that judges one target. Speeds in dm/s, distances in dm.
-#include <array>
 #include <cstdint>
 
 namespace vorn {
@@ -13,30 +12,6 @@ struct TRec_Poezd;
 // The aspect a train sees ahead of section `sekz`: 0 the next signal is closed, 1 it is open and the
 // one after is closed, 2 both are open. Only kinds 1, 2 and 4 look ahead; other kinds see 0.
 int Vich_Signal(World& w, const TRec_Poezd& p, int sekz);
-
-// `Vich_Signal` of one train asked for many sections within one train step, while nothing changes:
-// the signals the look-ahead meets are seen once, so that the long sections met again (each aspect
-// looks at the signal after the next) are not walked again. Answers exactly what `Vich_Signal` does.
-class SignalLookAhead {
-public:
-    // The look-ahead from section `head` is `headSignal`, the one the step already took.
-    SignalLookAhead(World& w, const TRec_Poezd& p, int head, int headSignal);
-    int operator()(int sekz);
-
-private:
-    static constexpr int kMemo = 24;
-    bool signalOpen(int longSection);
-    int longSectionAfter(int longSection);
-
-    World& w_;
-    const TRec_Poezd& p_;
-    // The answers given, by section.
-    std::array<int, kMemo> sekz_, aspect_;  // only the first answers_ are set
-    int answers_ = 0;
-    // Per long section met: its signal open, and the next long section beyond it (0 none).
-    std::array<int, kMemo> long_, open_, after_;  // only the first longs_ are set
-    int longs_ = 0;
-};
 
 // Mode 2 sets `max_usk`, `max_torm`, `d_usk` and `d_torm` by kind and weight; every mode returns the
 // kind (`vid_dvij`).

@@ -15,6 +15,38 @@ using trains::speedChangePerSecond;
 constexpr int64_t kLongSection = 10000;
 constexpr int kTailSearchSections = 10;  // the tail lies within ten sections of the head
 
+// The look-ahead of the sections met in one step, so that stages b and c do not walk the same
+// signals again.
+class SignalsAhead {
+public:
+    // The look-ahead from the head section is the one the step already took.
+    SignalsAhead(World& w, const TRec_Poezd& p, int head) : w_(w), p_(p)
+    {
+        sekz_[0] = p.sekz_gol;
+        sig_[0] = head;
+        n_ = 1;
+    }
+    int operator()(int s)
+    {
+        for (int i = 0; i < n_; ++i)
+            if (sekz_[i] == s) return sig_[i];
+        const int v = Vich_Signal(w_, p_, s);
+        if (n_ < int(sekz_.size())) {
+            sekz_[n_] = s;
+            sig_[n_] = v;
+            ++n_;
+        }
+        return v;
+    }
+
+private:
+    World& w_;
+    const TRec_Poezd& p_;
+    std::array<int, 24> sekz_{};
+    std::array<int, 24> sig_{};
+    int n_ = 0;
+};
+
 }  // namespace
 
 void effortStep(TRec_Poezd& p, int64_t E, int64_t L2)
@@ -155,8 +187,7 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
     int64_t L2 = L;
 
     // 3. The targets.
-    // The look-ahead from the head section is the one the step already took.
-    SignalLookAhead sig(w, p, p.sekz_gol, signal);
+    SignalsAhead sig(w, p, signal);
     int64_t E = p.skorost, D0 = 0, G = p.rasst_gol;
     int sekz = p.sekz_gol;
     bool beyondEnd = false;
