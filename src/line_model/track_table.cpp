@@ -44,6 +44,7 @@ void TrackTable::rebuild(const DataFile& d, const Model& m)
     }
     const int count = m.Kol_Sekz;
     sections_.assign(static_cast<size_t>(std::max(count, 0)), Section{});
+    sectionCount_ = uint32_t(sections_.size());
     if (count <= 0) return;
     try {
         readTopology(d, count);

@@ -44,7 +44,7 @@ public:
     template <typename State>
     const Section* section(const State& w, int s) const
     {
-        if (!builtFor(w.data, w.model.Kol_Sekz) || s < 0 || size_t(s) >= sections_.size()) return nullptr;
+        if (!builtFor(w.data, w.model.Kol_Sekz) || uint32_t(s) >= sectionCount_) return nullptr;
         const Section& z = sections_[size_t(s)];
         return z.known ? &z : nullptr;
     }
@@ -85,6 +85,7 @@ private:
 
     Source source_;
     std::vector<Section> sections_;
+    uint32_t sectionCount_ = 0;  // sections_.size(), kept beside it for the look-up
     std::array<int64_t, 3> counts_{-1, -1, -1};
     std::vector<std::array<uint16_t, 2>> closingPairs_;
 };
