@@ -307,24 +307,34 @@ void avtomDsp(World& w)
         uint32_t ident;
         int at;
     };
-    // A step's trains fit on the stack (a tenth of the list steps in each); a longer list goes on in
-    // a vector, so nothing is allocated in an ordinary step.
+    // A step's trains fit on the stack (a tenth of the list steps in each), so nothing is allocated in
+    // an ordinary step; only when they do not are they gathered again into a vector.
     std::array<Held, 64> inPlace;
-    std::vector<Held> beyond;
+    std::vector<Held> many;
+    const Held* held = inPlace.data();
     size_t count = 0;
     const TPoezd& trains = w.model.Poezd;
     const int phase = w.clock.Vrem_Des;
-    for (int i = 0, n = trains.Count(); i < n; ++i) {
+    const auto steps = [phase](const TRec_Poezd& p) {
+        return p.faza == phase && (p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4);
+    };
+    bool fits = true;
+    for (int i = 0, n = trains.Count(); i < n && fits; ++i) {
         const TRec_Poezd& p = trains.GetItem(i);
-        if (p.faza != phase || (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4)) continue;
+        if (!steps(p)) continue;
         if (count < inPlace.size())
-            inPlace[count] = {p.ident, i};
+            inPlace[count++] = {p.ident, i};
         else
-            beyond.push_back({p.ident, i});
-        ++count;
+            fits = false;
+    }
+    if (!fits) {
+        for (int i = 0, n = trains.Count(); i < n; ++i)
+            if (const TRec_Poezd& p = trains.GetItem(i); steps(p)) many.push_back({p.ident, i});
+        held = many.data();
+        count = many.size();
     }
     for (size_t k = 0; k < count; ++k) {
-        const Held& h = k < inPlace.size() ? inPlace[k] : beyond[k - inPlace.size()];
+        const Held& h = held[k];
         if (w.model.Poezd.findIdent(h.ident, h.at) == nullptr) continue;
         TrainStep step = TrainStep::Next;
         guardStep(w, [&] { step = officersOnTrain(w, h.ident, h.at); });
