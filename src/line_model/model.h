@@ -296,7 +296,7 @@ struct Model {
     // Checked lookups into the group memory; a group number beyond it is a DataError.
     uint8_t gorlPut(int g) const;
     // The lamp is green (state 3); a number outside the list is not.
-    bool lampGreen(int lamp) const;
+    bool lampGreen(int lamp) const { return Lamp.has(lamp) && Lamp.GetItem(lamp).sost == 3; }
 };
 
 // Pauses a running simulation before a data or interlocking error box (`LineState::pauseForError`).
