@@ -17,18 +17,6 @@ BlockView::BlockView(const DataFile& d, Block b) : d_(&d), block_(b), begin_(d.i
 
 void BlockView::fail() const { throw DataError(blockFormatMessage(block_), "Ошибка!"); }
 
-uint16_t BlockView::word(uint32_t k) const
-{
-    if (k >= size()) fail();
-    return d_->Data[begin_ + k];
-}
-
-uint16_t BlockView::at(uint32_t pos) const
-{
-    if (!contains(pos)) fail();
-    return d_->Data[pos];
-}
-
 std::vector<uint32_t> BlockView::recordsToEnd(uint32_t width, uint32_t offset, bool strict) const
 {
     std::vector<uint32_t> out;

@@ -32,11 +32,21 @@ public:
     uint32_t end() const { return end_; }
     uint32_t size() const { return end_ - begin_; }
     // Word at offset k from the block's start.
-    uint16_t word(uint32_t k) const;
+    uint16_t word(uint32_t k) const
+    {
+        if (k >= size()) [[unlikely]]
+            fail();
+        return d_->Data[begin_ + k];
+    }
     // Word at absolute position pos of Data, which must lie inside the block.
-    uint16_t at(uint32_t pos) const;
+    uint16_t at(uint32_t pos) const
+    {
+        if (!contains(pos)) [[unlikely]]
+            fail();
+        return d_->Data[pos];
+    }
     bool contains(uint32_t pos) const { return pos >= begin_ && pos < end_; }
-    [[noreturn]] void fail() const;
+    [[noreturn, gnu::cold]] void fail() const;
 
     // Start positions of fixed-width records up to the 0xFFFF that ends them. With `strict`, a 0xFFFF
     // inside a record is a format error (the load-time checks); without, the walk just stops there.

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace vorn {
@@ -49,6 +50,12 @@ void syntaxError(uint32_t line, const std::string& suffix, uint8_t& flag)
 }  // namespace
 
 const char* blockName(Block b) { return kNames[static_cast<int>(b)]; }
+
+uint64_t DataReading::next()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 uint16_t DataFile::at(size_t pos) const
 {

@@ -20,6 +20,31 @@ constexpr int kBlockCount = 25;
 // "Data_Sekz" and so on.
 const char* blockName(Block b);
 
+// Which reading of the data a DataFile holds: every DataFile made or copied gets a number of its own,
+// and a move hands it on (the moved-from one gets a new number), so what was built from one reading
+// tells it from any other by one comparison. 0 is no reading.
+class DataReading {
+public:
+    DataReading() : id_(next()) {}
+    DataReading(const DataReading&) : id_(next()) {}
+    DataReading(DataReading&& o) noexcept : id_(o.id_) { o.id_ = next(); }
+    DataReading& operator=(const DataReading& o)
+    {
+        if (this != &o) id_ = next();
+        return *this;
+    }
+    DataReading& operator=(DataReading&& o) noexcept
+    {
+        if (this != &o) id_ = o.id_, o.id_ = next();
+        return *this;
+    }
+    uint64_t id() const { return id_; }
+
+private:
+    static uint64_t next();
+    uint64_t id_;
+};
+
 // The file as read: `Data` with every number in file order, the block indices, the names.
 struct DataFile {
     // Grows in steps of 1000 words; elements beyond the last number are 0.
@@ -36,6 +61,7 @@ struct DataFile {
     // at once by another gives an empty block, and an earlier mention of a name cuts nothing), or the
     // end of the numbers for the last one.
     std::array<uint32_t, kBlockCount> End{};
+    DataReading reading;
 
     uint32_t ind(Block b) const { return Ind[static_cast<int>(b)]; }
     // Checked read of a word of Data; a position beyond the array is a DataError.

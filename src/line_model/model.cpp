@@ -103,8 +103,6 @@ uint8_t Model::gorlPut(int g) const
     return Gorl_Put[static_cast<size_t>(g)];
 }
 
-bool Model::lampGreen(int lamp) const { return Lamp.has(lamp) && Lamp.GetItem(lamp).sost == 3; }
-
 void pauseForError(LineState& w) { w.pauseForError(); }
 
 void LineState::reportDataError(const std::string& text, const std::string& caption)

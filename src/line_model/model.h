@@ -184,7 +184,13 @@ public:
 private:
     void check(int i) const
     {
-        if (!has(i)) throw DataError("Индекс списка " + std::string(name_) + " вне границ (" + std::to_string(i) + ")");
+        if (!has(i)) [[unlikely]]
+            indexError(i);
+    }
+    // Out of line, so that the check of every look-up stays two comparisons in its caller.
+    [[noreturn, gnu::cold, gnu::noinline]] void indexError(int i) const
+    {
+        throw DataError("Индекс списка " + std::string(name_) + " вне границ (" + std::to_string(i) + ")");
     }
     const char* name_;
     int first_;
@@ -290,7 +296,7 @@ struct Model {
     // Checked lookups into the group memory; a group number beyond it is a DataError.
     uint8_t gorlPut(int g) const;
     // The lamp is green (state 3); a number outside the list is not.
-    bool lampGreen(int lamp) const;
+    bool lampGreen(int lamp) const { return Lamp.has(lamp) && Lamp.GetItem(lamp).sost == 3; }
 };
 
 // Pauses a running simulation before a data or interlocking error box (`LineState::pauseForError`).

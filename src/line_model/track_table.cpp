@@ -29,8 +29,7 @@ uint32_t TrackTable::countRecords(const DataFile& d, Block b)
 
 void TrackTable::rebuild(const DataFile& d, const Model& m)
 {
-    built_ = true;
-    source_ = sourceOf(d, m.Kol_Sekz);
+    source_ = {d.reading.id(), m.Kol_Sekz, d.Kod_Uchastka};
     for (size_t i = 0; i < 3; ++i) {
         counts_[i] = -1;
         try {
@@ -45,6 +44,7 @@ void TrackTable::rebuild(const DataFile& d, const Model& m)
     }
     const int count = m.Kol_Sekz;
     sections_.assign(static_cast<size_t>(std::max(count, 0)), Section{});
+    sectionCount_ = uint32_t(sections_.size());
     if (count <= 0) return;
     try {
         readTopology(d, count);

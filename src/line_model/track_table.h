@@ -44,7 +44,7 @@ public:
     template <typename State>
     const Section* section(const State& w, int s) const
     {
-        if (!builtFor(w.data, w.model.Kol_Sekz) || s < 0 || size_t(s) >= sections_.size()) return nullptr;
+        if (!builtFor(w.data, w.model.Kol_Sekz) || uint32_t(s) >= sectionCount_) return nullptr;
         const Section& z = sections_[size_t(s)];
         return z.known ? &z : nullptr;
     }
@@ -67,29 +67,25 @@ public:
     }
 
 private:
-    // What the table was read from: the data is read anew into a new array, so the array's address
-    // and size tell a new file apart.
+    // What the table was read from: the data's reading (a file read again, or data copied, is another
+    // reading), the model's section count and the line variant.
     struct Source {
-        const void* data = nullptr;
-        size_t size = 0;
-        uint32_t values = 0;
+        uint64_t reading = 0;  // none
         int32_t sections = -1;
         int32_t variant = -1;
-        bool operator==(const Source&) const = default;
     };
-    static Source sourceOf(const DataFile& d, int32_t sections)
+    bool builtFor(const DataFile& d, int32_t sections) const
     {
-        return {d.Data.data(), d.Data.size(), d.valueCount, sections, d.Kod_Uchastka};
+        return source_.reading == d.reading.id() && source_.sections == sections && source_.variant == d.Kod_Uchastka;
     }
-    bool builtFor(const DataFile& d, int32_t sections) const { return built_ && source_ == sourceOf(d, sections); }
     void readTopology(const DataFile& d, int count);
     void readStations(const DataFile& d);
     static size_t countIndex(Block b);
     static uint32_t countRecords(const DataFile& d, Block b);
 
-    bool built_ = false;
     Source source_;
     std::vector<Section> sections_;
+    uint32_t sectionCount_ = 0;  // sections_.size(), kept beside it for the look-up
     std::array<int64_t, 3> counts_{-1, -1, -1};
     std::vector<std::array<uint16_t, 2>> closingPairs_;
 };

@@ -15,7 +15,9 @@
 #include "simulation/trains/braking.h"
 #include "simulation/trains/movement.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -322,13 +324,34 @@ void avtomDsp(World& w)
         uint32_t ident;
         int at;
     };
-    std::vector<Held> order;
-    for (int i = 0; i < w.model.Poezd.Count(); ++i) {
-        const TRec_Poezd& p = w.model.Poezd.GetItem(i);
-        if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) && p.faza == w.clock.Vrem_Des)
-            order.push_back({p.ident, i});
+    // A step's trains fit on the stack (a tenth of the list steps in each), so nothing is allocated in
+    // an ordinary step; only when they do not are they gathered again into a vector.
+    std::array<Held, 64> inPlace;
+    std::vector<Held> many;
+    const Held* held = inPlace.data();
+    size_t count = 0;
+    const TPoezd& trains = w.model.Poezd;
+    const int phase = w.clock.Vrem_Des;
+    const auto steps = [phase](const TRec_Poezd& p) {
+        return p.faza == phase && (p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4);
+    };
+    bool fits = true;
+    for (int i = 0, n = trains.Count(); i < n && fits; ++i) {
+        const TRec_Poezd& p = trains.GetItem(i);
+        if (!steps(p)) continue;
+        if (count < inPlace.size())
+            inPlace[count++] = {p.ident, i};
+        else
+            fits = false;
     }
-    for (const Held& h : order) {
+    if (!fits) {
+        for (int i = 0, n = trains.Count(); i < n; ++i)
+            if (const TRec_Poezd& p = trains.GetItem(i); steps(p)) many.push_back({p.ident, i});
+        held = many.data();
+        count = many.size();
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const Held& h = held[k];
         if (w.model.Poezd.findIdent(h.ident, h.at) == nullptr) continue;
         TrainStep step = TrainStep::Next;
         guardStep(w, [&] { step = officersOnTrain(w, h.ident, h.at); });

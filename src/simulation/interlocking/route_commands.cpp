@@ -363,8 +363,16 @@ void releaseRoutes(World& w)
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
     if (const auto* pairs = w.tracks.closingPairs(w)) {
-        for (const auto& [lamp, s] : *pairs)
-            if (lamp != 0 && sectionState(w, s) == 1 && signalStandsFor(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
+        // Only a pair whose section is occupied asks for its signal; most are free in any step. The
+        // sections are looked at in place, read again after a signal is asked for.
+        const TRec_Sekzii* sekzii = w.model.Sekzii.items().data();
+        size_t sections = w.model.Sekzii.items().size();
+        for (const auto& [lamp, s] : *pairs) {
+            if (lamp == 0 || s >= sections || sekzii[s].sost != 1) continue;
+            if (signalStandsFor(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
+            sekzii = w.model.Sekzii.items().data();
+            sections = w.model.Sekzii.items().size();
+        }
         return;
     }
     const BlockView b(w.data, Block::Zakr_Sv);

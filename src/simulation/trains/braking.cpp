@@ -101,22 +101,35 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
     auto ramp = [&] {
         if (k < kMax) k += dt;
     };
+    // Second by second while the brake ramps; once it holds, the speed falls by the same step every
+    // second and the rest of the sum is an arithmetic series.
     int64_t sum = 0;
     if (toSpeed <= 0) {
-        for (int64_t v = fromSpeed; v > 0;) {
+        int64_t v = fromSpeed;
+        for (; v > 0 && k < kMax; ramp()) {
             sum += v;
             v -= step();
-            ramp();
+        }
+        if (v > 0) {
+            // v, v − s, ... while above 0: n terms.
+            const int64_t s = step(), n = (v + s - 1) / s;
+            sum += n * v - s * (n * (n - 1) / 2);
         }
         return sum;
     }
     const int64_t mid = (fromSpeed + toSpeed + 1) / 2;  // a − (a − b) / 2 + 0.01, rounded
-    for (int64_t hi = fromSpeed, lo = toSpeed; hi >= mid;) {
+    int64_t hi = fromSpeed, lo = toSpeed;
+    for (; hi >= mid && k < kMax; ramp()) {
         sum += hi == mid ? mid : hi + lo;
         const int64_t s = step();
         hi -= s;
         lo += s;
-        ramp();
+    }
+    if (hi >= mid) {
+        // hi + lo stays the same while hi falls to mid by s a second; a last hi equal to mid counts once.
+        const int64_t s = step(), n = (hi - mid) / s + 1;
+        sum += n * (hi + lo);
+        if ((hi - mid) % s == 0) sum += mid - (hi + lo);
     }
     return sum;
 }

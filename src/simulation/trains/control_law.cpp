@@ -42,8 +42,8 @@ public:
 private:
     World& w_;
     const TRec_Poezd& p_;
-    std::array<int, 24> sekz_{};
-    std::array<int, 24> sig_{};
+    std::array<int, 24> sekz_;  // only the first n_ are set
+    std::array<int, 24> sig_;
     int n_ = 0;
 };
 

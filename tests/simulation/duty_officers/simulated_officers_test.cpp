@@ -1,6 +1,7 @@
 // The simulated duty officers on the demo line: the put-outs at Сургут and Нижневартовск-I with their
 // texts, the reports on and off, the readiness question answered Yes and No, the ends of stand with
-// their exit routes, and a train that leaves while its question is open.
+// their exit routes, a train that leaves while its question is open, and every train of a tenth
+// served however many step in it.
 #include "simulation/duty_officers/simulated_officers.h"
 
 #include "line_model/builtin_line.h"
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include <optional>
+#include <vector>
 
 namespace vorn::test {
 namespace {
@@ -151,6 +153,35 @@ TEST_F(SimulatedOfficers, ReportsOnAndOff)
         EXPECT_EQ(d().said(), on ? std::vector<std::string>{"Селектор: 2001-й проследовал в 7 мин."} : std::vector<std::string>{});
         EXPECT_EQ(p.dokl_vid, 0);
         EXPECT_EQ(p.dokl_taimer, 0);
+    }
+}
+
+TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
+{
+    // Around the 64 trains a step holds in place: each train of kinds 1, 2 and 4 in the tenth has its
+    // report timer counted down once; a shunting movement and the trains of the next tenth are not.
+    for (int stepping : {3, 64, 65, 150}) {
+        fresh.emplace();
+        std::vector<TRec_Poezd*> now, other;
+        for (int k = 0; k < stepping; ++k) {
+            now.push_back(&d().train(2001 + 2 * k, 1, 214, 12, k % 3 == 2 ? 4 : 1 + k % 2));
+            other.push_back(k % 10 == 0 ? &d().train(3001 + 2 * k, 1, 214, 12) : nullptr);
+            if (other.back()) other.back()->faza = 1;
+        }
+        TRec_Poezd& shunting = d().train(4999, 1, 214, 12, 3);
+        for (TRec_Poezd* p : now) p->dokl_taimer = 5;
+        for (TRec_Poezd* p : other)
+            if (p) p->dokl_taimer = 5;
+        shunting.dokl_taimer = 5;
+        d().w.clock.Vrem_Des = 0;
+        Avtom_DSP(d().w);
+        for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now[k]->dokl_taimer, 4) << stepping << " stepping, train " << k;
+        for (TRec_Poezd* p : other) {
+            if (p) {
+                EXPECT_EQ(p->dokl_taimer, 5) << stepping << " stepping";
+            }
+        }
+        EXPECT_EQ(shunting.dokl_taimer, 5) << stepping << " stepping";
     }
 }
 

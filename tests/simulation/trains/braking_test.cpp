@@ -1,8 +1,11 @@
 // The look-ahead, the performance table, the speed margin, the braking distance and the braking
-// supervisor, with values worked by hand.
+// supervisor, with values worked by hand; the braking distance also against its second-by-second sum.
 #include "simulation/trains/braking.h"
 
+#include "simulation/trains/arith.h"
 #include "simulation/trains/train_fixture.h"
+
+#include <algorithm>
 
 namespace vorn::test {
 namespace {
@@ -37,6 +40,55 @@ TEST(VichTormozPut, EndsWhenTheBrakeCannotRamp)
     EXPECT_GT(Vich_Tormoz_Put(brakingTrain(0, 2), 30, 0), 0);
     EXPECT_GT(Vich_Tormoz_Put(brakingTrain(0, 0), 30, 10), 0);
     EXPECT_EQ(Vich_Tormoz_Put(brakingTrain(1, 0), 3, 0), 3 + 2 + 1);
+}
+
+// The braking distance summed second by second to the end, as the ramp and the held brake give it.
+int64_t brakingDistanceSecondBySecond(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
+{
+    if (fromSpeed <= toSpeed) return 0;
+    const int64_t dt = std::max<int64_t>(p.d_torm, 1), kMax = 10 * int64_t(p.max_torm);
+    int64_t k = dt, sum = 0;
+    const auto step = [&] {
+        const int64_t s = trains::speedChangePerSecond(k);
+        if (k < kMax) k += dt;
+        return s;
+    };
+    if (toSpeed <= 0) {
+        for (int64_t v = fromSpeed; v > 0;) {
+            sum += v;
+            const bool held = k >= kMax;
+            const int64_t s = step();
+            v -= s == 0 && held ? 1 : s;
+        }
+        return sum;
+    }
+    const int64_t mid = (fromSpeed + toSpeed + 1) / 2;
+    for (int64_t hi = fromSpeed, lo = toSpeed; hi >= mid;) {
+        sum += hi == mid ? mid : hi + lo;
+        const bool held = k >= kMax;
+        int64_t s = step();
+        if (s == 0 && held) s = 1;
+        hi -= s;
+        lo += s;
+    }
+    return sum;
+}
+
+TEST(VichTormozPut, EverySpeedPairIsTheSecondBySecondSum)
+{
+    // Ramps that hold at once, soon or late, steps that round to 0 and to 2, both ends of the sum.
+    int compared = 0;
+    for (int dt = 0; dt <= 4; ++dt)
+        for (int maxTorm = 0; maxTorm <= 3; ++maxTorm) {
+            const TRec_Poezd p = brakingTrain(dt, maxTorm);
+            for (int64_t from = 0; from <= 320; ++from)
+                for (int64_t to = -2; to <= from + 1; to += 3) {
+                    ASSERT_EQ(Vich_Tormoz_Put(p, from, to), brakingDistanceSecondBySecond(p, from, to))
+                        << "d_torm " << dt << ", max_torm " << maxTorm << ", " << from << " to " << to;
+                    ++compared;
+                }
+        }
+    EXPECT_GT(compared, 300000);
 }
 
 TEST(VichZapasSkor, MarginBelowALimit)
