@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -103,15 +104,63 @@ bool saveSnapshotToDisk(World& w)
     return true;
 }
 
+namespace {
+
+std::string twoDigitName(const char* prefix, int k, const char* suffix)
+{
+    std::string name = prefix;
+    if (k < 10) name += '0';
+    return name + std::to_string(k) + suffix;
+}
+
+// The files of a run that a fresh run would delete, overwrite or rotate away: the snapshot and its
+// copies, the crash snapshot, the graph pictures and the executed-movement archive.
+std::vector<std::string> filesOfTheRun()
+{
+    std::vector<std::string> names = {kSaveFile, "Save.bak", kCrashFile, kGidFile, kPgdFile, kSpeedFile};
+    for (int k = 1; k <= 99; ++k) names.push_back(numberedCopy(k));
+    for (int k = 1; k <= 99; ++k) names.push_back(twoDigitName("GID_", k, ".bmp"));
+    return names;
+}
+
+// The broken run's files moved, untouched, into a new folder beside them whose name nothing else
+// writes to. Gives the folder and the names moved; on any failure the names moved so far go back
+// and the folder is empty.
+struct SetAside {
+    std::string folder;
+    std::vector<std::string> moved;
+};
+SetAside setAsideBrokenRun(const World& w)
+{
+    SetAside out;
+    for (int n = 1; n <= 99 && out.folder.empty(); ++n) {
+        const std::string name = kBrokenRunFolder + std::to_string(n);
+        if (platform::makeNewFolder(inDir(w, name))) out.folder = name;
+    }
+    if (out.folder.empty()) return out;
+    for (const std::string& name : filesOfTheRun()) {
+        if (!platform::fileExists(inDir(w, name))) continue;
+        if (platform::renameFile(inDir(w, name), inDir(w, out.folder + "/" + name))) {
+            out.moved.push_back(name);
+            continue;
+        }
+        for (const std::string& back : out.moved)
+            platform::renameFile(inDir(w, out.folder + "/" + back), inDir(w, back));
+        return {};
+    }
+    return out;
+}
+
+}  // namespace
+
 SnapshotLoad loadSnapshot(World& w)
 {
     if (w.snapshot.dir.empty()) return SnapshotLoad::Fresh;
     const std::string save = inDir(w, kSaveFile);
-    const auto freshStart = [&] {
+    if (!platform::fileExists(save)) {
         for (const char* picture : {kGidFile, kPgdFile, kSpeedFile}) platform::removeFile(inDir(w, picture));
         return SnapshotLoad::Fresh;
-    };
-    if (!platform::fileExists(save)) return freshStart();
+    }
     std::string bytes;
     StagedSnapshot staged;
     SnapshotFault fault = SnapshotFault::Format;
@@ -119,10 +168,23 @@ SnapshotLoad loadSnapshot(World& w)
         fault = parseSnapshot(w, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), staged);
     }
     if (fault != SnapshotFault::None) {
-        // Told first; only once the trainee has answered does the run start afresh. The broken file
-        // stays: the first disk save turns it into the newest copy rather than deleting it.
-        platform::showErrorBox(snapshotFaultText(fault), "Ошибка!");
-        return freshStart();
+        // Nothing of the broken run is lost: its snapshot, the copies and the pictures go aside
+        // before the fresh run could rotate or delete them. Where that cannot be done, the start
+        // ends here with nothing changed.
+        const SetAside aside = setAsideBrokenRun(w);
+        std::string text = snapshotFaultText(fault) + "\r\n\r\n";
+        if (aside.folder.empty()) {
+            w.Flag_Oshibki_Dannyh = 1;
+            text += "Файлы моделирования не удалось перенести в отдельную папку; они оставлены как были.";
+            platform::showErrorBox(text, "Ошибка!");
+            return SnapshotLoad::Refused;
+        }
+        text += "Файлы прерванного моделирования перенесены без изменений в папку " +
+                platform::absolutePath(inDir(w, aside.folder)) + ":";
+        for (size_t i = 0; i < aside.moved.size(); ++i) text += (i == 0 ? " " : ", ") + aside.moved[i];
+        text += ". Моделирование начинается заново.";
+        platform::showErrorBox(text, "Ошибка!");
+        return SnapshotLoad::Fresh;
     }
     applySnapshot(w.model, staged);
     w.snapshot.Potok_Sohr.assign(bytes.begin(), bytes.end());

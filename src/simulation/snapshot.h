@@ -12,6 +12,8 @@ namespace vorn {
 // The snapshot's files in the working folder.
 inline constexpr const char* kSaveFile = "Save.sav";
 inline constexpr const char* kCrashFile = "save-err.sav";
+// The folders a broken snapshot's run is set aside in: this name and a number, the first free one.
+inline constexpr const char* kBrokenRunFolder = "Save-broken-";
 
 // `Zagolovok_Sohr` filled from the present state (the counts are set when the blocks are written).
 void fillZagolovok(World& w);
@@ -25,12 +27,15 @@ void Sohr_Modeli(World& w, bool toDisk);
 // previous "Save.sav", pauses a running simulation and is told in a box; gives false.
 bool saveSnapshotToDisk(World& w);
 
-enum class SnapshotLoad { Fresh, Loaded };
+enum class SnapshotLoad { Fresh, Loaded, Refused };
 
 // The loading step of start-up: "Save.sav" read, checked and applied whole. Without the file the run
 // starts afresh: the graph pictures are deleted, so that the graphs start blank. A file that does not
-// fit is told in its box, the model is left as built, and once the box is answered the run starts
-// afresh the same way; the broken file itself stays where it is.
+// fit leaves the model as built; the broken run's files (the snapshot, its copies, the crash
+// snapshot, the graph pictures and their archive) are moved untouched into a new folder
+// "Save-broken-N" beside them, the box tells the fault and that folder, and once it is answered the
+// run starts afresh. When they cannot be moved, the box says so, the data-error flag is set and
+// nothing is changed (Refused): the program ends.
 SnapshotLoad loadSnapshot(World& w);
 
 // The header applied after the load (or on a fresh start, all zero): the clock and date, the

@@ -1,7 +1,8 @@
 // The snapshot on disk: a run of the demo line saved on closing and resumed on the next start goes on
 // exactly as the first run; the copies rotate as the settings say, saving off writes nothing, a disk
-// that fills up half-way leaves the previous "Save.sav" loadable and tells the trainee; a start
-// refuses a broken file without touching anything, and a fresh start deletes the graph pictures.
+// that fills up half-way leaves the previous "Save.sav" loadable and tells the trainee; a start that
+// refuses a broken file moves that run's files aside untouched before the fresh run, or ends with
+// nothing changed, and a fresh start deletes the graph pictures.
 #include "simulation/snapshot.h"
 
 #include "console/startup.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -265,13 +267,12 @@ TEST_F(SnapshotDisk, ADiskThatFillsHalfWayKeepsThePreviousSnapshot)
     EXPECT_EQ(again->clock.Vrem_Min, 12);
 }
 
-TEST_F(SnapshotDisk, ABrokenFileIsToldThenTheRunStartsAfreshAndTheFileStays)
+TEST_F(SnapshotDisk, ABrokenFileIsToldAndItsRunSetAsideUntouchedBeforeTheFreshRun)
 {
     auto w = start();
     Sohr_Modeli(*w, true);
     const std::string good = file("Save.sav");
-    for (const char* picture : {"GID.bmp", "PGD.bmp", "Speed.bmp"})
-        platform::writeFileAtomically((dir / picture).string(), "picture");
+    w.reset();
 
     struct Case { const char* what; std::string bytes; const char* box; };
     std::string otherFormat = good;
@@ -281,42 +282,71 @@ TEST_F(SnapshotDisk, ABrokenFileIsToldThenTheRunStartsAfreshAndTheFileStays)
         {"another format word", otherFormat,
          "Неверный формат файла загрузки. Удалите все файлы с\rрасширением sav перед следующим запуском программы."},
     };
+    int folder = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ++folder;
         boxes.shown.clear();
-        platform::writeFileAtomically((dir / "Save.sav").string(), c.bytes);
-        for (const char* picture : {"GID.bmp", "PGD.bmp", "Speed.bmp"})
-            platform::writeFileAtomically((dir / picture).string(), "picture");
-        // The pictures are still there while the box is open.
-        std::set<std::string> whileTold;
-        boxes.whileOpen = [&](const platform::BoxRequest&) { whileTold = files(); };
+        // The broken file, good copies of both kinds, the crash snapshot, the pictures and the archive.
+        std::map<std::string, std::string> run = {
+            {"Save.sav", c.bytes},   {"Save01.sav", good + "1"}, {"Save02.sav", good + "2"},
+            {"Save.bak", good + "b"}, {"save-err.sav", good + "e"}, {"GID.bmp", "gid"},
+            {"PGD.bmp", "pgd"},      {"Speed.bmp", "speed"},     {"GID_01.bmp", "day"},
+        };
+        for (const auto& [name, bytes] : run) platform::writeFileAtomically((dir / name).string(), bytes);
         World refused;
         EXPECT_TRUE(loadLine(refused, dir.string()));
-        boxes.whileOpen = nullptr;
         EXPECT_EQ(refused.Flag_Oshibki_Dannyh, 0);
         EXPECT_FALSE(refused.snapshot.loaded);
-        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.box});
-        EXPECT_EQ(whileTold.size(), 5u);  // the data, the broken file and the three pictures
-        // Afterwards a fresh start: the graphs blank, the broken file kept, the clock at its start.
-        EXPECT_EQ(files(), (std::set<std::string>{"Data.dat", "Save.sav"}));
-        EXPECT_EQ(file("Save.sav"), c.bytes);
+        // One box: the loader's message, then where the run's files are now.
+        const std::string aside = "Save-broken-" + std::to_string(folder);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].caption, "Ошибка!");
+        EXPECT_EQ(boxes.shown[0].text.rfind(std::string(c.box) + "\r\n\r\n", 0), 0u) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find((fs::canonical(dir) / aside).string()), std::string::npos) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find("Save02.sav"), std::string::npos);
+        // A fresh start at the clock's start: the working folder holds the data and the folders.
         EXPECT_EQ(std::tie(refused.clock.Vrem_Chas, refused.clock.Den, refused.clock.Mes), std::make_tuple(0, 1, 1));
-        // Its first disk save keeps the broken file as the newest copy.
+        std::set<std::string> expected = {"Data.dat"};
+        for (int k = 1; k <= folder; ++k) expected.insert("Save-broken-" + std::to_string(k));
+        EXPECT_EQ(files(), expected);
+        // The fresh run saves and rotates its own copies; the set-aside files stay as they were.
         refused.settings.Sohr_Kajd = true;
         refused.settings.Vsego_Zagr = 2;
-        Sohr_Modeli(refused, true);
-        EXPECT_EQ(file("Save01.sav"), c.bytes);
-        fs::remove(dir / "Save01.sav");
-        fs::remove(dir / "GID.bmp");
+        for (int i = 0; i < 3; ++i) Sohr_Modeli(refused, true);
+        for (const auto& [name, bytes] : run) {
+            std::string kept;
+            EXPECT_TRUE(platform::readWholeFile((dir / aside / name).string(), kept)) << name;
+            EXPECT_EQ(kept, bytes) << name;
+        }
+        for (const auto& f : files())
+            if (f.rfind("Save-broken-", 0) != 0 && f != "Data.dat") fs::remove(dir / f);
     }
 
     fs::remove(dir / "Save.sav");
     boxes.shown.clear();
     auto fresh = start();
     EXPECT_FALSE(fresh->snapshot.loaded);
-    EXPECT_EQ(files(), std::set<std::string>{"Data.dat"});
     EXPECT_EQ(std::tie(fresh->clock.Vrem_Chas, fresh->clock.Den, fresh->clock.Mes), std::make_tuple(0, 1, 1));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SnapshotDisk, ABrokenFileWhoseRunCannotBeSetAsideEndsTheStartWithNothingChanged)
+{
+    // Every folder name is taken: nothing can be moved.
+    for (int n = 1; n <= 99; ++n) fs::create_directory(dir / ("Save-broken-" + std::to_string(n)));
+    const std::map<std::string, std::string> run = {
+        {"Save.sav", "broken"}, {"Save01.sav", "copy"}, {"GID.bmp", "gid"}, {"Speed.bmp", "speed"}};
+    for (const auto& [name, bytes] : run) platform::writeFileAtomically((dir / name).string(), bytes);
+    World refused;
+    EXPECT_FALSE(loadLine(refused, dir.string()));
+    EXPECT_EQ(refused.Flag_Oshibki_Dannyh, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Неверный формат файла загрузки.\r\n\r\n", 0), 0u);
+    for (const auto& [name, bytes] : run) EXPECT_EQ(file(name.c_str()), bytes) << name;
+    // Closing the window saves nothing over them.
+    FormClose(refused);
+    for (const auto& [name, bytes] : run) EXPECT_EQ(file(name.c_str()), bytes) << name;
 }
 
 }  // namespace
