@@ -82,19 +82,21 @@ bool saveSnapshotToDisk(World& w)
     }
     // The copies move along only once the new file is whole on the disk; the newest copy is a second
     // name of "Save.sav", which stays in place until the new one replaces it in one rename. A copy
-    // that cannot be moved never stops the save.
-    if (platform::fileExists(save)) {
-        if (w.settings.Sohr_Kajd) {
-            for (int k = w.settings.Vsego_Zagr; k >= 2; --k) {
-                platform::removeFile(inDir(w, numberedCopy(k)));
-                platform::renameFile(inDir(w, numberedCopy(k - 1)), inDir(w, numberedCopy(k)));
-            }
+    // that cannot be moved never stops the save. The numbered copies shift even without a
+    // "Save.sav"; the newest copy is replaced only by one.
+    const bool saveExists = platform::fileExists(save);
+    if (w.settings.Sohr_Kajd) {
+        for (int k = w.settings.Vsego_Zagr; k >= 2; --k) {
+            platform::removeFile(inDir(w, numberedCopy(k)));
+            platform::renameFile(inDir(w, numberedCopy(k - 1)), inDir(w, numberedCopy(k)));
+        }
+        if (saveExists) {
             platform::removeFile(inDir(w, numberedCopy(1)));
             platform::keepCopyOf(save, inDir(w, numberedCopy(1)));
-        } else {
-            platform::removeFile(inDir(w, "Save.bak"));
-            platform::keepCopyOf(save, inDir(w, "Save.bak"));
         }
+    } else if (saveExists) {
+        platform::removeFile(inDir(w, "Save.bak"));
+        platform::keepCopyOf(save, inDir(w, "Save.bak"));
     }
     if (!platform::commitTemporaryFile(temp, save, &error)) {
         tellSaveFailure(w, error);

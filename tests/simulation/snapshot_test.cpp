@@ -231,6 +231,31 @@ TEST_F(SnapshotDisk, CopiesRotateAsTheSettingsSay)
         EXPECT_EQ(file("Save.sav"), saved[4]);
     }
 
+    // Without a "Save.sav" the numbered copies still move along; the newest copy and a backup are
+    // replaced only by a "Save.sav".
+    struct Missing { bool numbered; std::map<std::string, std::string> before, after; };
+    const Missing missing[] = {
+        {true, {{"Save01.sav", "one"}, {"Save02.sav", "two"}, {"Save03.sav", "three"}},
+         {{"Save02.sav", "one"}, {"Save03.sav", "two"}}},
+        {false, {{"Save.bak", "bak"}}, {{"Save.bak", "bak"}}},
+    };
+    for (const Missing& c : missing) {
+        SCOPED_TRACE(c.numbered ? "numbered, no Save.sav" : "bak, no Save.sav");
+        for (const auto& f : files())
+            if (f != "Data.dat") fs::remove(dir / f);
+        auto w = start();
+        for (const auto& [name, bytes] : c.before) platform::writeFileAtomically((dir / name).string(), bytes);
+        w->settings.Sohr_Kajd = c.numbered;
+        w->settings.Vsego_Zagr = 3;
+        Sohr_Modeli(*w, true);
+        std::set<std::string> names = {"Data.dat", "Save.sav"};
+        for (const auto& [name, bytes] : c.after) {
+            names.insert(name);
+            EXPECT_EQ(file(name.c_str()), bytes) << name;
+        }
+        EXPECT_EQ(files(), names);
+    }
+
     // Saving off (the developer key): rebuilt in memory, nothing on disk.
     for (const auto& f : files())
         if (f != "Data.dat") fs::remove(dir / f);
