@@ -285,6 +285,31 @@ TEST(SnapshotFormat, RefusedFilesChangeNothing)
               "Неверный формат файла загрузки. Удалите все файлы с\rрасширением sav перед следующим запуском программы.");
 }
 
+TEST(SnapshotFormat, ATrainBeingPlacedIsSavedAndRestoredAsWaitingAtTheEntry)
+{
+    LineState s = smallModel();
+    TRec_Poezd& p = s.model.Poezd.add();  // waiting in queue 0, its placement under way
+    p.min_do_vhoda = kBeingPlaced;
+    p.min_do_ocheredi = 0;
+    std::vector<uint8_t> file = buildSnapshot(s.model, headerWithFormat());
+    const size_t minutes = file.size() - 80 + 12;  // the one train record ends the file
+    ASSERT_EQ(file[file.size() - 80 - 1], '2');    // after the tag of block 12
+    EXPECT_EQ(file[minutes], 0);
+    EXPECT_EQ(file[minutes + 1], 0);
+    // A file written with the marker (by an earlier version) restores the train at the entry too.
+    file[minutes] = file[minutes + 1] = 0xFF;
+    LineState back = smallModel();
+    StagedSnapshot staged;
+    ASSERT_EQ(parseSnapshot(back, file, staged), SnapshotFault::None);
+    applySnapshot(back.model, staged);
+    ASSERT_EQ(back.model.Ocheredi[0].Count(), 1);
+    EXPECT_EQ(back.model.Ocheredi[0].GetItem(0).min_do_vhoda, 0);
+    // A train on the line keeps whatever the field holds.
+    p.vid_dvij = 1;
+    file = buildSnapshot(s.model, headerWithFormat());
+    EXPECT_EQ(file[minutes], 0xFF);
+}
+
 TEST(SnapshotFormat, CountsBeyondOneByteAreCutToWhatTheLoaderTakes)
 {
     LineState s = smallModel();
