@@ -3,10 +3,15 @@
 #include "simulation/port/graph_port.h"
 #include "simulation/step_routines.h"
 
+#include "line_model/data_blocks.h"
+#include "line_model/model_build.h"
 #include "line_model/snapshot_file.h"
+#include "line_model/topology.h"
+#include "line_model/track_codes.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,11 +169,9 @@ SnapshotLoad loadSnapshot(World& w)
         return SnapshotLoad::Fresh;
     }
     std::string bytes;
-    StagedSnapshot staged;
     SnapshotFault fault = SnapshotFault::Format;
-    if (platform::readWholeFile(save, bytes)) {
-        fault = parseSnapshot(w, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), staged);
-    }
+    if (platform::readWholeFile(save, bytes))
+        fault = restoreSnapshot(w, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (fault != SnapshotFault::None) {
         // Nothing of the broken run is lost: its snapshot, the copies and the pictures go aside
         // before the fresh run could rotate or delete them. Where that cannot be done, the start
@@ -188,10 +191,93 @@ SnapshotLoad loadSnapshot(World& w)
         platform::showErrorBox(text, "Ошибка!");
         return SnapshotLoad::Fresh;
     }
-    applySnapshot(w.model, staged);
-    w.snapshot.Potok_Sohr.assign(bytes.begin(), bytes.end());
     w.snapshot.loaded = true;
     return SnapshotLoad::Loaded;
+}
+
+namespace {
+
+// Boxes asked for while a restored state is checked: kept, never shown.
+class QuietBoxes : public platform::MessageBoxes {
+public:
+    platform::BoxAnswer show(const platform::BoxRequest& r) override
+    {
+        texts.push_back(r.text);
+        return platform::BoxAnswer::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+// What the step relies on in the restored state beyond the ranges the file's loader checks: each
+// train on the line lies on occupied sections that lead from its tail to its head, at distances and a
+// speed the step can go on from; each throat's task names a track of its station; each switch group's
+// memory names a track the next-section query finds. Asked through the queries the step asks.
+std::string stateFaultAsked(World& w)
+{
+    for (int i = 0; i < w.model.Poezd.Count(); ++i)
+        if (std::string why = restoredTrainFault(w, w.model.Poezd.GetItem(i)); !why.empty()) return why;
+    for (const TRec_Zadan_DSP& z : w.model.Zadan_DSP.items())
+        if (z.put != 0 && Vspom2(w.data, z.stanz, z.put) == 0)
+            return "the task of a throat of station " + std::to_string(z.stanz) + " names no track";
+    const BlockView b(w.data, Block::Sl_Sekz);
+    for (int s = 1; s < w.model.Kol_Sekz && 13u * uint32_t(s) <= b.size(); ++s)
+        for (int napr = 0; napr <= 1; ++napr) {
+            const uint16_t sw = b.word(13u * uint32_t(s - 1) + (napr == 1 ? 0 : 3));
+            if (sw < kFirstGroupWord || sw >= kFirstGroupWord + kGorlPut || junctionDecidesNext(w.data, s, napr)) continue;
+            if (w.model.Gorl_Put[sw - kFirstGroupWord] != 0 && Sled_Sekz(w, s, napr) == 0)
+                return "switch group " + std::to_string(sw - kFirstGroupWord) + " is set for no track";
+        }
+    return {};
+}
+
+}  // namespace
+
+std::string restoredStateFault(World& w)
+{
+    QuietBoxes quiet;
+    platform::ScopedMessageBoxes guard(quiet);
+    const std::set<std::string> reported = w.reportedDataErrors;
+    std::string why;
+    try {
+        why = stateFaultAsked(w);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    w.reportedDataErrors = reported;
+    if (why.empty() && !quiet.texts.empty()) why = quiet.texts.front();
+    return why;
+}
+
+SnapshotFault restoreSnapshot(World& w, std::span<const uint8_t> bytes, std::string* detail)
+{
+    StagedSnapshot staged;
+    const SnapshotFault fault = parseSnapshot(w, bytes, staged, detail);
+    if (fault != SnapshotFault::None) return fault;
+    // The state as built, to go back to when the restored one does not hold together.
+    Model& m = w.model;
+    const auto lamps = m.Lamp;
+    const auto switches = m.Strel;
+    const auto sections = m.Sekzii;
+    const auto hauls = m.Pereg;
+    const auto stations = m.Stanz;
+    const auto throats = m.Zadan_DSP;
+    const auto mig = m.Mig_Sost;
+    const auto commands = m.Spis_Komand;
+    const auto routes = m.Spis_Marsh;
+    const auto gorlPut = m.Gorl_Put;
+    const auto header = m.Zagolovok_Sohr;
+    applySnapshot(m, staged);
+    if (std::string why = restoredStateFault(w); !why.empty()) {
+        m.Lamp = lamps, m.Strel = switches, m.Sekzii = sections, m.Pereg = hauls, m.Stanz = stations;
+        m.Zadan_DSP = throats, m.Mig_Sost = mig, m.Spis_Komand = commands, m.Spis_Marsh = routes;
+        m.Gorl_Put = gorlPut, m.Zagolovok_Sohr = header;
+        m.Poezd.clear();
+        for (auto& q : m.Ocheredi) q.items.clear();
+        if (detail) *detail = why;
+        return SnapshotFault::Format;
+    }
+    w.snapshot.Potok_Sohr.assign(bytes.begin(), bytes.end());
+    return SnapshotFault::None;
 }
 
 void applyZagolovok(World& w)

@@ -3,7 +3,11 @@
 // autosave interval and at shut-down with its rotated copies, loaded at start-up. The file format is
 // the line model's (`line_model/snapshot_file.h`); this adds the header from the clock, the
 // console state and the settings, and the files.
+#include "line_model/snapshot_file.h"
 #include "simulation/world.h"
+
+#include <cstdint>
+#include <span>
 
 #include <string>
 
@@ -37,6 +41,16 @@ enum class SnapshotLoad { Fresh, Loaded, Refused };
 // run starts afresh. When they cannot be moved, the box says so, the data-error flag is set and
 // nothing is changed (Refused): the program ends.
 SnapshotLoad loadSnapshot(World& w);
+
+// The snapshot `bytes` read, checked against the line and applied whole, and kept as `Potok_Sohr`;
+// nothing is shown. A refused one leaves the model as built; `detail` (when given) says why.
+SnapshotFault restoreSnapshot(World& w, std::span<const uint8_t> bytes, std::string* detail = nullptr);
+
+// What the step relies on in the present state beyond the ranges the file's loader checks, asked
+// without a box: the trains on the line on occupied sections from tail to head, at distances, a
+// length and a speed the step goes on from; the throats' tasks naming tracks of their stations; the
+// switch groups' memory naming tracks. Empty when it holds, else what is wrong.
+std::string restoredStateFault(World& w);
 
 // The header applied after the load (or on a fresh start, all zero): the clock and date, the
 // selected station, the blink phase, the speed-graph column; the seconds since the last save reset.
