@@ -76,6 +76,9 @@ std::string restoredTrainFault(World& w, const TRec_Poezd& p)
         for (size_t k = 1; k + 1 < under.size(); ++k) span += query::length(w, under[k]);
     }
     if (span != p.dlina_sost) return "the length of train " + std::to_string(p.nom) + " differs from its sections";
+    // A train of the kinds the formation gives braking to can brake: its planned stops rest on it.
+    if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) && (p.max_torm == 0 || p.d_torm == 0))
+        return "train " + std::to_string(p.nom) + " cannot brake";
     // The speed within the limit the step governs it by (its overspeed rule): the sections under the
     // train, its own maximum and, before a closed signal, the distance to it.
     int64_t L = p.konstr_skor;
