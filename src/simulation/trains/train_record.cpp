@@ -79,6 +79,12 @@ std::string restoredTrainFault(World& w, const TRec_Poezd& p)
     // A train of the kinds the formation gives braking to can brake: its planned stops rest on it.
     if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) && (p.max_torm == 0 || p.d_torm == 0))
         return "train " + std::to_string(p.nom) + " cannot brake";
+    // The effort within what the train's own traction and braking reach (the effort step raises it
+    // only while below ten times the maximum, by one ramp step at a time).
+    const bool braking = p.usk_sost >= 128;
+    const int effort = braking ? p.usk_sost - 128 : p.usk_sost;
+    if (effort > (braking ? 10 * p.max_torm + p.d_torm : 10 * p.max_usk + p.d_usk))
+        return "train " + std::to_string(p.nom) + " pulls or brakes beyond its maximum";
     // The speed within the limit the step governs it by (its overspeed rule): the sections under the
     // train, its own maximum and, before a closed signal, the distance to it.
     int64_t L = p.konstr_skor;
