@@ -9,6 +9,8 @@
 namespace vorn {
 namespace {
 
+constexpr int kLastConsistType = 11;  // consist types 0..11 (`ConvertTipSostav`)
+
 template <typename Rec>
 constexpr SavedField<Rec> u8f(const char* name, uint8_t Rec::*m)
 {
@@ -390,6 +392,10 @@ std::string checkStaged(const LineState& line, const StagedSnapshot& s)
     for (const auto& p : s.trains) {
         if (p.vid_dvij > 4) return bad("kind of train", p.nom);
         if (p.napr > 1) return bad("direction of train", p.nom);
+        // The codes with a fixed range: the consist type of the texts' table, the tenth of the
+        // train's step, the second and the state of its queue step.
+        if (p.tip_sost > kLastConsistType) return bad("consist type of train", p.nom);
+        if (p.faza > 9 || p.sek_ocheredi > 59 || p.sost_ocheredi > 3) return bad("step phase of train", p.nom);
         if (p.vid_dvij == 0) {
             if (p.nom_ocheredi >= m.Ocheredi.size()) return bad("queue of train", p.nom);
         } else if (p.sekz_gol >= m.Sekzii.Count() || p.sekz_hv >= m.Sekzii.Count()) {

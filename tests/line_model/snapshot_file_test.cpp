@@ -150,6 +150,8 @@ TEST(SnapshotFormat, RoundTripRestoresEveryFieldAndTheQueueOrder)
         }
         p.vid_dvij = t < 2 ? uint8_t(1 + t) : 0;
         p.napr = r(2);
+        // The codes of a fixed range within it.
+        p.tip_sost = r(12), p.faza = r(10), p.sek_ocheredi = r(60), p.sost_ocheredi = r(4);
         p.sekz_gol = 3, p.sekz_hv = 1;
         p.nom_ocheredi = 1;
         p.poz_ocheredi = uint8_t(3 - t);  // the last waiting train is the first of its queue
@@ -269,6 +271,10 @@ TEST(SnapshotFormat, RefusedFilesChangeNothing)
         {"train on section 4 of 4", patched(train1 + 25, 4), SnapshotFault::Format},
         {"train tail on section 4 of 4", patched(train1 + 27, 4), SnapshotFault::Format},
         {"train kind 5", patched(train1, 5), SnapshotFault::Format},
+        {"consist type 12", patched(train1 + 5, 12), SnapshotFault::Format},
+        {"step tenth 10", patched(train1 + 23, 10), SnapshotFault::Format},
+        {"queue second 60", patched(train2 + 14, 60), SnapshotFault::Format},
+        {"queue state 4", patched(train2 + 15, 4), SnapshotFault::Format},
         {"waiting train in queue 1 of 1", patched(train2 + 18, 1), SnapshotFault::Format},
     };
     for (const Case& c : cases) {
