@@ -382,6 +382,7 @@ TEST_F(SnapshotDisk, ASnapshotThatTheStepCannotGoOnFromIsRefusedWithNothingAppli
         {"one decimetre longer than its section distances say", train + 3, uint8_t(loco.dlina_sost + 1)},
         {"its head beyond the end of its section", train + 28, 0xF0},
         {"no braking (max_torm 0)", train + 44, 0},
+        {"no easing off the traction (d_usk 0)", train + 45, 0},
         {"a traction of 66, beyond its maximum", train + 42, 66},
         {"a throat's task for track 99, which its station lacks", throats, 99},
         {"a switch group set for track 99", groups + 3, 99},
