@@ -383,6 +383,7 @@ TEST_F(SnapshotDisk, ASnapshotThatTheStepCannotGoOnFromIsRefusedWithNothingAppli
         {"its head beyond the end of its section", train + 28, 0xF0},
         {"no braking (max_torm 0)", train + 44, 0},
         {"no easing off the traction (d_usk 0)", train + 45, 0},
+        {"a braking step of 29", train + 46, 29},
         {"a traction of 66, beyond its maximum", train + 42, 66},
         {"a throat's task for track 99, which its station lacks", throats, 99},
         {"a switch group set for track 99", groups + 3, 99},

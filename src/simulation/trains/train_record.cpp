@@ -76,10 +76,11 @@ std::string restoredTrainFault(World& w, const TRec_Poezd& p)
         for (size_t k = 1; k + 1 < under.size(); ++k) span += query::length(w, under[k]);
     }
     if (span != p.dlina_sost) return "the length of train " + std::to_string(p.nom) + " differs from its sections";
-    // A train of the kinds the formation gives traction and braking to can ease off and brake: its
-    // planned stops rest on both.
-    if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) && (p.max_torm == 0 || p.d_torm == 0 || p.d_usk == 0))
-        return "train " + std::to_string(p.nom) + " cannot ease off or brake";
+    // A train of the kinds the formation gives traction and braking to (`Ustan_Param_Poezd`) has them
+    // within the ranges it gives: its planned stops rest on them.
+    if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) &&
+        (p.max_usk < 1 || p.max_usk > 4 || p.d_usk < 1 || p.d_usk > 2 || p.max_torm != 2 || p.d_torm != 2))
+        return "train " + std::to_string(p.nom) + " pulls or brakes otherwise than a formed train";
     // The effort within what the train's own traction and braking reach (the effort step raises it
     // only while below ten times the maximum, by one ramp step at a time).
     const bool braking = p.usk_sost >= 128;
