@@ -31,11 +31,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fuzz() {
   local name=$1 binary=$2 corpus=$3
+  shift 3
   echo "== $name (${seconds}s) =="
   mkdir "$scratch/$binary"
   set +e
   ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-    -artifact_prefix="$dir/" -print_final_stats=1 "$scratch/$binary" "$corpus" >"$scratch/$binary.log" 2>&1
+    -artifact_prefix="$dir/" -print_final_stats=1 "$@" "$scratch/$binary" "$corpus" >"$scratch/$binary.log" 2>&1
   local status=$?
   set -e
   grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|load fuzzer|snapshot fuzzer)' \
@@ -47,4 +48,6 @@ fuzz() {
   fi
 }
 fuzz "load fuzzer" vorn_load_fuzzer "$root/fuzz/corpus"
-fuzz "snapshot fuzzer" vorn_snapshot_fuzzer "$root/fuzz/snapshot_corpus"
+# The snapshot fuzzer runs from a fixed seed (VORN_SNAPSHOT_FUZZ_SEED), so that a run of the test
+# command repeats the last; a longer run from other seeds explores further.
+fuzz "snapshot fuzzer" vorn_snapshot_fuzzer "$root/fuzz/snapshot_corpus" -seed="${VORN_SNAPSHOT_FUZZ_SEED:-1}"

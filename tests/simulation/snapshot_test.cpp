@@ -384,6 +384,7 @@ TEST_F(SnapshotDisk, ASnapshotThatTheStepCannotGoOnFromIsRefusedWithNothingAppli
         {"no braking (max_torm 0)", train + 44, 0},
         {"no easing off the traction (d_usk 0)", train + 45, 0},
         {"a braking step of 29", train + 46, 29},
+        {"a speed margin of 240", train + 50, 240},
         {"a traction of 66, beyond its maximum", train + 42, 66},
         {"a throat's task for track 99, which its station lacks", throats, 99},
         {"a switch group set for track 99", groups + 3, 99},

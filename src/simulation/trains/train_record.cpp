@@ -76,10 +76,11 @@ std::string restoredTrainFault(World& w, const TRec_Poezd& p)
         for (size_t k = 1; k + 1 < under.size(); ++k) span += query::length(w, under[k]);
     }
     if (span != p.dlina_sost) return "the length of train " + std::to_string(p.nom) + " differs from its sections";
-    // A train of the kinds the formation gives traction and braking to (`Ustan_Param_Poezd`) has them
-    // within the ranges it gives: its planned stops rest on them.
+    // A train of the kinds the formation gives traction and braking to (`Ustan_Param_Poezd`) has them,
+    // and its speed margin, within the ranges the formation gives: its planned stops rest on them.
     if ((p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4) &&
-        (p.max_usk < 1 || p.max_usk > 4 || p.d_usk < 1 || p.d_usk > 2 || p.max_torm != 2 || p.d_torm != 2))
+        (p.max_usk < 1 || p.max_usk > 4 || p.d_usk < 1 || p.d_usk > 2 || p.max_torm != 2 || p.d_torm != 2 ||
+         p.zapas_skor < 5 || p.zapas_skor > 22))
         return "train " + std::to_string(p.nom) + " pulls or brakes otherwise than a formed train";
     // The effort within what the train's own traction and braking reach (the effort step raises it
     // only while below ten times the maximum, by one ramp step at a time).
