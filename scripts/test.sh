@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite: once plainly, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the load fuzzer (clang with libFuzzer) for a
-# bounded time (VORN_FUZZ_SECONDS, 60 by default) on the committed seed corpus.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the load fuzzer and the snapshot fuzzer (clang
+# with libFuzzer), each for a bounded time (VORN_FUZZ_SECONDS, 60 by default) on its committed seed
+# corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -19,24 +20,34 @@ for variant in debug asan; do
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
-# The load fuzzer: new inputs it finds go to a scratch folder, never into the committed corpus.
+# The fuzzers: the load fuzzer on data files, the snapshot fuzzer on snapshots of the demo line, each
+# for a bounded time; new inputs they find go to a scratch folder, never into the committed corpus.
 dir="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON \
   -DVORN_BENCH=OFF -DVORN_WERROR="${VORN_WERROR:-OFF}" >/dev/null
-cmake --build "$dir" -j "$jobs" --target vorn_load_fuzzer
+cmake --build "$dir" -j "$jobs" --target vorn_load_fuzzer vorn_snapshot_fuzzer
 seconds=${VORN_FUZZ_SECONDS:-60}
-echo "== load fuzzer (${seconds}s) =="
 scratch=$(mktemp -d)
-mkdir "$scratch/new"
 trap 'rm -rf "$scratch"' EXIT
-set +e
-ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/vorn_load_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-  -artifact_prefix="$dir/" -print_final_stats=1 "$scratch/new" "$root/fuzz/corpus" >"$scratch/log" 2>&1
-status=$?
-set -e
-grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|load fuzzer)' "$scratch/log" || true
-if [ "$status" -ne 0 ]; then
-  tail -n 60 "$scratch/log" >&2
-  echo "load fuzzer: failed (status $status); the input is kept in $dir/" >&2
-  exit 1
-fi
+fuzz() {
+  local name=$1 binary=$2 corpus=$3
+  shift 3
+  echo "== $name (${seconds}s) =="
+  mkdir "$scratch/$binary"
+  set +e
+  ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -artifact_prefix="$dir/" -print_final_stats=1 "$@" "$scratch/$binary" "$corpus" >"$scratch/$binary.log" 2>&1
+  local status=$?
+  set -e
+  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|load fuzzer|snapshot fuzzer)' \
+    "$scratch/$binary.log" || true
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$scratch/$binary.log" >&2
+    echo "$name: failed (status $status); the input is kept in $dir/" >&2
+    exit 1
+  fi
+}
+fuzz "load fuzzer" vorn_load_fuzzer "$root/fuzz/corpus"
+# The snapshot fuzzer runs from a fixed seed (VORN_SNAPSHOT_FUZZ_SEED), so that a run of the test
+# command repeats the last; a longer run from other seeds explores further.
+fuzz "snapshot fuzzer" vorn_snapshot_fuzzer "$root/fuzz/snapshot_corpus" -seed="${VORN_SNAPSHOT_FUZZ_SEED:-1}"

@@ -38,7 +38,7 @@ bool loadLine(World& w, const std::string& dir)
     if (!readDataFile(dir + "/Data.dat", w.data, w.Flag_Oshibki_Dannyh)) return false;
     if (!buildLoadedLine(w)) return false;
     w.snapshot.dir = dir;
-    loadSnapshot(w);
+    if (loadSnapshot(w) == SnapshotLoad::Refused) return false;
     applyZagolovok(w);
     return true;
 }

@@ -14,9 +14,9 @@ bool checkRequiredFiles(const std::string& dir);
 // The model-loading steps of the main window's creation: saving on, format word, random seed,
 // the data file read, the presence check of the blocks, the model build with its format checks (and
 // the lamp coordinate table sized to the lamps). Returns false with the flag set on a fatal data
-// error. Then the snapshot "Save.sav" of `dir` is loaded (a rejected one is told and the run starts
-// afresh), or, on a fresh start, the graph pictures are deleted; the header is applied to the clock
-// and the console.
+// error. Then the snapshot "Save.sav" of `dir` is loaded (a rejected one is told, its run's files set
+// aside, and the run starts afresh; false with the flag set when they cannot be set aside), or, on a
+// fresh start, the graph pictures are deleted; the header is applied to the clock and the console.
 bool loadLine(World& w, const std::string& dir);
 // The steps of `loadLine` after the data file has been read into `w.data`.
 bool buildLoadedLine(World& w);

@@ -60,7 +60,9 @@ bool GraphSheets::writeSpeedSheet(const std::string& p)
 bool GraphSheets::writeShutDownPictures()
 {
     bool ok = writeExecutedSheet(path(kGidFile));
-    if (speedBands() > 0) ok = writeSpeedSheet(path(kSpeedFile)) && ok;
+    // Written whenever a train exists, one waiting in a queue too: the next start keeps the speed
+    // graph's column only beside a picture of this run.
+    if (w_.model.Poezd.Count() > 0) ok = writeSpeedSheet(path(kSpeedFile)) && ok;
     if (!platform::fileExists(path(kGdpFile))) ok = writeNormativeSheet(path(kGdpFile)) && ok;
     return writeOverlay(path(kPgdFile)) && ok;
 }

@@ -128,6 +128,10 @@ struct TRec_Poezd {
     uint32_t ident = 0;
 };
 
+// `min_do_vhoda` of a waiting train while the formation places it. A snapshot never holds it: the
+// train is saved as waiting at the entry.
+constexpr uint16_t kBeingPlaced = 0xFFFF;
+
 // A switch section of Data_Str with its switch, station and lamps (zeros of the data left out).
 struct TRec_Data_Str {
     uint16_t sekz = 0;

@@ -9,6 +9,8 @@
 namespace vorn {
 namespace {
 
+constexpr int kLastConsistType = 11;  // consist types 0..11 (`ConvertTipSostav`)
+
 template <typename Rec>
 constexpr SavedField<Rec> u8f(const char* name, uint8_t Rec::*m)
 {
@@ -144,6 +146,10 @@ constexpr size_t fieldOffset(size_t i)
 }
 template <const auto& Table>
 constexpr size_t kRecordBytes = fieldOffset<Table>(std::size(Table));
+
+// Where `min_do_vhoda` stands in a train record.
+constexpr size_t kMinDoVhodaAt = fieldOffset<kTrain>(9);
+static_assert(kTrain[9].u16 == &P::min_do_vhoda);
 
 // `W` bytes of `v`, big-endian.
 template <int W>
@@ -322,7 +328,14 @@ void buildSnapshot(const Model& m, std::array<uint8_t, kSnapshotHeaderSize> z, s
     block(10, [&] { p = putRecords<kThroat>(p, savedRecords(m.Zadan_DSP)); });
     block(11, [&] { p = std::copy(m.Gorl_Put.begin(), m.Gorl_Put.end(), p); });
     block(12, [&] {
-        for (size_t i = 0; i < trains; ++i) p = putRecord<kTrain>(p, m.Poezd.GetItem(int(i)));
+        for (size_t i = 0; i < trains; ++i) {
+            const TRec_Poezd& t = m.Poezd.GetItem(int(i));
+            uint8_t* const record = p;
+            p = putRecord<kTrain>(p, t);
+            // A train being placed is saved as waiting at the entry: restored with the marker, no
+            // step would ever place it.
+            if (t.vid_dvij == 0 && t.min_do_vhoda == kBeingPlaced) putBigEndian<2>(record + kMinDoVhodaAt, 0);
+        }
     });
 }
 
@@ -379,6 +392,10 @@ std::string checkStaged(const LineState& line, const StagedSnapshot& s)
     for (const auto& p : s.trains) {
         if (p.vid_dvij > 4) return bad("kind of train", p.nom);
         if (p.napr > 1) return bad("direction of train", p.nom);
+        // The codes with a fixed range: the consist type of the texts' table, the tenth of the
+        // train's step, the second and the state of its queue step.
+        if (p.tip_sost > kLastConsistType) return bad("consist type of train", p.nom);
+        if (p.faza > 9 || p.sek_ocheredi > 59 || p.sost_ocheredi > 3) return bad("step phase of train", p.nom);
         if (p.vid_dvij == 0) {
             if (p.nom_ocheredi >= m.Ocheredi.size()) return bad("queue of train", p.nom);
         } else if (p.sekz_gol >= m.Sekzii.Count() || p.sekz_hv >= m.Sekzii.Count()) {
@@ -474,6 +491,8 @@ void applySnapshot(Model& m, const StagedSnapshot& s)
         const uint32_t ident = p.ident;
         p = saved;
         p.ident = ident;
+        // A file of an earlier version may hold a train being placed: it waits at the entry again.
+        if (p.vid_dvij == 0 && p.min_do_vhoda == kBeingPlaced) p.min_do_vhoda = 0;
         if (p.vid_dvij == 0) m.Ocheredi[p.nom_ocheredi].items.push_back(&p);
     }
     for (auto& q : m.Ocheredi)

@@ -123,6 +123,15 @@ bool keepCopyOf(const std::string& existing, const std::string& copy)
     return readWholeFile(existing, bytes) && writeFileAtomically(copy, bytes);
 }
 
+bool makeNewFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+std::string absolutePath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
     if (!fileExists(path)) return false;  // a folder of that name is no file

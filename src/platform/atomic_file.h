@@ -28,6 +28,10 @@ bool renameFile(const std::string& from, const std::string& to);
 // `copy` becomes a second name of `existing` (a copy where the file system has no links), so that
 // `existing` stays in place all the while.
 bool keepCopyOf(const std::string& existing, const std::string& copy);
+// A new folder; false when it exists already or cannot be made.
+bool makeNewFolder(const std::string& path);
+// The path as an absolute one, for telling the user where a file is.
+std::string absolutePath(const std::string& path);
 
 // Tests: every file write after `bytes` more bytes fails as on a full disk; a negative value lifts
 // the limit.

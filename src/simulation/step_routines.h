@@ -2,10 +2,13 @@
 // The routines of the step's fixed order (`stepRoutines`), each defined by its subsystem below the
 // step (the interlocking, the trains, and the ones to come). A new routine of the order is declared
 // here and given its place in the order's table.
+#include <string>
+
 namespace vorn {
 
 struct World;
 struct TOchered_Form;
+struct TRec_Poezd;
 
 void Taimer_Tek_Stanz(World& w);  // the selection's time-out (interlocking/route_entry)
 void protectRoutesAhead(World& w);  // sections ahead of shunting movements (interlocking/route_commands)
@@ -29,5 +32,9 @@ void Oborot_Pass(World& w, int nom);
 // Called by the snapshot before it is built: every waiting train of queue `index` gets the queue's
 // index and its position, so that a load restores the queue in that order (traffic/approach_queues).
 void Pronumerovat(TOchered_Form& q, int index);
+
+// Called by the snapshot after a restore: whether a restored train on the line is one the train step
+// can move, asked as the step asks it; empty when it is, else what is wrong (trains/train_record).
+std::string restoredTrainFault(World& w, const TRec_Poezd& p);
 
 }  // namespace vorn

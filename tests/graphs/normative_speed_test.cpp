@@ -1,5 +1,6 @@
 // The normative sheet's threads and its cached picture; the speed graph's bands, plotting and shift.
 #include "graphs/graph_fixture.h"
+#include "platform/atomic_file.h"
 #include "line_model/data_blocks.h"
 
 #include <QTemporaryDir>
@@ -157,6 +158,31 @@ TEST_F(Speed, NoTrainsGiveABlankStripAndThePictureIsNotLoaded)
     sheets->createSpeedSheet();
     EXPECT_EQ(sheets->Image_speed.height(), 140);
     EXPECT_EQ(at(500, 25), kSilver);
+}
+
+TEST_F(Speed, TheShutDownWritesThePictureWheneverTheTrainListIsNotEmpty)
+{
+    struct Case { const char* what; int waiting, onLine; bool written; };
+    const Case cases[] = {
+        {"no trains: an older picture stays", 0, 0, false},
+        {"only a waiting train", 1, 0, true},
+        {"a train on the line", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        sheets->dir = tmp.path().toStdString();
+        const std::string path = sheets->dir + "/Speed.bmp";
+        ASSERT_TRUE(platform::writeFileAtomically(path, "older"));
+        w.model.Poezd.clear();
+        for (int i = 0; i < c.waiting; ++i) w.model.Poezd.add();
+        sheets->createSpeedSheet();
+        for (int i = 0; i < c.onLine; ++i) placed(2001 + 2 * i);
+        sheets->writeShutDownPictures();
+        std::string bytes;
+        ASSERT_TRUE(platform::readWholeFile(path, bytes));
+        EXPECT_EQ(bytes != "older", c.written);
+    }
 }
 
 TEST_F(Speed, BandsComeAtTheBottomAndCloseUpWhenATrainLeaves)

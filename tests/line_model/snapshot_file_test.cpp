@@ -150,6 +150,8 @@ TEST(SnapshotFormat, RoundTripRestoresEveryFieldAndTheQueueOrder)
         }
         p.vid_dvij = t < 2 ? uint8_t(1 + t) : 0;
         p.napr = r(2);
+        // The codes of a fixed range within it.
+        p.tip_sost = r(12), p.faza = r(10), p.sek_ocheredi = r(60), p.sost_ocheredi = r(4);
         p.sekz_gol = 3, p.sekz_hv = 1;
         p.nom_ocheredi = 1;
         p.poz_ocheredi = uint8_t(3 - t);  // the last waiting train is the first of its queue
@@ -269,6 +271,10 @@ TEST(SnapshotFormat, RefusedFilesChangeNothing)
         {"train on section 4 of 4", patched(train1 + 25, 4), SnapshotFault::Format},
         {"train tail on section 4 of 4", patched(train1 + 27, 4), SnapshotFault::Format},
         {"train kind 5", patched(train1, 5), SnapshotFault::Format},
+        {"consist type 12", patched(train1 + 5, 12), SnapshotFault::Format},
+        {"step tenth 10", patched(train1 + 23, 10), SnapshotFault::Format},
+        {"queue second 60", patched(train2 + 14, 60), SnapshotFault::Format},
+        {"queue state 4", patched(train2 + 15, 4), SnapshotFault::Format},
         {"waiting train in queue 1 of 1", patched(train2 + 18, 1), SnapshotFault::Format},
     };
     for (const Case& c : cases) {
@@ -283,6 +289,31 @@ TEST(SnapshotFormat, RefusedFilesChangeNothing)
     EXPECT_EQ(snapshotFaultText(SnapshotFault::Format), "Неверный формат файла загрузки.");
     EXPECT_EQ(snapshotFaultText(SnapshotFault::FormatVersion),
               "Неверный формат файла загрузки. Удалите все файлы с\rрасширением sav перед следующим запуском программы.");
+}
+
+TEST(SnapshotFormat, ATrainBeingPlacedIsSavedAndRestoredAsWaitingAtTheEntry)
+{
+    LineState s = smallModel();
+    TRec_Poezd& p = s.model.Poezd.add();  // waiting in queue 0, its placement under way
+    p.min_do_vhoda = kBeingPlaced;
+    p.min_do_ocheredi = 0;
+    std::vector<uint8_t> file = buildSnapshot(s.model, headerWithFormat());
+    const size_t minutes = file.size() - 80 + 12;  // the one train record ends the file
+    ASSERT_EQ(file[file.size() - 80 - 1], '2');    // after the tag of block 12
+    EXPECT_EQ(file[minutes], 0);
+    EXPECT_EQ(file[minutes + 1], 0);
+    // A file written with the marker (by an earlier version) restores the train at the entry too.
+    file[minutes] = file[minutes + 1] = 0xFF;
+    LineState back = smallModel();
+    StagedSnapshot staged;
+    ASSERT_EQ(parseSnapshot(back, file, staged), SnapshotFault::None);
+    applySnapshot(back.model, staged);
+    ASSERT_EQ(back.model.Ocheredi[0].Count(), 1);
+    EXPECT_EQ(back.model.Ocheredi[0].GetItem(0).min_do_vhoda, 0);
+    // A train on the line keeps whatever the field holds.
+    p.vid_dvij = 1;
+    file = buildSnapshot(s.model, headerWithFormat());
+    EXPECT_EQ(file[minutes], 0xFF);
 }
 
 TEST(SnapshotFormat, CountsBeyondOneByteAreCutToWhatTheLoaderTakes)

@@ -1,10 +1,12 @@
 // The snapshot on disk: a run of the demo line saved on closing and resumed on the next start goes on
 // exactly as the first run; the copies rotate as the settings say, saving off writes nothing, a disk
-// that fills up half-way leaves the previous "Save.sav" loadable and tells the trainee; a start
-// refuses a broken file without touching anything, and a fresh start deletes the graph pictures.
+// that fills up half-way leaves the previous "Save.sav" loadable and tells the trainee; a start that
+// refuses a broken file moves that run's files aside untouched before the fresh run, or ends with
+// nothing changed, and a fresh start deletes the graph pictures.
 #include "simulation/snapshot.h"
 
 #include "console/startup.h"
+#include "fixtures/hand_set_train.h"
 #include "fixtures/state_hash.h"
 #include "fixtures/test_port.h"
 #include "line_model/snapshot_file.h"
@@ -12,11 +14,14 @@
 #include "platform/ticks.h"
 #include "simulation/interlocking/route_entry.h"
 #include "line_model/data_blocks.h"
+#include "simulation/step_scheduler.h"
 #include "simulation/trains/formation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -184,14 +189,16 @@ TEST_F(SnapshotDisk, AClosedRunResumesWhereItStoppedAndGoesOnAlike)
 TEST_F(SnapshotDisk, HeaderRulesAfterALoadWithoutTheGraphPictures)
 {
     auto first = start();
-    TRec_Poezd& p = first->model.Poezd.add();
-    p.vid_dvij = 1;
-    p.sekz_gol = p.sekz_hv = 20;
+    const test::HaulStart at = test::everyFourthBlockSection(first->data, 1).at(0);
+    TRec_Poezd& p = test::addHandSetTrain(first->model.Poezd, {.direction = at.direction, .number = 2001, .section = at.section});
+    first->model.Sekzii.GetItem(at.section).sost = 1;
+    first->model.Pereg.GetItem(at.haul).napr = static_cast<uint8_t>(at.direction);
     p.gid_sost = 2, p.gid_x = 300, p.gid_y = 400;
     first->clock.Vrem_Sek = 17;
     first->trains.X_Graf_Skor = 1000;
     FormClose(*first);
     auto second = start();
+    ASSERT_TRUE(second->snapshot.loaded);
     const TRec_Poezd& q = second->model.Poezd.GetItem(0);
     EXPECT_EQ(std::tie(q.gid_sost, q.gid_x, q.gid_y), std::make_tuple(uint8_t(0), uint16_t(0), uint16_t(0)));
     EXPECT_EQ(second->trains.X_Graf_Skor, 17 + 29);
@@ -227,6 +234,31 @@ TEST_F(SnapshotDisk, CopiesRotateAsTheSettingsSay)
             EXPECT_EQ(file("Save.bak"), saved[3]);
         }
         EXPECT_EQ(file("Save.sav"), saved[4]);
+    }
+
+    // Without a "Save.sav" the numbered copies still move along; the newest copy and a backup are
+    // replaced only by a "Save.sav".
+    struct Missing { bool numbered; std::map<std::string, std::string> before, after; };
+    const Missing missing[] = {
+        {true, {{"Save01.sav", "one"}, {"Save02.sav", "two"}, {"Save03.sav", "three"}},
+         {{"Save02.sav", "one"}, {"Save03.sav", "two"}}},
+        {false, {{"Save.bak", "bak"}}, {{"Save.bak", "bak"}}},
+    };
+    for (const Missing& c : missing) {
+        SCOPED_TRACE(c.numbered ? "numbered, no Save.sav" : "bak, no Save.sav");
+        for (const auto& f : files())
+            if (f != "Data.dat") fs::remove(dir / f);
+        auto w = start();
+        for (const auto& [name, bytes] : c.before) platform::writeFileAtomically((dir / name).string(), bytes);
+        w->settings.Sohr_Kajd = c.numbered;
+        w->settings.Vsego_Zagr = 3;
+        Sohr_Modeli(*w, true);
+        std::set<std::string> names = {"Data.dat", "Save.sav"};
+        for (const auto& [name, bytes] : c.after) {
+            names.insert(name);
+            EXPECT_EQ(file(name.c_str()), bytes) << name;
+        }
+        EXPECT_EQ(files(), names);
     }
 
     // Saving off (the developer key): rebuilt in memory, nothing on disk.
@@ -265,13 +297,137 @@ TEST_F(SnapshotDisk, ADiskThatFillsHalfWayKeepsThePreviousSnapshot)
     EXPECT_EQ(again->clock.Vrem_Min, 12);
 }
 
-TEST_F(SnapshotDisk, ABrokenFileIsToldThenTheRunStartsAfreshAndTheFileStays)
+// The payload of block `n` (1..12) of a snapshot: after its tag, which stands at a multiple of 16.
+size_t blockPayload(const std::vector<uint8_t>& file, int n)
+{
+    std::string tag(16, '-');
+    const std::string number = std::to_string(n);
+    tag.replace(16 - number.size(), number.size(), number);
+    size_t from = 0;
+    for (int b = 1; b <= n; ++b) {
+        std::string t(16, '-');
+        const std::string k = std::to_string(b);
+        t.replace(16 - k.size(), k.size(), k);
+        for (size_t at = from;; at += 16) {
+            if (at + 16 > file.size()) return 0;
+            if (std::equal(t.begin(), t.end(), file.begin() + long(at))) {
+                from = at + 16;
+                break;
+            }
+        }
+    }
+    return from;
+}
+
+TEST_F(SnapshotDisk, EverySecondOfARunOfTheDemoLineHoldsTogetherAsARestoredState)
+{
+    auto run = start();
+    World& w = *run;
+    platform::seedRandom(3);
+    w.clock.Den = 10;
+    w.clock.Mes = 6;
+    w.clock.Vrem_Chas = 7;
+    w.settings.Avtom_Formir = true;
+    startSimulation(w);
+    Formir_Sostav(w, 13, 1, 1, 0, 14, 19, 0, 1, nullptr);
+    Formir_Sostav(w, 12, 1, 0, 0, 19, 17, 0, 1, nullptr);
+    Formir_Sostav(w, 1, 4, 1, 0, 1, 12, 0, 1, nullptr);
+    int checked = 0, moving = 0;
+    for (int minute = 0; minute < 60; ++minute) {
+        if (minute % 10 == 0)
+            for (int st = 1; st <= 12; ++st) {
+                const RouteGroup g = routeGroup(w.data, Block::Marsh_P, st);
+                for (int j = minute / 10 % 3; j < g.m; j += 3) {
+                    Vibor_Stanz(w, st);
+                    Nabor_Marsh(w, w.data.Data[g.record(j)]);
+                    Nabor_Marsh(w, w.data.Data[g.record(j) + 1]);
+                }
+            }
+        for (int tenth = 0; tenth < 600; ++tenth) {
+            if (!w.clock.Timer1) ActionPExecute(w);
+            modelStep(w);
+            if (tenth % 10 != 9) continue;
+            ASSERT_EQ(restoredStateFault(w), "") << "at minute " << minute << ", tenth " << tenth;
+            ++checked;
+            for (int i = 0; i < w.model.Poezd.Count(); ++i) moving += w.model.Poezd.GetItem(i).skorost > 0;
+        }
+    }
+    EXPECT_EQ(checked, 3600);
+    EXPECT_GT(moving, 1000);  // trains ran, not only stood
+}
+
+TEST_F(SnapshotDisk, ASnapshotThatTheStepCannotGoOnFromIsRefusedWithNothingApplied)
+{
+    auto first = start();
+    World& a = *first;
+    platform::seedRandom(3);
+    startSimulation(a);
+    // A light locomotive formed at Нижневартовск stands on its stub, short of a closed signal.
+    Formir_Sostav(a, 1, 4, 1, 0, 1, 12, 0, 1, nullptr);
+    ASSERT_EQ(a.model.Poezd.Count(), 1);
+    for (int i = 0; i < 20; ++i) modelStep(a);
+    const TRec_Poezd& loco = a.model.Poezd.GetItem(0);
+    ASSERT_EQ(loco.skorost, 0);
+    ASSERT_EQ(loco.sekz_gol, loco.sekz_hv);
+    Sohr_Modeli(a, false);
+    const std::vector<uint8_t> good = a.snapshot.Potok_Sohr;
+    const size_t train = blockPayload(good, 12), throats = blockPayload(good, 10), groups = blockPayload(good, 11);
+    ASSERT_GT(train, 0u);
+
+    struct Case { const char* what; size_t at; uint8_t value; };
+    const Case cases[] = {
+        {"the speed of the standing locomotive 0 -> 177", train + 37, 177},
+        {"its head on the next section, which is free", train + 25, uint8_t(loco.sekz_gol + 1)},
+        {"its tail on another section", train + 27, uint8_t(loco.sekz_hv - 1)},
+        {"one decimetre longer than its section distances say", train + 3, uint8_t(loco.dlina_sost + 1)},
+        {"its head beyond the end of its section", train + 28, 0xF0},
+        {"no braking (max_torm 0)", train + 44, 0},
+        {"no easing off the traction (d_usk 0)", train + 45, 0},
+        {"a braking step of 29", train + 46, 29},
+        {"a speed margin of 240", train + 50, 240},
+        {"a traction of 66, beyond its maximum", train + 42, 66},
+        {"a throat's task for track 99, which its station lacks", throats, 99},
+        {"a switch group set for track 99", groups + 3, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        bad[c.at] = c.value;
+        ASSERT_NE(bad, good);
+        auto second = start();
+        World& b = *second;
+        boxes.shown.clear();
+        std::string why;
+        EXPECT_EQ(restoreSnapshot(b, bad, &why), SnapshotFault::Format);
+        EXPECT_NE(why, "");
+        EXPECT_TRUE(boxes.shown.empty());
+        // The model as built: no train, every section free, the groups unset.
+        EXPECT_EQ(b.model.Poezd.Count(), 0);
+        for (const auto& s : b.model.Sekzii.items()) EXPECT_EQ(s.sost, 0);
+        for (uint8_t g : b.model.Gorl_Put) EXPECT_EQ(g, 0);
+        EXPECT_TRUE(b.snapshot.Potok_Sohr.empty());
+    }
+    auto again = start();
+    EXPECT_EQ(restoreSnapshot(*again, good), SnapshotFault::None);
+    EXPECT_EQ(again->model.Poezd.Kol_Poezd(), 1);
+
+    // At start-up such a file is told in the loader's one box, as a malformed one is.
+    std::vector<uint8_t> bad = good;
+    bad[train + 37] = 177;
+    platform::writeFileAtomically((dir / "Save.sav").string(), std::string(bad.begin(), bad.end()));
+    boxes.shown.clear();
+    auto refused = start();
+    EXPECT_FALSE(refused->snapshot.loaded);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Неверный формат файла загрузки.\r\n\r\n", 0), 0u);
+}
+
+TEST_F(SnapshotDisk, ABrokenFileIsToldAndItsRunSetAsideUntouchedBeforeTheFreshRun)
 {
     auto w = start();
     Sohr_Modeli(*w, true);
     const std::string good = file("Save.sav");
-    for (const char* picture : {"GID.bmp", "PGD.bmp", "Speed.bmp"})
-        platform::writeFileAtomically((dir / picture).string(), "picture");
+    w.reset();
 
     struct Case { const char* what; std::string bytes; const char* box; };
     std::string otherFormat = good;
@@ -281,42 +437,71 @@ TEST_F(SnapshotDisk, ABrokenFileIsToldThenTheRunStartsAfreshAndTheFileStays)
         {"another format word", otherFormat,
          "Неверный формат файла загрузки. Удалите все файлы с\rрасширением sav перед следующим запуском программы."},
     };
+    int folder = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ++folder;
         boxes.shown.clear();
-        platform::writeFileAtomically((dir / "Save.sav").string(), c.bytes);
-        for (const char* picture : {"GID.bmp", "PGD.bmp", "Speed.bmp"})
-            platform::writeFileAtomically((dir / picture).string(), "picture");
-        // The pictures are still there while the box is open.
-        std::set<std::string> whileTold;
-        boxes.whileOpen = [&](const platform::BoxRequest&) { whileTold = files(); };
+        // The broken file, good copies of both kinds, the crash snapshot, the pictures and the archive.
+        std::map<std::string, std::string> run = {
+            {"Save.sav", c.bytes},   {"Save01.sav", good + "1"}, {"Save02.sav", good + "2"},
+            {"Save.bak", good + "b"}, {"save-err.sav", good + "e"}, {"GID.bmp", "gid"},
+            {"PGD.bmp", "pgd"},      {"Speed.bmp", "speed"},     {"GID_01.bmp", "day"},
+        };
+        for (const auto& [name, bytes] : run) platform::writeFileAtomically((dir / name).string(), bytes);
         World refused;
         EXPECT_TRUE(loadLine(refused, dir.string()));
-        boxes.whileOpen = nullptr;
         EXPECT_EQ(refused.Flag_Oshibki_Dannyh, 0);
         EXPECT_FALSE(refused.snapshot.loaded);
-        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.box});
-        EXPECT_EQ(whileTold.size(), 5u);  // the data, the broken file and the three pictures
-        // Afterwards a fresh start: the graphs blank, the broken file kept, the clock at its start.
-        EXPECT_EQ(files(), (std::set<std::string>{"Data.dat", "Save.sav"}));
-        EXPECT_EQ(file("Save.sav"), c.bytes);
+        // One box: the loader's message, then where the run's files are now.
+        const std::string aside = "Save-broken-" + std::to_string(folder);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].caption, "Ошибка!");
+        EXPECT_EQ(boxes.shown[0].text.rfind(std::string(c.box) + "\r\n\r\n", 0), 0u) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find((fs::canonical(dir) / aside).string()), std::string::npos) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find("Save02.sav"), std::string::npos);
+        // A fresh start at the clock's start: the working folder holds the data and the folders.
         EXPECT_EQ(std::tie(refused.clock.Vrem_Chas, refused.clock.Den, refused.clock.Mes), std::make_tuple(0, 1, 1));
-        // Its first disk save keeps the broken file as the newest copy.
+        std::set<std::string> expected = {"Data.dat"};
+        for (int k = 1; k <= folder; ++k) expected.insert("Save-broken-" + std::to_string(k));
+        EXPECT_EQ(files(), expected);
+        // The fresh run saves and rotates its own copies; the set-aside files stay as they were.
         refused.settings.Sohr_Kajd = true;
         refused.settings.Vsego_Zagr = 2;
-        Sohr_Modeli(refused, true);
-        EXPECT_EQ(file("Save01.sav"), c.bytes);
-        fs::remove(dir / "Save01.sav");
-        fs::remove(dir / "GID.bmp");
+        for (int i = 0; i < 3; ++i) Sohr_Modeli(refused, true);
+        for (const auto& [name, bytes] : run) {
+            std::string kept;
+            EXPECT_TRUE(platform::readWholeFile((dir / aside / name).string(), kept)) << name;
+            EXPECT_EQ(kept, bytes) << name;
+        }
+        for (const auto& f : files())
+            if (f.rfind("Save-broken-", 0) != 0 && f != "Data.dat") fs::remove(dir / f);
     }
 
     fs::remove(dir / "Save.sav");
     boxes.shown.clear();
     auto fresh = start();
     EXPECT_FALSE(fresh->snapshot.loaded);
-    EXPECT_EQ(files(), std::set<std::string>{"Data.dat"});
     EXPECT_EQ(std::tie(fresh->clock.Vrem_Chas, fresh->clock.Den, fresh->clock.Mes), std::make_tuple(0, 1, 1));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SnapshotDisk, ABrokenFileWhoseRunCannotBeSetAsideEndsTheStartWithNothingChanged)
+{
+    // Every folder name is taken: nothing can be moved.
+    for (int n = 1; n <= 99; ++n) fs::create_directory(dir / ("Save-broken-" + std::to_string(n)));
+    const std::map<std::string, std::string> run = {
+        {"Save.sav", "broken"}, {"Save01.sav", "copy"}, {"GID.bmp", "gid"}, {"Speed.bmp", "speed"}};
+    for (const auto& [name, bytes] : run) platform::writeFileAtomically((dir / name).string(), bytes);
+    World refused;
+    EXPECT_FALSE(loadLine(refused, dir.string()));
+    EXPECT_EQ(refused.Flag_Oshibki_Dannyh, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind("Неверный формат файла загрузки.\r\n\r\n", 0), 0u);
+    for (const auto& [name, bytes] : run) EXPECT_EQ(file(name.c_str()), bytes) << name;
+    // Closing the window saves nothing over them.
+    FormClose(refused);
+    for (const auto& [name, bytes] : run) EXPECT_EQ(file(name.c_str()), bytes) << name;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // line. Each waiting train counts down its minutes to the entry once a simulated minute, keeps an
 // 8-minute headway to the train ahead, may be delayed at random within the scenario settings, and is
 // placed on the line by `Formir_Sostav` when its minutes have run out and the entry section is free.
+#include "line_model/model.h"
+
 #include <cstdint>
 
 namespace vorn {
@@ -11,9 +13,8 @@ struct World;
 struct TRec_Poezd;
 struct TOchered_Form;
 
-// `min_do_vhoda` of the first train while `Formir_Sostav` places it: nothing overtakes it, nothing is
-// put in front of it, and no step places it twice.
-constexpr uint16_t kBeingPlaced = 0xFFFF;
+// `min_do_vhoda` of the first train while `Formir_Sostav` places it (`kBeingPlaced`, beside the train
+// record): nothing overtakes it, nothing is put in front of it, and no step places it twice.
 // The headway kept to the train ahead, in minutes.
 constexpr int kHeadwayMinutes = 8;
 

@@ -4,6 +4,8 @@
 
 #include "fixtures/test_port.h"
 #include "line_model/data_blocks.h"
+#include "line_model/snapshot_file.h"
+#include "simulation/snapshot.h"
 #include "simulation/traffic/traffic_plan.h"
 #include "simulation/trains/formation.h"
 #include "simulation/trains/train_fixture.h"
@@ -422,6 +424,35 @@ TEST_F(QueueStep, StepsInsideThePlacementLeaveTheQueueWhole)
     EXPECT_EQ(b.min_do_vhoda, kHeadwayMinutes);
     EXPECT_EQ(b.sost_ocheredi, kQueueHeld);
     EXPECT_EQ(queue(kSurgut).GetItem(1).min_do_vhoda, 2 * kHeadwayMinutes);
+}
+
+TEST_F(QueueStep, ASnapshotTakenWhileItsDestinationIsAskedRestoresTheTrainWaitingAtTheEntry)
+{
+    TRec_Poezd& a = waiting(kSurgut, 2001, {0}, 0);
+    a.stanz_nazn = 0;
+    waiting(kSurgut, 2003, {5}, 0);
+    // The second's snapshot is rebuilt while the dialog is open.
+    std::vector<uint8_t> taken;
+    whileDialog = [&] {
+        if (!taken.empty()) return;
+        Sohr_Modeli(w, false);
+        taken = w.snapshot.Potok_Sohr;
+    };
+    minuteOf(int(kSurgut), 0);
+    ASSERT_EQ(a.vid_dvij, 1);
+    ASSERT_FALSE(taken.empty());
+
+    StagedSnapshot staged;
+    ASSERT_EQ(parseSnapshot(w, taken, staged), SnapshotFault::None);
+    applySnapshot(w.model, staged);
+    ASSERT_EQ(numbers(kSurgut), (std::vector<int>{2001, 2003}));
+    TRec_Poezd& restored = queue(kSurgut).GetItem(0);
+    EXPECT_EQ(restored.min_do_vhoda, 0);
+    // Its next minute places it, and the train behind follows in its turn.
+    answer = 15;
+    minuteOf(int(kSurgut), restored.sek_ocheredi);
+    EXPECT_EQ(restored.vid_dvij, 1);
+    EXPECT_EQ(numbers(kSurgut), std::vector<int>{2003});
 }
 
 TEST_F(QueueStep, OffTheBuiltInLineAWaitingTrainNeverEnters)
