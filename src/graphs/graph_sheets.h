@@ -95,9 +95,10 @@ public:
     void speedTextColour(const TRec_Poezd& p);
     // The status line above the train's band. Rewritten every second but seen only when the picture
     // is shown or written, it is kept and written onto the picture by `flushSpeedStatusLines`, which
-    // every change of the picture's layout, its writing and the window's repaint call first.
+    // its writing and the window's repaint call first, and every change of the picture's layout for
+    // the bands whose rows it changes (from `fromBand` on; a line's rows lie inside its band).
     void speedStatusLine(const TRec_Poezd& p, int band);
-    void flushSpeedStatusLines();
+    void flushSpeedStatusLines(int fromBand = 0);
     // Trains on the line.
     int speedBands() const;
 
