@@ -303,20 +303,24 @@ QPoint GraphSheets::Prilip(int x, int y) const
     return {x, y};
 }
 
-void GraphSheets::ClearPGD()
+QRect GraphSheets::ClearPGD()
 {
     // An overlay that was blank and has not been drawn on since is white already (the usual case:
     // the strip is wiped every five simulated minutes, the pencil seldom used).
-    if (overlayBlank_ && Holst_PGD.drawnOnlyHere() && Holst_PGD.drawnArea().isEmpty()) return;
+    if (overlayBlank_ && Holst_PGD.drawnOnlyHere() && Holst_PGD.drawnArea().isEmpty()) return {};
     const int x = xOfMinute(w_.clock.Vrem_Chas * 60 + w_.clock.Vrem_Min);
     const int right = x - 35, left = right - 216;
     const int W = Image_PGD.width(), H = Image_PGD.height();
+    QRect wiped;
     if (left >= kDayX0) {
         Holst_PGD.fillRect(left, 0, right, H, kWhite);
+        wiped = QRect(left, 0, right - left, H);
     } else {
         Holst_PGD.fillRect(0, 0, right, H, kWhite);
         Holst_PGD.fillRect(W - 240 + left, 0, W, H, kWhite);
+        wiped = QRect(0, 0, right, H) | QRect(W - 240 + left, 0, 240 - left, H);
     }
+    return wiped & Image_PGD.rect();
 }
 
 void Nadpis_Vdol_Linii(Canvas& c, int x2, int y2, int x1, int y1, const std::string& text)

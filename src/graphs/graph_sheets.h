@@ -70,8 +70,9 @@ public:
     void Punktir_PGD(int x, int y, Canvas& canvas);
     // `TForm_GID.Prilip`: a pencil point snapped to a train's last point or a row line.
     QPoint Prilip(int x, int y) const;
-    // `TForm_GID.ClearPGD`: the overlay strip two hours behind the time line is wiped.
-    void ClearPGD();
+    // `TForm_GID.ClearPGD`: the overlay strip two hours behind the time line is wiped; gives the
+    // area wiped (empty when the overlay is known to be white there already).
+    QRect ClearPGD();
 
     // --- recording, called by the movement
     void Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal);

@@ -6,7 +6,11 @@
 //
 //   vorn_restart_test DATA_DIR KILLS SEED   the test (prints the count of resumed restarts)
 //   vorn_restart_test --child WORK_DIR LOG  one run of the program, driven as a user: Esc answers the
-//                                           date dialog, the "=" key's action is pressed up to x500
+//                                           date dialog, the "=" key's action is pressed up to x500;
+//                                           the log tells how long after the start the first dialog
+//                                           was painted
+//   vorn_restart_test --child WORK_DIR LOG gid   the same with the executed-movement window shown
+//                                           (the Tab key's action) once the program runs
 #include "console/startup.h"
 #include "console/ui/program.h"
 #include "platform/atomic_file.h"
@@ -41,7 +45,11 @@ namespace fs = std::filesystem;
 
 bool childMode = false;
 bool fast = false;  // the speed-up has been pressed up to x500
+bool showGid = false;  // the executed-movement window is to be shown
+bool dialogPainted = false;
 std::string childLog;
+// Taken when the program is loaded, before anything of it runs.
+const auto processStart = std::chrono::steady_clock::now();
 
 void note(const std::string& line)
 {
@@ -77,6 +85,10 @@ void lookAtWindows()
         for (int i = 0; i < 499; ++i) plus->trigger();
         fast = true;
         note("running");
+        if (auto* tab = w->findChild<QAction*>("ActionTab"); tab && showGid) {
+            tab->trigger();
+            note("executed-movement window shown");
+        }
     }
 }
 
@@ -87,6 +99,13 @@ public:
     {
         if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
             QTimer::singleShot(0, qApp, lookAtWindows);
+        if (e->type() == QEvent::Paint && !dialogPainted && qobject_cast<QDialog*>(o)) {
+            dialogPainted = true;
+            const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                  processStart).count() / 1000.0;
+            note("first paint of " + std::string(o->metaObject()->className()) + " after " + std::to_string(ms) +
+                 " ms");
+        }
         return false;
     }
 };
@@ -233,9 +252,10 @@ int parent(const std::string& data, int kills, unsigned seed)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--child") {
+    if ((argc == 4 || (argc == 5 && std::string(argv[4]) == "gid")) && std::string(argv[1]) == "--child") {
         childMode = true;
         childLog = argv[3];
+        showGid = argc == 5;
         char arg0[] = "vorn";
         char* args[] = {arg0, nullptr};
         int n = 1;
