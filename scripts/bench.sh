@@ -48,12 +48,13 @@ if [[ "${1:-}" == "--cpu" ]]; then
     exit 0
 fi
 if [[ "${1:-}" == "--start" ]]; then
-    # From the program's start to the date dialog painted on a fresh start, over ${2:-7} starts.
+    # From the program's launch to the date dialog painted on a fresh start, over ${2:-7} starts.
     cmake --build "$root/build/bench" --target vorn_restart_test
     times=()
     for ((k = 0; k < ${2:-7}; ++k)); do
         work=$(mktemp -d)
         cp -r "$root/data/." "$work/"
+        launched=$(date +%s%N)
         child "$work"
         pid=$!
         for ((t = 0; t < 100; ++t)); do
@@ -62,7 +63,8 @@ if [[ "${1:-}" == "--start" ]]; then
         done
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
-        times+=("$(sed -n 's/^first paint of .* after \([0-9.]*\) ms$/\1/p' "$work/driver.log" | head -1)")
+        painted=$(sed -n 's/^first paint of .* at \([0-9]*\) ns$/\1/p' "$work/driver.log" | head -1)
+        times+=("$(awk -v a="$launched" -v b="$painted" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
         rm -rf "$work"
     done
     printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END {

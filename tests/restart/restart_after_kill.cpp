@@ -7,8 +7,8 @@
 //   vorn_restart_test DATA_DIR KILLS SEED   the test (prints the count of resumed restarts)
 //   vorn_restart_test --child WORK_DIR LOG  one run of the program, driven as a user: Esc answers the
 //                                           date dialog, the "=" key's action is pressed up to x500;
-//                                           the log tells how long after the start the first dialog
-//                                           was painted
+//                                           the log tells when the first dialog was painted (after
+//                                           the program was loaded, and in nanoseconds of the clock)
 //   vorn_restart_test --child WORK_DIR LOG gid   the same with the executed-movement window shown
 //                                           (the Tab key's action) once the program runs
 #include "console/startup.h"
@@ -72,6 +72,12 @@ void lookAtWindows()
         return;
     }
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        // Answered once it has been seen (painted), as a user would; a second at most.
+        static int waited = 0;
+        if (!dialogPainted && ++waited < 200) {
+            QTimer::singleShot(5, qApp, lookAtWindows);
+            return;
+        }
         note(std::string("dialog ") + dialog->metaObject()->className());
         dialog->reject();  // Esc: the date as it stands
         QTimer::singleShot(20, qApp, lookAtWindows);
@@ -103,8 +109,10 @@ public:
             dialogPainted = true;
             const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                                   processStart).count() / 1000.0;
+            const auto epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch()).count();
             note("first paint of " + std::string(o->metaObject()->className()) + " after " + std::to_string(ms) +
-                 " ms");
+                 " ms at " + std::to_string(epoch) + " ns");
         }
         return false;
     }
