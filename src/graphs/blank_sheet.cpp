@@ -41,9 +41,10 @@ std::string utf8Head(const std::string& s, size_t n)
 bool isAll(const QImage& image, platform::Rgb colour)
 {
     if (image.format() != QImage::Format_RGB32) return false;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if ((row[x] | 0xFF000000u) != (colour | 0xFF000000u)) return false;
     }
     return true;
@@ -71,8 +72,12 @@ void GraphSheets::createExecutedSheet()
     layout = buildSheetLayout(w_.data, Masshtab_Vert);
     const int h = std::max(1, Vich_Visoti(layout, 0, 0));
     Image_PGD = QImage(kSheetWidth, h, QImage::Format_RGB32);
-    if (!loadPicture(path(kPgdFile), kSheetWidth, h, 1, Image_PGD)) Image_PGD.fill(kWhite);
-    overlayBlank_ = isAll(Image_PGD, kWhite);
+    if (loadPicture(path(kPgdFile), kSheetWidth, h, 1, Image_PGD)) {
+        overlayBlank_ = isAll(Image_PGD, kWhite);
+    } else {
+        Image_PGD.fill(kWhite);
+        overlayBlank_ = true;
+    }
     Holst_PGD.forgetDrawn();
     Image_GID = QImage(kSheetWidth, h, QImage::Format_RGB32);
     if (!loadPicture(path(kGidFile), kSheetWidth, h, 4, Image_GID)) {

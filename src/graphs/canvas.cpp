@@ -107,9 +107,10 @@ const std::vector<QPoint>& Canvas::lineShape(const LineShapeKey& key)
             p.drawLine(start, end);
     }
     std::vector<QPoint> shape;
-    for (int yy = 0; yy < scratch.height(); ++yy) {
+    const int scratchWidth = scratch.width(), scratchHeight = scratch.height();
+    for (int yy = 0; yy < scratchHeight; ++yy) {
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(yy));
-        for (int xx = 0; xx < scratch.width(); ++xx)
+        for (int xx = 0; xx < scratchWidth; ++xx)
             if ((row[xx] & 0xFFFFFFu) != 0) shape.push_back(QPoint(xx, yy) - start);
     }
     return lineShapes_.emplace(key, std::move(shape)).first->second;
