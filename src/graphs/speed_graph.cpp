@@ -6,7 +6,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vorn::graphs {
 namespace {
@@ -106,10 +108,21 @@ void GraphSheets::addSpeedBand()
     // Only the new band's rows change: a line waiting for a band above them is written later as now.
     flushSpeedStatusLines(K - 2);
     QImage grown(kSpeedWidth, K * kSpeedBand + 30, QImage::Format_RGB32);
-    grown.fill(kSilver);
-    if (!Image_speed.isNull()) {
-        QPainter p(&grown);
-        p.drawImage(0, 0, Image_speed);
+    if (Image_speed.format() == QImage::Format_RGB32 && Image_speed.width() == kSpeedWidth) {
+        // The old picture's rows as they are (what drawing it there gives), silver below them.
+        const int kept = std::min(Image_speed.height(), grown.height());
+        for (int y = 0; y < kept; ++y)
+            std::memcpy(grown.scanLine(y), Image_speed.constScanLine(y), size_t(kSpeedWidth) * 4);
+        for (int y = kept; y < grown.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
+            std::fill(row, row + kSpeedWidth, QRgb(kSilver));
+        }
+    } else {
+        grown.fill(kSilver);
+        if (!Image_speed.isNull()) {
+            QPainter p(&grown);
+            p.drawImage(0, 0, Image_speed);
+        }
     }
     Image_speed = std::move(grown);  // the only holder, so the canvas draws on it without a copy
     Holst_Skor.fillRect(0, kSpeedBand * K - 80, kSpeedWidth, kSpeedBand * K + 30, kSilver);

@@ -244,6 +244,30 @@ TEST_F(Speed, AtColumn990TheLastEightMinutesMoveLeft)
     EXPECT_EQ(at(570, 80), kGrey);
 }
 
+// A band added keeps the picture above it as drawing the old picture onto the taller one would: the
+// same pixels whether the picture is copied row by row or, in another format, drawn.
+TEST_F(Speed, ABandAddedKeepsThePictureAboveItAsDrawn)
+{
+    graphs::GraphSheets drawn(w);
+    drawn.dir = sheets->dir;
+    drawn.createExecutedSheet();
+    for (graphs::GraphSheets* s : {sheets.get(), &drawn}) s->createSpeedSheet();
+    for (int k = 0; k < 3; ++k) {
+        w.model.Poezd.add().vid_dvij = 1;
+        for (graphs::GraphSheets* s : {sheets.get(), &drawn}) {
+            // Every pixel of the old picture its own, so a row or pixel out of place shows.
+            for (int y = 0; y < s->Image_speed.height(); ++y)
+                for (int x = 0; x < s->Image_speed.width(); ++x)
+                    s->Image_speed.setPixel(x, y, qRgb((x * 3 + k) % 256, y % 256, (x + y) % 256));
+        }
+        drawn.Image_speed = drawn.Image_speed.convertToFormat(QImage::Format_ARGB32);
+        sheets->addSpeedBand();
+        drawn.addSpeedBand();
+        ASSERT_EQ(drawn.Image_speed.format(), QImage::Format_RGB32);
+        ASSERT_EQ(sheets->Image_speed, drawn.Image_speed) << "band " << k + 1;
+    }
+}
+
 // The status lines kept until the picture needs them give the picture that writing each line at once
 // gives, through trains that come and go, the shift at column 990 and the writing.
 TEST_F(Speed, StatusLinesKeptUntilNeededGiveThePictureOfLinesWrittenAtOnce)
