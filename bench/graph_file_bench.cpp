@@ -114,3 +114,28 @@ void BM_GidWriteAfterSmallChange(benchmark::State& state)
 BENCHMARK(BM_GidWriteAfterSmallChange)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The three sheets as a fresh start draws them blank before the date dialog: the executed-movement
+// sheet with its normative passenger threads, the normative sheet with its four timetable blocks
+// and the speed graph. The counters are check sums of their pixels, to compare builds.
+void BM_BlankSheetsAtStart(benchmark::State& state)
+{
+    DemoSheet d;
+    auto sum = [](const QImage& image) {
+        uint32_t h = 2166136261u;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) h = (h ^ (row[x] & 0xFFFFFFu)) * 16777619u;
+        }
+        return double(h);
+    };
+    for (auto _ : state) {
+        d.sheets->createExecutedSheet();
+        d.sheets->createNormativeSheet();
+        d.sheets->createSpeedSheet();
+    }
+    state.counters["gid_sum"] = sum(d.sheets->Image_GID);
+    state.counters["gdp_sum"] = sum(d.sheets->Image_GDP);
+    state.counters["speed_sum"] = sum(d.sheets->Image_speed);
+}
+BENCHMARK(BM_BlankSheetsAtStart)->Unit(benchmark::kMillisecond);

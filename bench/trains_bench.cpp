@@ -156,6 +156,48 @@ BENCHMARK(BM_DemoLine30TrainsX500)
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
 
+// A fixed run of the same (5,000 simulated seconds from 10:00, the speed graph shifted ten times,
+// trains coming onto the line and leaving it), its pictures' check sums at the end to compare builds:
+// the executed-movement sheet, the speed graph with every status line written, the overlay.
+void BM_DemoLine30TrainsGraphPictures(benchmark::State& state)
+{
+    DemoTrains d;
+    Graphs g(d.w);
+    std::vector<StepRoutine> without;
+    for (const StepRoutine& r : d.w.scheduler.routines())
+        if (r.name != "snapshot") without.push_back(r);
+    d.w.scheduler.setRoutines(without);
+    d.w.clock.Vrem_Chas = 10;
+    uint32_t now = 0;
+    platform::setTickSource([&] { return now; });
+    startSimulation(d.w);
+    int64_t sinceReset = 0;
+    for (auto _ : state) {
+        d.w.clock.Uskor_Vrem = kMaxSpeedUp;
+        now += 100;
+        sinceReset += Timer1Timer(d.w);
+        if (sinceReset >= kStepsBetweenPlacings) {
+            d.place();
+            sinceReset = 0;
+        }
+    }
+    platform::setTickSource(nullptr);
+    g.sheets.flushSpeedStatusLines();
+    auto sum = [](const QImage& image) {
+        uint32_t h = 2166136261u;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) h = (h ^ (row[x] & 0xFFFFFFu)) * 16777619u;
+        }
+        return double(h);
+    };
+    state.counters["gid_sum"] = sum(g.sheets.Image_GID);
+    state.counters["speed_sum"] = sum(g.sheets.Image_speed);
+    state.counters["overlay_sum"] = sum(g.sheets.Image_PGD);
+    state.counters["speed_height"] = g.sheets.Image_speed.height();
+}
+BENCHMARK(BM_DemoLine30TrainsGraphPictures)->Iterations(100)->Unit(benchmark::kMillisecond);
+
 // One rebuild of the snapshot in memory with the 30 trains, as every simulated second makes it.
 void BM_SnapshotInMemory(benchmark::State& state)
 {

@@ -42,9 +42,10 @@ std::string utf8Head(const std::string& s, size_t n)
 bool isAll(const QImage& image, platform::Rgb colour)
 {
     if (image.format() != QImage::Format_RGB32) return false;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if ((row[x] | 0xFF000000u) != (colour | 0xFF000000u)) return false;
     }
     return true;
@@ -72,8 +73,12 @@ void GraphSheets::createExecutedSheet()
     layout = buildSheetLayout(w_.data, Masshtab_Vert);
     const int h = std::max(1, Vich_Visoti(layout, 0, 0));
     Image_PGD = QImage(kSheetWidth, h, QImage::Format_RGB32);
-    if (!loadPicture(path(kPgdFile), kSheetWidth, h, 1, Image_PGD)) Image_PGD.fill(kWhite);
-    overlayBlank_ = isAll(Image_PGD, kWhite);
+    if (loadPicture(path(kPgdFile), kSheetWidth, h, 1, Image_PGD)) {
+        overlayBlank_ = isAll(Image_PGD, kWhite);
+    } else {
+        Image_PGD.fill(kWhite);
+        overlayBlank_ = true;
+    }
     Holst_PGD.forgetDrawn();
     Image_GID = QImage(kSheetWidth, h, QImage::Format_RGB32);
     if (!loadPicture(path(kGidFile), kSheetWidth, h, 4, Image_GID)) {
@@ -304,20 +309,24 @@ QPoint GraphSheets::Prilip(int x, int y) const
     return {x, y};
 }
 
-void GraphSheets::ClearPGD()
+QRect GraphSheets::ClearPGD()
 {
     // An overlay that was blank and has not been drawn on since is white already (the usual case:
     // the strip is wiped every five simulated minutes, the pencil seldom used).
-    if (overlayBlank_ && Holst_PGD.drawnOnlyHere() && Holst_PGD.drawnArea().isEmpty()) return;
+    if (overlayBlank_ && Holst_PGD.drawnOnlyHere() && Holst_PGD.drawnArea().isEmpty()) return {};
     const int x = xOfMinute(w_.clock.Vrem_Chas * 60 + w_.clock.Vrem_Min);
     const int right = x - 35, left = right - 216;
     const int W = Image_PGD.width(), H = Image_PGD.height();
+    QRect wiped;
     if (left >= kDayX0) {
         Holst_PGD.fillRect(left, 0, right, H, kWhite);
+        wiped = QRect(left, 0, right - left, H);
     } else {
         Holst_PGD.fillRect(0, 0, right, H, kWhite);
         Holst_PGD.fillRect(W - 240 + left, 0, W, H, kWhite);
+        wiped = QRect(0, 0, right, H) | QRect(W - 240 + left, 0, 240 - left, H);
     }
+    return wiped & Image_PGD.rect();
 }
 
 void Nadpis_Vdol_Linii(Canvas& c, int x2, int y2, int x1, int y1, const std::string& text)

@@ -53,17 +53,23 @@ void Canvas::lineTo(int x, int y)
     const int reach = penWidth <= 1 ? 0 : penWidth + 2;
     Drawing drawing(*this, spanning(from, penPos).adjusted(-reach, -reach, reach, reach));
     if (penWidth <= 1) {
-        int n = 0;
-        forEachLinePoint(from.x(), from.y(), x, y, [&](int px, int py) {
-            if (penStyle == PenStyle::Solid || n % 2 == 0) putPixel(px, py, penColour);
-            ++n;
-        });
+        Pixels pixels(*image_);
+        const platform::Rgb colour = penColour;
+        if (penStyle == PenStyle::Solid) {
+            forEachLinePoint(from.x(), from.y(), x, y, [&](int px, int py) { pixels.put(px, py, colour); });
+        } else {
+            int n = 0;
+            forEachLinePoint(from.x(), from.y(), x, y, [&](int px, int py) {
+                if (n++ % 2 == 0) pixels.put(px, py, colour);
+            });
+        }
         return;
     }
     const int dx = x - from.x(), dy = y - from.y();
     if (int64_t(std::abs(dx) + 1) * (std::abs(dy) + 1) <= kMostShapeArea) {
         const std::vector<QPoint>& shape = lineShape({penWidth, penStyle == PenStyle::Dot ? 1 : 0, dx, dy});
-        for (const QPoint& d : shape) putPixel(from.x() + d.x(), from.y() + d.y(), penColour);
+        Pixels pixels(*image_);
+        for (const QPoint& d : shape) pixels.put(from.x() + d.x(), from.y() + d.y(), penColour);
         return;
     }
     QPainter p(image_);
@@ -101,9 +107,10 @@ const std::vector<QPoint>& Canvas::lineShape(const LineShapeKey& key)
             p.drawLine(start, end);
     }
     std::vector<QPoint> shape;
-    for (int yy = 0; yy < scratch.height(); ++yy) {
+    const int scratchWidth = scratch.width(), scratchHeight = scratch.height();
+    for (int yy = 0; yy < scratchHeight; ++yy) {
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(yy));
-        for (int xx = 0; xx < scratch.width(); ++xx)
+        for (int xx = 0; xx < scratchWidth; ++xx)
             if ((row[xx] & 0xFFFFFFu) != 0) shape.push_back(QPoint(xx, yy) - start);
     }
     return lineShapes_.emplace(key, std::move(shape)).first->second;
@@ -167,7 +174,7 @@ const Canvas::QtFont& Canvas::qtFont() const
     upright.escapement = 0;
     if (!cache_ || !(cache_->description == upright)) {
         const QFont f = vorn::graphs::qtFont(upright);
-        cache_ = std::make_unique<QtFont>(QtFont{upright, f, QFontMetrics(f)});
+        cache_ = std::make_unique<QtFont>(QtFont{upright, f, QFontMetrics(f), {}});
     }
     return *cache_;
 }
@@ -179,7 +186,7 @@ void Canvas::textOut(int x, int y, const std::string& text)
     const QFontMetrics& fm = q.metrics;
     const QString s = QString::fromStdString(text);
     // The text's box with room for glyphs that reach past their advance, turned as the text is.
-    const int advance = fm.horizontalAdvance(s), height = fm.height();
+    const int advance = textWidth(text), height = fm.height();
     QTransform turn;
     turn.translate(x, y);
     if (font.escapement != 0) turn.rotate(-font.escapement / 10.0);
@@ -194,7 +201,15 @@ void Canvas::textOut(int x, int y, const std::string& text)
     p.drawText(0, fm.ascent(), s);
 }
 
-int Canvas::textWidth(const std::string& text) const { return qtFont().metrics.horizontalAdvance(QString::fromStdString(text)); }
+int Canvas::textWidth(const std::string& text) const
+{
+    const QtFont& q = qtFont();
+    if (const auto known = q.widths.find(text); known != q.widths.end()) return known->second;
+    const int width = q.metrics.horizontalAdvance(QString::fromStdString(text));
+    if (q.widths.size() >= 1024) q.widths.clear();  // bounded: the sheets' labels are few
+    q.widths.emplace(text, width);
+    return width;
+}
 
 int Canvas::textHeight(const std::string&) const { return qtFont().metrics.height(); }
 
@@ -208,13 +223,23 @@ void Canvas::setPixel(int x, int y, platform::Rgb colour)
 {
     if (!image_ || !image_->valid(x, y)) return;
     Drawing drawing(*this, QRect(x, y, 1, 1));
-    putPixel(x, y, colour);
+    Pixels(*image_).put(x, y, colour);
 }
 
-void Canvas::putPixel(int x, int y, platform::Rgb colour)
+void Canvas::setPixels(std::initializer_list<PixelWrite> writes)
 {
-    if (!image_ || !image_->valid(x, y)) return;
-    reinterpret_cast<QRgb*>(image_->scanLine(y))[x] = colour;
+    if (!image_ || writes.size() == 0) return;
+    int x0 = writes.begin()->x, x1 = x0, y0 = writes.begin()->y, y1 = y0;
+    for (const PixelWrite& p : writes) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    if (!QRect(QPoint(x0, y0), QPoint(x1, y1)).intersects(image_->rect())) return;
+    Drawing drawing(*this, QRect(QPoint(x0, y0), QPoint(x1, y1)));
+    Pixels pixels(*image_);
+    for (const PixelWrite& p : writes) pixels.put(p.x, p.y, p.colour);
 }
 
 Canvas::Drawing::Drawing(Canvas& c, const QRect& area) : c_(c), area_(area)
@@ -240,6 +265,25 @@ void Canvas::forgetDrawn()
     drawn_ = QRect();
     drawnElsewhere_ = false;
     keyAfterDrawing_ = image_ ? image_->cacheKey() : 0;
+}
+
+void copyWithin(QImage& image, const QRect& from, QPoint to)
+{
+    if (image.depth() != 32) return;
+    const QPoint shift = to - from.topLeft();
+    const QRect src = from.intersected(image.rect()).intersected(image.rect().translated(-shift));
+    if (src.isEmpty()) return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const size_t rowBytes = size_t(src.width()) * 4;
+    // Rows moved down go bottom first, so that none is overwritten before it is copied; memmove
+    // takes care of the overlap within a row.
+    const bool downwards = shift.y() > 0;
+    for (int k = 0; k < src.height(); ++k) {
+        const int y = downwards ? src.bottom() - k : src.top() + k;
+        std::memmove(bits + qsizetype(y + shift.y()) * stride + (src.left() + shift.x()) * 4,
+                     bits + qsizetype(y) * stride + src.left() * 4, rowBytes);
+    }
 }
 
 const QList<QRgb>& sixteenColours()

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -71,6 +72,13 @@ public:
 
     platform::Rgb pixel(int x, int y) const;  // 0 outside the image
     void setPixel(int x, int y, platform::Rgb colour);
+    // Several pixels in one operation (those outside the image left out), as `setPixel` one after
+    // the other would set them.
+    struct PixelWrite {
+        int x, y;
+        platform::Rgb colour;
+    };
+    void setPixels(std::initializer_list<PixelWrite> pixels);
 
     // What the canvas drew since `forgetDrawn`: a rectangle holding every pixel its operations may
     // have changed, and whether the image changed through the canvas alone (a write to the image by
@@ -91,13 +99,34 @@ private:
         Canvas& c_;
         QRect area_;
     };
-    void putPixel(int x, int y, platform::Rgb colour);
+    // The image's pixels written directly, inside one drawing operation (taking them detaches the
+    // image once, as every write to it must).
+    class Pixels {
+    public:
+        explicit Pixels(QImage& image)
+            : bits_(reinterpret_cast<QRgb*>(image.bits())), stride_(image.bytesPerLine() / 4), w_(image.width()),
+              h_(image.height())
+        {
+        }
+        void put(int x, int y, platform::Rgb colour)
+        {
+            if (unsigned(x) < unsigned(w_) && unsigned(y) < unsigned(h_)) bits_[qsizetype(y) * stride_ + x] = colour;
+        }
+
+    private:
+        QRgb* bits_;
+        qsizetype stride_;
+        int w_, h_;
+    };
     void fillInside(int x1, int y1, int x2, int y2, platform::Rgb colour);
     // The Qt font of `font` (turning aside), made again only when the description changes.
     struct QtFont {
         FontSpec description;
         QFont font;
         QFontMetrics metrics;
+        // The widths measured in this font, by text (a measure shapes the text each time; the status
+        // lines measure the same few numbers over and over).
+        mutable std::unordered_map<std::string, int> widths;
     };
     const QtFont& qtFont() const;
     // The pixels a wide line covers, relative to its start, by pen width, style and the line's
@@ -135,6 +164,11 @@ constexpr platform::Rgb kWhite = platform::rgb(255, 255, 255);
 int sixteenColourIndex(QRgb pixel);
 // An image in the 16 colours (each pixel the nearest entry), as the picture files hold it.
 QImage toSixteenColours(const QImage& rgb);
+
+// The pixels of `from` copied to the rectangle of its size at `to` in the same 32-bit image, as a copy
+// of the rectangle drawn there would put them (the two may overlap); what falls outside the image is
+// left out.
+void copyWithin(QImage& image, const QRect& from, QPoint to);
 
 // Every point of the line from (x0, y0) to (x1, y1), the end point left out, in order.
 template <typename F>

@@ -9,8 +9,8 @@ void GraphPlotting::timeLines(int x)
 
 void GraphPlotting::ClearPGD()
 {
-    sheets_.ClearPGD();
-    if (overlayWiped) overlayWiped();
+    const QRect wiped = sheets_.ClearPGD();
+    if (!wiped.isEmpty() && overlayWiped) overlayWiped(wiped);
 }
 
 }  // namespace vorn::graphs

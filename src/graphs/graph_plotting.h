@@ -31,8 +31,9 @@ public:
 
     // The windows' time lines move to sheet x (every ten simulated seconds).
     std::function<void(int x)> timeLinesMoved;
-    // The overlay lost its strip behind the time line.
-    std::function<void()> overlayWiped;
+    // The overlay lost its strip behind the time line (the area wiped; not called when the overlay
+    // was white there already).
+    std::function<void(const QRect& strip)> overlayWiped;
 
 private:
     GraphSheets& sheets_;

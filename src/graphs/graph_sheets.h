@@ -70,8 +70,9 @@ public:
     void Punktir_PGD(int x, int y, Canvas& canvas);
     // `TForm_GID.Prilip`: a pencil point snapped to a train's last point or a row line.
     QPoint Prilip(int x, int y) const;
-    // `TForm_GID.ClearPGD`: the overlay strip two hours behind the time line is wiped.
-    void ClearPGD();
+    // `TForm_GID.ClearPGD`: the overlay strip two hours behind the time line is wiped; gives the
+    // area wiped (empty when the overlay is known to be white there already).
+    QRect ClearPGD();
 
     // --- recording, called by the movement
     void Ris_Nit_GID(TRec_Poezd& p, int put, int stanz, int signal);
@@ -95,9 +96,10 @@ public:
     void speedTextColour(const TRec_Poezd& p);
     // The status line above the train's band. Rewritten every second but seen only when the picture
     // is shown or written, it is kept and written onto the picture by `flushSpeedStatusLines`, which
-    // every change of the picture's layout, its writing and the window's repaint call first.
+    // its writing and the window's repaint call first, and every change of the picture's layout for
+    // the bands whose rows it changes (from `fromBand` on; a line's rows lie inside its band).
     void speedStatusLine(const TRec_Poezd& p, int band);
-    void flushSpeedStatusLines();
+    void flushSpeedStatusLines(int fromBand = 0);
     // Trains on the line.
     int speedBands() const;
 

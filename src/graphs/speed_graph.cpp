@@ -6,7 +6,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vorn::graphs {
 namespace {
@@ -18,17 +20,6 @@ std::string pad2(int n)
 {
     std::string s = n < 10 ? "0" : "";
     return s += std::to_string(n);
-}
-
-// Copies the rectangle x1..x2-1, y1..y2-1 of the image to (dx, dy).
-void copyRect(QImage& image, int x1, int y1, int x2, int y2, int dx, int dy)
-{
-    const QRect src = QRect(x1, y1, x2 - x1, y2 - y1).intersected(image.rect());
-    if (src.isEmpty()) return;
-    const QImage part = image.copy(src);
-    QPainter p(&image);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(dx + src.x() - x1, dy + src.y() - y1), part);
 }
 
 }  // namespace
@@ -102,8 +93,8 @@ void GraphSheets::Sdvig_Graf_Skor()
     if (w_.clock.Vrem_Des != 0 || w_.trains.X_Graf_Skor != 990 || Image_speed.isNull()) return;
     flushSpeedStatusLines();
     const int K = speedBands();
-    copyRect(Image_speed, 510, 0, 991, K * kSpeedBand + 14, 30, 0);
-    copyRect(Image_speed, 490, 0, 1011, 20, 10, 0);
+    copyWithin(Image_speed, QRect(510, 0, 991 - 510, K * kSpeedBand + 14), {30, 0});
+    copyWithin(Image_speed, QRect(490, 0, 1011 - 490, 20), {10, 0});
     Holst_Skor.fillRect(510, 0, 1030, K * kSpeedBand + 20, kSilver);
     for (int e = 1; e <= K; ++e) speedGrid(e, 510, 991, 510, 9);
     speedTimeLabels(8, 16, Holst_Skor);
@@ -113,15 +104,27 @@ void GraphSheets::Sdvig_Graf_Skor()
 
 void GraphSheets::addSpeedBand()
 {
-    flushSpeedStatusLines();
     const int K = speedBands();
+    // Only the new band's rows change: a line waiting for a band above them is written later as now.
+    flushSpeedStatusLines(K - 2);
     QImage grown(kSpeedWidth, K * kSpeedBand + 30, QImage::Format_RGB32);
-    grown.fill(kSilver);
-    if (!Image_speed.isNull()) {
-        QPainter p(&grown);
-        p.drawImage(0, 0, Image_speed);
+    if (Image_speed.format() == QImage::Format_RGB32 && Image_speed.width() == kSpeedWidth) {
+        // The old picture's rows as they are (what drawing it there gives), silver below them.
+        const int kept = std::min(Image_speed.height(), grown.height());
+        for (int y = 0; y < kept; ++y)
+            std::memcpy(grown.scanLine(y), Image_speed.constScanLine(y), size_t(kSpeedWidth) * 4);
+        for (int y = kept; y < grown.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
+            std::fill(row, row + kSpeedWidth, QRgb(kSilver));
+        }
+    } else {
+        grown.fill(kSilver);
+        if (!Image_speed.isNull()) {
+            QPainter p(&grown);
+            p.drawImage(0, 0, Image_speed);
+        }
     }
-    Image_speed = grown;
+    Image_speed = std::move(grown);  // the only holder, so the canvas draws on it without a copy
     Holst_Skor.fillRect(0, kSpeedBand * K - 80, kSpeedWidth, kSpeedBand * K + 30, kSilver);
     speedGrid(K, 30, 991, 30, 17);
     if (speedResized) speedResized();
@@ -129,10 +132,12 @@ void GraphSheets::addSpeedBand()
 
 void GraphSheets::removeSpeedBand(int p)
 {
-    flushSpeedStatusLines();
+    // The bands from p on move up; the lines of those above them stay where they are written.
+    flushSpeedStatusLines(p - 1);
     const int K = speedBands();
     if (K <= 0 || Image_speed.isNull()) return;
-    copyRect(Image_speed, 0, kSpeedBand * (p + 1) + 20, kSpeedWidth, kSpeedBand * K + 14, 0, kSpeedBand * p + 20);
+    copyWithin(Image_speed, QRect(0, kSpeedBand * (p + 1) + 20, kSpeedWidth, kSpeedBand * (K - p - 1) - 6),
+               {0, kSpeedBand * p + 20});
     Holst_Skor.fillRect(0, kSpeedBand * K - 84, kSpeedWidth, kSpeedBand * K - 79, kSilver);
     Image_speed = Image_speed.copy(0, 0, kSpeedWidth, (K - 1) * kSpeedBand + 30);
     if (speedResized) speedResized();
@@ -143,12 +148,13 @@ void GraphSheets::plotSpeed(const TRec_Poezd& p, int band, int64_t limit, int si
     const int x = w_.trains.X_Graf_Skor, e = band + 1;
     const int zero = kSpeedBand * e + 10;
     auto height = [](int64_t v) { return static_cast<int>(std::nearbyint(0.36 * double(v) + 0.01)); };
-    Holst_Skor.setPixel(x, zero - height(limit), platform::rgb(255, 255, 0));
-    Holst_Skor.setPixel(x, zero - height(p.skorost), platform::rgb(255, 255, 255));
     const Rgb aspect = signal == 0   ? platform::rgb(255, 0, 0)
                        : signal == 1 ? platform::rgb(255, 255, 0)
                                      : platform::rgb(0, 255, 0);
-    Holst_Skor.setPixel(x, kSpeedBand * e + 13, aspect);
+    // The limit, the speed and the signal's aspect, in this order where they meet.
+    Holst_Skor.setPixels({{x, zero - height(limit), platform::rgb(255, 255, 0)},
+                          {x, zero - height(p.skorost), platform::rgb(255, 255, 255)},
+                          {x, kSpeedBand * e + 13, aspect}});
 }
 
 void GraphSheets::speedTextColour(const TRec_Poezd& p)
@@ -159,11 +165,16 @@ void GraphSheets::speedTextColour(const TRec_Poezd& p)
 
 void GraphSheets::speedStatusLine(const TRec_Poezd& p, int band) { statusLines_[band] = p; }
 
-void GraphSheets::flushSpeedStatusLines()
+void GraphSheets::flushSpeedStatusLines(int fromBand)
 {
     if (statusLines_.empty()) return;
     std::map<int, TRec_Poezd> lines;
-    lines.swap(statusLines_);
+    if (fromBand <= statusLines_.begin()->first) {
+        lines.swap(statusLines_);
+    } else {
+        auto from = statusLines_.lower_bound(fromBand);
+        while (from != statusLines_.end()) lines.insert(statusLines_.extract(from++));
+    }
     for (const auto& [band, p] : lines) writeStatusLine(p, band);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace vorn::graphs {
@@ -152,6 +153,115 @@ TEST(CanvasLines, AChangeOfTheImageBesideTheCanvasIsSeenUntilForgotten)
     c.forgetDrawn();
     img = patterned(40, 20);  // another image in its place
     EXPECT_FALSE(c.drawnOnlyHere());
+}
+
+// The thin lines are written straight into the image: the same pixels as setting every point of the
+// line (every other one dotted) one by one, at the edges and beyond them too.
+TEST(CanvasLines, ThinLinesSetThePointsOfTheLine)
+{
+    const QPoint starts[] = {{30, 20}, {0, 0}, {59, 39}, {-5, 10}, {30, -3}, {70, 45}};
+    const QPoint extents[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {25, 0}, {-25, 0}, {0, 30},
+                              {0, -30}, {7, 3}, {-3, 11}, {40, -40}, {-80, 50}, {90, 1}};
+    const QRgb colour = 0xFFFF0000u;
+    for (bool dot : {false, true}) {
+        QImage mine = patterned(60, 40), plain = mine;
+        Canvas c(&mine);
+        c.penStyle = dot ? PenStyle::Dot : PenStyle::Solid;
+        c.penColour = colour;
+        for (const QPoint& s : starts)
+            for (const QPoint& e : extents) {
+                const QPoint to = s + e;
+                c.moveTo(s.x(), s.y());
+                c.lineTo(to.x(), to.y());
+                int n = 0;
+                forEachLinePoint(s.x(), s.y(), to.x(), to.y(), [&](int x, int y) {
+                    if ((!dot || n % 2 == 0) && plain.valid(x, y)) plain.setPixel(x, y, colour);
+                    ++n;
+                });
+                ASSERT_EQ(mine, plain) << (dot ? "dot" : "solid") << " from " << s.x() << "," << s.y() << " by "
+                                       << e.x() << "," << e.y();
+            }
+    }
+}
+
+// Several pixels at once are what setting them one after the other gives: the later one wins where
+// they meet, and those outside the image are left out.
+TEST(CanvasPixels, SeveralAtOnceAsOneAfterTheOther)
+{
+    using W = Canvas::PixelWrite;
+    const std::vector<std::vector<W>> cases = {
+        {{5, 5, 0xFFFF0000u}, {5, 9, 0xFFFFFFFFu}, {5, 13, 0xFF00FF00u}},
+        {{5, 5, 0xFFFF0000u}, {5, 5, 0xFFFFFFFFu}, {5, 5, 0xFF00FF00u}},
+        {{-1, 5, 0xFFFF0000u}, {5, -1, 0xFFFFFFFFu}, {39, 19, 0xFF00FF00u}},
+        {{-1, 5, 0xFFFF0000u}, {5, -1, 0xFFFFFFFFu}, {40, 20, 0xFF00FF00u}},
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::vector<W>& writes = cases[k];
+        QImage together = patterned(40, 20), apart = together;
+        Canvas a(&together), b(&apart);
+        a.forgetDrawn();
+        a.setPixels({writes[0], writes[1], writes[2]});
+        for (const W& w : writes) b.setPixel(w.x, w.y, w.colour);
+        EXPECT_EQ(together, apart) << "case " << k;
+        EXPECT_TRUE(a.drawnOnlyHere()) << "case " << k;
+        for (const W& w : writes) {
+            if (together.valid(w.x, w.y)) {
+                EXPECT_TRUE(a.drawnArea().contains(w.x, w.y)) << "case " << k;
+            }
+        }
+    }
+}
+
+// A rectangle moved within its image holds what a copy of it drawn there would: to every side, over
+// itself, and partly or wholly outside the image.
+TEST(CanvasPixels, ARectangleMovedWithinItsImageIsItsCopyDrawnThere)
+{
+    struct Move {
+        QRect from;
+        QPoint to;
+    };
+    const Move moves[] = {
+        {{20, 0, 25, 30}, {3, 0}},   {{3, 0, 25, 30}, {20, 0}},  {{0, 10, 50, 20}, {0, 4}},
+        {{0, 4, 50, 20}, {0, 10}},   {{10, 5, 20, 10}, {13, 8}}, {{10, 5, 20, 10}, {7, 2}},
+        {{-5, -5, 20, 20}, {10, 10}}, {{30, 20, 40, 40}, {-10, -10}}, {{0, 0, 50, 30}, {45, 25}},
+        {{5, 5, 10, 10}, {100, 5}},  {{5, 5, 0, 10}, {0, 0}},    {{5, 5, 10, -3}, {0, 0}},
+    };
+    for (const Move& m : moves) {
+        QImage moved = patterned(50, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x) moved.setPixel(x, y, 0xFF000000u | uint32_t(x * 5 + y * 1000));
+        QImage drawn = moved.copy();
+        copyWithin(moved, m.from, m.to);
+        const QRect src = m.from.intersected(drawn.rect());
+        if (!src.isEmpty()) {
+            const QImage part = drawn.copy(src);
+            QPainter p(&drawn);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(m.to + (src.topLeft() - m.from.topLeft()), part);
+        }
+        EXPECT_EQ(moved, drawn) << m.from.x() << "," << m.from.y() << " " << m.from.width() << "x" << m.from.height()
+                                << " to " << m.to.x() << "," << m.to.y();
+    }
+}
+
+// A width measured again, in any order of faces and sizes, is the width a canvas that never measured
+// anything gives.
+TEST(CanvasText, AWidthMeasuredAgainIsTheFreshMeasure)
+{
+    test::ensureGuiApplication();
+    QImage img = patterned(10, 10);
+    Canvas kept(&img);
+    const FontSpec fonts[] = {{Face::SansSerif, 12, false}, {Face::Serif, 27, true}, {Face::SansSerif, 12, false, 900},
+                              {Face::SansSerif, 19, false}};
+    const std::string texts[] = {"5", " 5", "  5", "12", "   № 2001   вид движ 1", "", "IА", "Сургут"};
+    for (int round = 0; round < 3; ++round)
+        for (const FontSpec& f : fonts)
+            for (const std::string& t : texts) {
+                kept.font = f;
+                Canvas fresh(&img);
+                fresh.font = f;
+                ASSERT_EQ(kept.textWidth(t), fresh.textWidth(t)) << t << " at " << f.pixelSize;
+            }
 }
 
 }  // namespace

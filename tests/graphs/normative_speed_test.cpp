@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace vorn::test {
 namespace {
 
@@ -266,6 +268,110 @@ TEST_F(Speed, AtColumn990TheLastEightMinutesMoveLeft)
     // The right half has its grid again.
     EXPECT_EQ(at(800, 120), kGrey);
     EXPECT_EQ(at(570, 80), kGrey);
+}
+
+// A band added keeps the picture above it as drawing the old picture onto the taller one would: the
+// same pixels whether the picture is copied row by row or, in another format, drawn.
+TEST_F(Speed, ABandAddedKeepsThePictureAboveItAsDrawn)
+{
+    graphs::GraphSheets drawn(w);
+    drawn.dir = sheets->dir;
+    drawn.createExecutedSheet();
+    for (graphs::GraphSheets* s : {sheets.get(), &drawn}) s->createSpeedSheet();
+    for (int k = 0; k < 3; ++k) {
+        w.model.Poezd.add().vid_dvij = 1;
+        for (graphs::GraphSheets* s : {sheets.get(), &drawn}) {
+            // Every pixel of the old picture its own, so a row or pixel out of place shows.
+            for (int y = 0; y < s->Image_speed.height(); ++y)
+                for (int x = 0; x < s->Image_speed.width(); ++x)
+                    s->Image_speed.setPixel(x, y, qRgb((x * 3 + k) % 256, y % 256, (x + y) % 256));
+        }
+        drawn.Image_speed = drawn.Image_speed.convertToFormat(QImage::Format_ARGB32);
+        sheets->addSpeedBand();
+        drawn.addSpeedBand();
+        ASSERT_EQ(drawn.Image_speed.format(), QImage::Format_RGB32);
+        ASSERT_EQ(sheets->Image_speed, drawn.Image_speed) << "band " << k + 1;
+    }
+}
+
+// The status lines kept until the picture needs them give the picture that writing each line at once
+// gives, through trains that come and go, the shift at column 990 and the writing.
+TEST_F(Speed, StatusLinesKeptUntilNeededGiveThePictureOfLinesWrittenAtOnce)
+{
+    graphs::GraphSheets& kept = *sheets;
+    graphs::GraphSheets atOnce(w);
+    atOnce.dir = kept.dir;
+    atOnce.createExecutedSheet();
+    std::vector<graphs::GraphSheets*> both = {&kept, &atOnce};
+    w.clock.Vrem_Chas = 10;
+    for (graphs::GraphSheets* s : both) s->createSpeedSheet();
+    int second = 0;
+    // Every train's line for this second, then the column's points, as the movement gives them.
+    auto aSecond = [&] {
+        ++second;
+        int band = 0;
+        for (int i = 0; i < w.model.Poezd.Count(); ++i) {
+            TRec_Poezd& p = w.model.Poezd.GetItem(i);
+            p.skorost = static_cast<uint16_t>((second * 7 + i * 31) % 200);
+            p.koord = 10000 * i + 37 * second;
+            p.zaderjka = static_cast<uint8_t>((second + i) % 120);
+            for (graphs::GraphSheets* s : both) {
+                s->plotSpeed(p, band, 150, second % 3);
+                s->speedStatusLine(p, band);
+            }
+            atOnce.flushSpeedStatusLines();
+            ++band;
+        }
+        ++w.trains.X_Graf_Skor;
+    };
+    auto add = [&](int nom, int tip) {
+        TRec_Poezd& p = w.model.Poezd.add();
+        p.vid_dvij = 1;
+        p.nom = static_cast<uint16_t>(nom);
+        p.tip_sost = static_cast<uint8_t>(tip);
+        for (graphs::GraphSheets* s : both) s->addSpeedBand();
+    };
+    auto remove = [&](int band) {
+        for (graphs::GraphSheets* s : both) s->removeSpeedBand(band);
+        w.model.Poezd.remove(band);
+    };
+    for (int k = 0; k < 6; ++k) add(2001 + 2 * k, k % 5);
+    for (int t = 0; t < 3; ++t) aSecond();
+    add(2101, 1);
+    aSecond();
+    remove(2);
+    aSecond();
+    remove(5);  // the last band
+    aSecond();
+    remove(0);
+    add(2103, 4);
+    aSecond();
+    w.trains.X_Graf_Skor = 990;
+    w.clock.Vrem_Des = 0;
+    const int shifted = w.trains.X_Graf_Skor;
+    kept.Sdvig_Graf_Skor();
+    w.trains.X_Graf_Skor = shifted;
+    atOnce.Sdvig_Graf_Skor();
+    aSecond();
+    remove(1);
+    aSecond();
+    // Lines of a few bands only (a box inside the step may end a pass early), then the rearranging.
+    auto lineOf = [&](int band) {
+        for (graphs::GraphSheets* s : both) s->speedStatusLine(w.model.Poezd.GetItem(band), band);
+        atOnce.flushSpeedStatusLines();
+    };
+    for (int i = 0; i < w.model.Poezd.Count(); ++i) w.model.Poezd.GetItem(i).nom = static_cast<uint16_t>(3001 + i);
+    lineOf(2);
+    lineOf(3);
+    remove(2);
+    lineOf(0);
+    add(2105, 2);
+    lineOf(1);
+    EXPECT_EQ(kept.Image_speed.size(), atOnce.Image_speed.size());
+    EXPECT_NE(kept.Image_speed, atOnce.Image_speed);  // a line still kept is not on the picture yet
+    QTemporaryDir tmp;
+    ASSERT_TRUE(kept.writeSpeedSheet(tmp.path().toStdString() + "/Speed.bmp"));
+    EXPECT_EQ(kept.Image_speed, atOnce.Image_speed);
 }
 
 }  // namespace

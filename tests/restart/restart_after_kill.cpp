@@ -7,7 +7,11 @@
 //
 //   vorn_restart_test DATA_DIR KILLS SEED   the test (prints the count of resumed restarts)
 //   vorn_restart_test --child WORK_DIR LOG  one run of the program, driven as a user: Esc answers the
-//                                           date dialog, the "=" key's action is pressed up to x500
+//                                           date dialog, the "=" key's action is pressed up to x500;
+//                                           the log tells when the first dialog was painted (after
+//                                           the program was loaded, and in nanoseconds of the clock)
+//   vorn_restart_test --child WORK_DIR LOG gid   the same with the executed-movement window shown
+//                                           (the Tab key's action) once the program runs
 #include "console/startup.h"
 #include "console/ui/program.h"
 #include "platform/atomic_file.h"
@@ -42,7 +46,11 @@ namespace fs = std::filesystem;
 
 bool childMode = false;
 bool fast = false;  // the speed-up has been pressed up to x500
+bool showGid = false;  // the executed-movement window is to be shown
+bool dialogPainted = false;
 std::string childLog;
+// Taken when the program is loaded, before anything of it runs.
+const auto processStart = std::chrono::steady_clock::now();
 
 void note(const std::string& line)
 {
@@ -65,6 +73,12 @@ void lookAtWindows()
         return;
     }
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        // Answered once it has been seen (painted), as a user would; a second at most.
+        static int waited = 0;
+        if (!dialogPainted && ++waited < 200) {
+            QTimer::singleShot(5, qApp, lookAtWindows);
+            return;
+        }
         note(std::string("dialog ") + dialog->metaObject()->className());
         dialog->reject();  // Esc: the date as it stands
         QTimer::singleShot(20, qApp, lookAtWindows);
@@ -78,6 +92,10 @@ void lookAtWindows()
         for (int i = 0; i < 499; ++i) plus->trigger();
         fast = true;
         note("running");
+        if (auto* tab = w->findChild<QAction*>("ActionTab"); tab && showGid) {
+            tab->trigger();
+            note("executed-movement window shown");
+        }
     }
 }
 
@@ -88,6 +106,15 @@ public:
     {
         if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
             QTimer::singleShot(0, qApp, lookAtWindows);
+        if (e->type() == QEvent::Paint && !dialogPainted && qobject_cast<QDialog*>(o)) {
+            dialogPainted = true;
+            const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                  processStart).count() / 1000.0;
+            const auto epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch()).count();
+            note("first paint of " + std::string(o->metaObject()->className()) + " after " + std::to_string(ms) +
+                 " ms at " + std::to_string(epoch) + " ns");
+        }
         return false;
     }
 };
@@ -241,9 +268,10 @@ int parent(const std::string& data, int kills, unsigned seed)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--child") {
+    if ((argc == 4 || (argc == 5 && std::string(argv[4]) == "gid")) && std::string(argv[1]) == "--child") {
         childMode = true;
         childLog = argv[3];
+        showGid = argc == 5;
         char arg0[] = "vorn";
         char* args[] = {arg0, nullptr};
         int n = 1;

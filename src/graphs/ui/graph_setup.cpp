@@ -87,7 +87,7 @@ std::unique_ptr<GraphWindows> installGraphs(World& w, const std::string& dir, QM
         raw->Form_GDP.moveTimeLine(at);
         raw->Form_GID.moveTimeLine(at);
     };
-    g->plotting.overlayWiped = [raw] { raw->Form_GID.overlayChanged(); };
+    g->plotting.overlayWiped = [raw](const QRect& strip) { raw->Form_GID.overlayChanged(strip); };
 
     s.executedChanged = [raw] { raw->Form_GID.sheetChanged(); };
     s.speedChanged = [raw] { raw->Form_Speed.pictureChanged(); };

@@ -46,7 +46,14 @@ public:
         fit();
     }
     void fit() { resize(sheet_->size()); }
-    void overlayChanged() { overlayDirty_ = true; }
+    // The overlay changed inside `area`; an empty one: anywhere.
+    void overlayChanged(const QRect& area)
+    {
+        if (area.isEmpty())
+            overlayWhole_ = true;
+        else
+            overlayArea_ |= area;
+    }
     int timeLineX = kDayX0;
 
 protected:
@@ -56,16 +63,7 @@ protected:
         const QRect r = e->rect();
         p.drawImage(r.topLeft(), *sheet_, r);
         if (overlay_ && !overlay_->isNull()) {
-            if (overlayDirty_ || shown_.size() != overlay_->size()) {
-                shown_ = QImage(overlay_->size(), QImage::Format_ARGB32_Premultiplied);
-                for (int y = 0; y < overlay_->height(); ++y) {
-                    const QRgb* in = reinterpret_cast<const QRgb*>(overlay_->constScanLine(y));
-                    QRgb* out = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-                    for (int x = 0; x < overlay_->width(); ++x)
-                        out[x] = (in[x] & 0xFFFFFF) == 0xFFFFFF ? 0u : (0xFF000000u | (in[x] & 0xFFFFFF));
-                }
-                overlayDirty_ = false;
-            }
+            updateShownOverlay();
             p.drawImage(r.topLeft(), shown_, r);
         }
         // The time line: dotted aqua, from y 80, the sheet's height less 140 long.
@@ -82,11 +80,40 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { window_->sheetMouseUp(e->position().toPoint()); }
 
 private:
+    // The overlay as it is shown: white clear, every other colour opaque. Converted again only where
+    // it was told to have changed, and whole when it is another picture or changed untold.
+    void updateShownOverlay()
+    {
+        const QImage& o = *overlay_;
+        const bool samePicture = shown_.size() == o.size() && o.constBits() == overlayBits_;
+        if (samePicture && !overlayWhole_ && o.cacheKey() == overlayKey_) {
+            overlayArea_ = {};
+            return;  // not written to since it was converted
+        }
+        QRect area = o.rect();
+        if (samePicture && !overlayWhole_ && !overlayArea_.isEmpty()) area = overlayArea_ & o.rect();
+        if (shown_.size() != o.size()) shown_ = QImage(o.size(), QImage::Format_ARGB32_Premultiplied);
+        const int x0 = area.left(), x1 = area.right();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(o.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+            for (int x = x0; x <= x1; ++x)
+                out[x] = (in[x] & 0xFFFFFF) == 0xFFFFFF ? 0u : (0xFF000000u | (in[x] & 0xFFFFFF));
+        }
+        overlayBits_ = o.constBits();
+        overlayKey_ = o.cacheKey();
+        overlayArea_ = {};
+        overlayWhole_ = false;
+    }
+
     SheetWindow* window_;
     QImage* sheet_;
     QImage* overlay_;
     QImage shown_;
-    bool overlayDirty_ = true;
+    QRect overlayArea_;              // told changed since the last conversion
+    bool overlayWhole_ = true;       // changed anywhere since the last conversion
+    const uchar* overlayBits_ = nullptr;  // the picture converted last, and its key then
+    qint64 overlayKey_ = 0;
 };
 
 namespace {
@@ -305,9 +332,9 @@ TForm_GID::TForm_GID(GraphSheets& sheets, QWidget* parent)
     setObjectName("Form_GID");
 }
 
-void TForm_GID::overlayChanged()
+void TForm_GID::overlayChanged(const QRect& area)
 {
-    view_->overlayChanged();
+    view_->overlayChanged(area);
     dirty_ = true;
 }
 
@@ -321,7 +348,7 @@ void TForm_GID::overlayLine(QPoint a, QPoint b, bool invert)
         else
             c.setPixel(x, y, grey);
     });
-    overlayChanged();
+    overlayChanged(QRect(a, b).normalized().adjusted(-1, -1, 1, 1));
 }
 
 void TForm_GID::overlaySquare(QPoint centre, bool outline)
@@ -338,7 +365,7 @@ void TForm_GID::overlaySquare(QPoint centre, bool outline)
         c.rectangle(centre.x() - 8, centre.y() - 8, centre.x() + 9, centre.y() + 9);
         c.penPos = keep;
     }
-    overlayChanged();
+    overlayChanged(QRect(centre.x() - 8, centre.y() - 8, 17, 17));
 }
 
 void TForm_GID::sheetMouseDown(QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods)

@@ -86,8 +86,8 @@ public:
     void sheetMouseDown(QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods) override;
     void sheetMouseMove(QPoint at, Qt::KeyboardModifiers mods) override;
     void sheetMouseUp(QPoint at) override;
-    // The overlay changed (the wiping of its strip).
-    void overlayChanged();
+    // The overlay changed inside `area` (the wiping of its strip); an empty area: anywhere.
+    void overlayChanged(const QRect& area = {});
     std::string hintFor(QPoint at) const override;
 
 private:

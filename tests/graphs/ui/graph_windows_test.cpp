@@ -246,6 +246,56 @@ TEST_F(GraphWindowsUi, PencilDrawsAndTheEraserLeavesTheOverlayAsItWas)
     EXPECT_EQ(overlayGrey(), 0);
 }
 
+// What the executed-movement window paints is the sheet, the overlay's non-white pixels over it and
+// the dotted time line, however the overlay changed since the last paint: by the pencil and the
+// eraser, its strip wiped, a write nobody told of, another picture in its place.
+TEST_F(GraphWindowsUi, TheSheetWindowPaintsTheSheetWithTheOverlayAsItIsNow)
+{
+    TForm_GID& gid = g->Form_GID;
+    activate(gid);
+    GraphSheets& s = g->sheets;
+    auto expected = [&] {
+        QImage e = s.Image_GID.convertToFormat(QImage::Format_RGB32);
+        const QImage& o = s.Image_PGD;
+        for (int y = 0; y < e.height(); ++y)
+            for (int x = 0; x < e.width(); ++x)
+                if ((o.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) e.setPixel(x, y, o.pixel(x, y) | 0xFF000000u);
+        for (int y = 80; y < 80 + e.height() - 140; y += 2)
+            if (e.valid(gid.timeLineX(), y)) e.setPixel(gid.timeLineX(), y, qRgb(0, 255, 255));
+        return e;
+    };
+    auto painted = [&] { return gid.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto pencil = [&](QPoint a, QPoint b) {
+        gid.sheetMouseDown(a, Qt::LeftButton, Qt::ControlModifier);
+        gid.sheetMouseMove(b, Qt::ControlModifier);
+        gid.sheetMouseUp(b);
+    };
+    ASSERT_EQ(painted(), expected()) << "at first";
+    pencil({600, 400}, {700, 420});
+    pencil({1500, 300}, {1400, 900});
+    ASSERT_EQ(painted(), expected()) << "after the pencil";
+    gid.sheetMouseDown(QPoint(1450, 600), Qt::RightButton, Qt::NoModifier);
+    for (int x = 1450; x >= 1380; x -= 5) gid.sheetMouseMove(QPoint(x, 600 + (1450 - x)), Qt::NoModifier);
+    gid.sheetMouseUp(QPoint(1380, 670));
+    ASSERT_EQ(painted(), expected()) << "after the eraser";
+    s.Holst_PGD.penColour = kGrey;
+    s.Holst_PGD.moveTo(200, 200);
+    s.Holst_PGD.lineTo(2600, 1000);  // drawn on the overlay without telling the window
+    ASSERT_EQ(painted(), expected()) << "after an untold line";
+    // The strip behind the time line at 12:00 (ten to two hours before it) goes white.
+    w.clock.Vrem_Chas = 12;
+    w.clock.Vrem_Min = 0;
+    g->plotting.ClearPGD();
+    ASSERT_EQ(painted(), expected()) << "after the wiping";
+    QImage other = s.Image_PGD.copy();
+    other.fill(kWhite);
+    for (int x = 100; x < 2700; x += 3) other.setPixel(x, 500, kGrey);
+    s.Image_PGD = other;  // another picture of the same size in its place
+    ASSERT_EQ(painted(), expected()) << "after another picture";
+    painted();
+    ASSERT_EQ(painted(), expected()) << "painted again unchanged";
+}
+
 TEST_F(GraphWindowsUi, HintsNameTimeStationTrackAndTrain)
 {
     const SheetRow& r = g->sheets.layout.rows.front();
