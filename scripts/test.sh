@@ -48,6 +48,9 @@ fuzz() {
   fi
 }
 fuzz "load fuzzer" vorn_load_fuzzer "$root/fuzz/corpus"
-# The snapshot fuzzer runs from a fixed seed (VORN_SNAPSHOT_FUZZ_SEED), so that a run of the test
-# command repeats the last; a longer run from other seeds explores further.
-fuzz "snapshot fuzzer" vorn_snapshot_fuzzer "$root/fuzz/snapshot_corpus" -seed="${VORN_SNAPSHOT_FUZZ_SEED:-1}"
+# The snapshot fuzzer runs from a fixed seed (VORN_SNAPSHOT_FUZZ_SEED) and, unless VORN_FUZZ_SECONDS
+# asks for a longer run, a fixed number of inputs, so that a run of the test command repeats the last
+# on a faster machine too; a longer run from other seeds explores further.
+runs=()
+[ -n "${VORN_FUZZ_SECONDS:-}" ] || runs=(-runs=2500)
+fuzz "snapshot fuzzer" vorn_snapshot_fuzzer "$root/fuzz/snapshot_corpus" -seed="${VORN_SNAPSHOT_FUZZ_SEED:-1}" "${runs[@]}"
