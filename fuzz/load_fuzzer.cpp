@@ -2,6 +2,7 @@
 // libFuzzer's own byte mutations, two of three mutations change one or two numbers of the text, as
 // whoever writes a data file by hand gets a number wrong. At the end the run tells how many inputs it
 // tried, how many loaded and how many model steps they ran.
+#include "fuzz_runs.h"
 #include "load_and_run.h"
 
 #include <algorithm>
@@ -14,14 +15,7 @@
 
 namespace {
 
-struct Counts {
-    long long inputs = 0, loaded = 0, steps = 0, boxes = 0;
-    ~Counts()
-    {
-        std::fprintf(stderr, "load fuzzer: %lld inputs, %lld loaded, %lld model steps, %lld boxes while running\n",
-                     inputs, loaded, steps, boxes);
-    }
-} counts;
+vorn::fuzz::RunCounts counts{"load fuzzer", "loaded"};
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -86,15 +80,6 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const vorn::fuzz::Outcome o =
-        vorn::fuzz::loadAndRun(std::string_view(reinterpret_cast<const char*>(data), size));
-    ++counts.inputs;
-    counts.loaded += o.loaded;
-    counts.steps += o.steps;
-    counts.boxes += o.boxes;
-    if (!o.violation.empty()) {
-        std::fprintf(stderr, "violation: %s\n", o.violation.c_str());
-        std::abort();
-    }
+    counts.add(vorn::fuzz::loadAndRun(std::string_view(reinterpret_cast<const char*>(data), size)));
     return 0;
 }

@@ -2,6 +2,7 @@
 // that the file keeps the length its counts ask for and reaches the checks of its contents, as a
 // file damaged on the disk or edited by hand would; the others are libFuzzer's own. At the end the
 // run tells how many inputs it tried, how many were taken and how many model steps they ran.
+#include "fuzz_runs.h"
 #include "snapshot_and_run.h"
 
 #include <cstdio>
@@ -10,14 +11,7 @@
 
 namespace {
 
-struct Counts {
-    long long inputs = 0, loaded = 0, steps = 0, boxes = 0;
-    ~Counts()
-    {
-        std::fprintf(stderr, "snapshot fuzzer: %lld inputs, %lld taken, %lld model steps, %lld boxes while running\n",
-                     inputs, loaded, steps, boxes);
-    }
-} counts;
+vorn::fuzz::RunCounts counts{"snapshot fuzzer", "taken"};
 
 }  // namespace
 
@@ -44,15 +38,6 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const vorn::fuzz::Outcome o =
-        vorn::fuzz::restoreAndRun(std::string_view(reinterpret_cast<const char*>(data), size));
-    ++counts.inputs;
-    counts.loaded += o.loaded;
-    counts.steps += o.steps;
-    counts.boxes += o.boxes;
-    if (!o.violation.empty()) {
-        std::fprintf(stderr, "violation: %s\n", o.violation.c_str());
-        std::abort();
-    }
+    counts.add(vorn::fuzz::restoreAndRun(std::string_view(reinterpret_cast<const char*>(data), size)));
     return 0;
 }

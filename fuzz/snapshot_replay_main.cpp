@@ -2,11 +2,11 @@
 // libFuzzer, so that any compiler's build checks the corpus. Exit code 1 on the first violation, or
 // when no input was taken (the corpus no longer fits the demo line). With --make-seeds FOLDER it
 // writes the snapshots of the demo runs there instead.
+#include "fuzz_runs.h"
 #include "snapshot_and_run.h"
 
 #include "platform/atomic_file.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -24,31 +24,11 @@ int main(int argc, char** argv)
         std::cout << seeds.size() << " snapshots written\n";
         return seeds.empty() ? 1 : 0;
     }
-    std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
-        if (fs::is_directory(argv[i])) {
-            for (const auto& e : fs::directory_iterator(argv[i]))
-                if (e.is_regular_file()) inputs.push_back(e.path());
-        } else {
-            inputs.push_back(argv[i]);
-        }
-    }
-    std::sort(inputs.begin(), inputs.end());
-    int loaded = 0;
-    for (const fs::path& p : inputs) {
-        std::string bytes;
-        vorn::platform::readWholeFile(p.string(), bytes);
-        const vorn::fuzz::Outcome o = vorn::fuzz::restoreAndRun(bytes);
-        loaded += o.loaded;
-        std::cout << p.filename().string() << ": "
-                  << (o.loaded ? "taken, " + std::to_string(o.steps) + " steps, " + std::to_string(o.boxes) + " boxes"
-                               : std::string("refused"))
-                  << "\n";
-        if (!o.violation.empty()) {
-            std::cout << "violation: " << o.violation << "\n";
-            return 1;
-        }
-    }
-    std::cout << inputs.size() << " inputs, " << loaded << " taken\n";
-    return loaded == 0 ? 1 : 0;
+    const int taken =
+        vorn::fuzz::replayInputs(vorn::fuzz::inputFiles(argc, argv, 1), "taken", [](const fs::path& p) {
+            std::string bytes;
+            vorn::platform::readWholeFile(p.string(), bytes);
+            return vorn::fuzz::restoreAndRun(bytes);
+        });
+    return taken <= 0 ? 1 : 0;
 }
