@@ -12,21 +12,24 @@ constexpr int64_t kLongSection = 10000;  // a section this long ends at a signal
 
 // Walks from `s` (included) in direction `napr` to the first long section; 0 when the line ends.
 // Bounded by the number of sections, so a loop in the topology cannot hang the step.
-int firstLongSection(World& w, int s, int napr)
+int firstLongSection(TrackLookup& t, int limit, int s, int napr)
 {
-    const int limit = query::sectionCount(w);
     for (int i = 0; s != 0 && i <= limit; ++i) {
-        if (query::length(w, s) >= kLongSection) return s;
-        s = query::next(w, s, napr);
+        if (t.length(s) >= kLongSection) return s;
+        s = t.next(s, napr);
     }
     return 0;
 }
 
 // The signal at the end of long section s, for a train of direction napr.
-bool longSectionSignalOpen(World& w, int s, int napr)
+bool longSectionSignalOpen(World& w, TrackLookup& t, int s, int napr)
 {
-    if (query::signalLamp(w, s, napr) != 0) return query::signalOpen(w, s, napr);
-    const int next = query::next(w, s, napr);
+    if (t.signalLamp(s, napr) != 0) {
+        const bool open = query::signalOpen(w, s, napr);
+        t.refresh();
+        return open;
+    }
+    const int next = t.next(s, napr);
     return next != 0 && query::sectionState(w, next) == 0;
 }
 
@@ -36,13 +39,15 @@ int Vich_Signal(World& w, const TRec_Poezd& p, int sekz)
 {
     if (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4) return 0;
     const int napr = p.napr;
-    const int first = firstLongSection(w, sekz, napr);
-    if (first == 0 || !longSectionSignalOpen(w, first, napr)) return 0;
-    const int after = query::next(w, first, napr);
+    const int limit = query::sectionCount(w);
+    TrackLookup t(w);
+    const int first = firstLongSection(t, limit, sekz, napr);
+    if (first == 0 || !longSectionSignalOpen(w, t, first, napr)) return 0;
+    const int after = t.next(first, napr);
     if (after == 0) return 1;
-    const int second = firstLongSection(w, after, napr);
+    const int second = firstLongSection(t, limit, after, napr);
     if (second == 0) return 1;
-    return longSectionSignalOpen(w, second, napr) ? 2 : 1;
+    return longSectionSignalOpen(w, t, second, napr) ? 2 : 1;
 }
 
 int Ustan_Param_Poezd(TRec_Poezd& p, int rej)
