@@ -1,4 +1,4 @@
-// The trains on the demo line, headless at full speed: 30 freight trains moving over the hauls'
+// The trains on the demo line, headless at full speed: 30 (or 60) freight trains moving over the hauls'
 // block sections (automatic block, no routes needed), placed again every two simulated minutes so
 // that they keep moving, while every approach queue holds ten waiting trains besides what the plan
 // and the unscheduled streams add. Reports model steps per real second with the whole step order
@@ -7,7 +7,9 @@
 #include "diagram/indication.h"
 #include "fixtures/hand_set_train.h"
 #include "graphs/graph_plotting.h"
+#include "line_model/builtin_line.h"
 #include "line_model/model_build.h"
+#include "line_model/topology.h"
 #include "simulation/snapshot.h"
 #include "simulation/world.h"
 #include "platform/message_box.h"
@@ -28,7 +30,7 @@ namespace {
 
 using namespace vorn;
 
-constexpr int kTrains = 30;
+constexpr int kTrains = 30;  // on every fourth block section; more stand on every second
 constexpr int kStepsBetweenPlacings = 1200;  // two simulated minutes
 constexpr int kWaitingPerQueue = 10;
 
@@ -47,12 +49,14 @@ struct DemoTrains {
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes guard{boxes};
     std::vector<test::HaulStart> starts;
+    int trains;
 
-    DemoTrains()
+    explicit DemoTrains(int count = kTrains) : trains(count)
     {
         loadDemoLine(w);
-        starts = test::everyFourthBlockSection(w.data, kTrains);
-        if (int(starts.size()) < kTrains) throw std::runtime_error("not enough block sections");
+        for (const test::HaulStart& st : test::blockSectionStarts(w.data, 1000, trains <= kTrains ? 4 : 2))
+            if (int(starts.size()) < trains && !runsIntoKilometreCheck(st)) starts.push_back(st);
+        if (int(starts.size()) < trains) throw std::runtime_error("not enough block sections");
         place();
         // Full queues: trains due in ten to eleven hours, at the headway of each other.
         for (TOchered_Form& q : w.model.Ocheredi)
@@ -61,13 +65,28 @@ struct DemoTrains {
                     throw std::runtime_error("a queue refused a train");
     }
 
+    // A train set by hand has no true kilometre: one that starts within 6 km of the approach to the
+    // loop's throat in direction 0 would reach it before it is placed again and stop at the built-in
+    // line's kilometre check there, so no train starts there.
+    bool runsIntoKilometreCheck(const test::HaulStart& st)
+    {
+        if (st.direction != 0) return false;
+        int64_t run = 0;
+        for (int s = st.section, k = 0; s != 0 && run < 60000 && k < w.model.Kol_Sekz; ++k) {
+            if (s == builtin::kLoopThroat[2]) return true;
+            run += Dlina_Sekz(w, s);
+            s = Sled_Sekz(w, s, 0);
+        }
+        return false;
+    }
+
     // The trains on the line are put back at their starts; the waiting ones stay in their queues.
     void place()
     {
         for (int i = w.model.Poezd.Count() - 1; i >= 0; --i)
             if (w.model.Poezd.GetItem(i).vid_dvij != 0) w.model.Poezd.remove(i);
         for (TRec_Sekzii& s : w.model.Sekzii.items()) s = TRec_Sekzii{};
-        for (int i = 0; i < kTrains; ++i) {
+        for (int i = 0; i < trains; ++i) {
             const test::HaulStart& st = starts[size_t(i)];
             w.model.Pereg.GetItem(st.haul).napr = static_cast<uint8_t>(st.direction);
             test::addHandSetTrain(w.model.Poezd, {.direction = st.direction,
@@ -108,10 +127,11 @@ struct Graphs {
 
 // The whole step order, as the timer runs it at x500; with the first argument 1 the trains are also
 // plotted on the graphs; with the second 0 the step goes without its snapshot in memory every
-// simulated second (no disk: the world has no folder).
-void BM_DemoLine30TrainsX500(benchmark::State& state)
+// simulated second (no disk: the world has no folder). Besides the officers' announcements
+// ("Селектор") nothing may be said: `data_boxes` counts the other boxes, data errors the run met.
+void demoLineAtX500(benchmark::State& state, int trains)
 {
-    DemoTrains d;
+    DemoTrains d(trains);
     std::unique_ptr<Graphs> g;
     if (state.range(0) == 1) g = std::make_unique<Graphs>(d.w);
     if (state.range(1) == 0) {
@@ -147,8 +167,19 @@ void BM_DemoLine30TrainsX500(benchmark::State& state)
     for (const TOchered_Form& q : d.w.model.Ocheredi) waiting += q.Count();
     state.counters["waiting"] = double(waiting);
     state.counters["boxes"] = double(d.boxes.shown.size());
+    state.counters["data_boxes"] = double(std::count_if(d.boxes.shown.begin(), d.boxes.shown.end(),
+                                                        [](const auto& b) { return b.caption != "Селектор"; }));
 }
+void BM_DemoLine30TrainsX500(benchmark::State& state) { demoLineAtX500(state, 30); }
+void BM_DemoLine60TrainsX500(benchmark::State& state) { demoLineAtX500(state, 60); }
 BENCHMARK(BM_DemoLine30TrainsX500)
+    ->ArgNames({"graphs", "snapshot"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLine60TrainsX500)
     ->ArgNames({"graphs", "snapshot"})
     ->Args({0, 1})
     ->Args({0, 0})

@@ -138,8 +138,9 @@ bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
     }
     const int lamp = Lamp_Svetofor(w, sekz, napr);
     if (lamp == 0 || !m.lampGreen(lamp)) return false;
-    const uint16_t next = Sled_Sekz(w, sekz, napr);
-    return next != 0 && Sled_Sekz(w, next, napr == 0 ? 1 : 0) == sekz;
+    TrackLookup t(w);
+    const uint16_t next = t.next(sekz, napr);
+    return next != 0 && t.next(next, napr == 0 ? 1 : 0) == sekz;
 }
 
 int topology_rules::speedLimit(LineState& w, int sekz, int napr)

@@ -22,25 +22,62 @@ int signalLamp(const LineState& w, int sekz, int napr);
 int speedLimit(LineState& w, int sekz, int napr);
 }  // namespace topology_rules
 
+// The queries below for a run of look-ups that changes no data (a train's look-ahead): the track
+// table's check is made once, when the lookup is made, and again after any answer the model gives,
+// since only the model's rules can show a box. Every answer is the query's own.
+class TrackLookup {
+public:
+    explicit TrackLookup(LineState& w) : w_(w), table_(w.tracks.entries(w)) {}
+
+    uint16_t next(int sekz, int napr)
+    {
+        if (const auto* z = table_.find(sekz); z && (napr == 0 || napr == 1) && z->next[size_t(napr)] != TrackTable::kVaries)
+            return z->next[size_t(napr)];
+        const uint16_t r = topology_rules::nextSection(w_, sekz, napr);
+        table_ = w_.tracks.entries(w_);
+        return r;
+    }
+    int length(int sekz)
+    {
+        if (sekz == 0) return 0;
+        if (const auto* z = table_.find(sekz); z && z->length >= 0) return z->length;
+        const int r = topology_rules::sectionLength(w_, sekz);
+        table_ = w_.tracks.entries(w_);
+        return r;
+    }
+    int signalLamp(int sekz, int napr) const
+    {
+        if (const auto* z = table_.find(sekz)) return z->signal[napr == 1 ? 1 : 0];
+        return topology_rules::signalLamp(w_, sekz, napr);
+    }
+    int speedLimit(int sekz, int napr)
+    {
+        if (const auto* z = table_.find(sekz)) {
+            const int32_t v = z->limit[(napr == 1 || napr == 3) ? 1 : 0];
+            if (v >= 0) return v;
+        }
+        const int r = topology_rules::speedLimit(w_, sekz, napr);
+        table_ = w_.tracks.entries(w_);
+        return r;
+    }
+
+    // After a call outside the lookup that may show a box (and so let other work change the data).
+    void refresh() { table_ = w_.tracks.entries(w_); }
+
+private:
+    LineState& w_;
+    TrackTable::Entries table_;
+};
+
 // `Sled_Sekz`: the next section from `sekz` in direction `napr`, 0 when none. Section 0 and a number
 // without a topology record answer 0. A switch group whose track has no section at its station shows
 // "Неверное положение группы стрелкок №" + the group (caption "Программная ошибка!") and answers 0.
-inline uint16_t Sled_Sekz(LineState& w, int sekz, int napr)
-{
-    if (const auto* z = w.tracks.section(w, sekz); z && (napr == 0 || napr == 1) && z->next[size_t(napr)] != TrackTable::kVaries)
-        return z->next[size_t(napr)];
-    return topology_rules::nextSection(w, sekz, napr);
-}
+inline uint16_t Sled_Sekz(LineState& w, int sekz, int napr) { return TrackLookup(w).next(sekz, napr); }
 
 // `Dlina_Sekz`: the length in decimetres (the switch's branch when it lies reversed); 0 for section 0.
 // A branch length without a switch, or a length of 0, is reported ("В data.dat у секции ...") and
 // gives 0. A section without a topology record is a DataError.
-inline int Dlina_Sekz(LineState& w, int sekz)
-{
-    if (sekz == 0) return 0;
-    if (const auto* z = w.tracks.section(w, sekz); z && z->length >= 0) return z->length;
-    return topology_rules::sectionLength(w, sekz);
-}
+inline int Dlina_Sekz(LineState& w, int sekz) { return TrackLookup(w).length(sekz); }
 
 // `Lamp_Svetofor`: the signal lamp at the section's end, direction 1 w8, any other w9; 0 = no signal.
 inline int Lamp_Svetofor(const LineState& w, int sekz, int napr)
@@ -53,14 +90,7 @@ inline int Lamp_Svetofor(const LineState& w, int sekz, int napr)
 bool Svetofor_Otkrit(LineState& w, int sekz, int napr);
 
 // `Ogr_Skor`: the speed limit over the section in decimetres per second.
-inline int Ogr_Skor(LineState& w, int sekz, int napr)
-{
-    if (const auto* z = w.tracks.section(w, sekz)) {
-        const int32_t v = z->limit[(napr == 1 || napr == 3) ? 1 : 0];
-        if (v >= 0) return v;
-    }
-    return topology_rules::speedLimit(w, sekz, napr);
-}
+inline int Ogr_Skor(LineState& w, int sekz, int napr) { return TrackLookup(w).speedLimit(sekz, napr); }
 
 // `Put_Po_Sekz`: from the first Data_Put record of the section that is a running track (use not 4),
 // its station (what = 1) or its track code (otherwise); 0 when the section is no station track.

@@ -49,6 +49,24 @@ public:
         return z.known ? &z : nullptr;
     }
 
+    // The entries for a run of look-ups in which the data cannot change: the check that the table was
+    // built from the state's data made once; empty (no entries) when it was not.
+    struct Entries {
+        const Section* sections = nullptr;
+        uint32_t count = 0;
+        const Section* find(int s) const
+        {
+            if (uint32_t(s) >= count) return nullptr;
+            const Section& z = sections[size_t(s)];
+            return z.known ? &z : nullptr;
+        }
+    };
+    template <typename State>
+    Entries entries(const State& w) const
+    {
+        return builtFor(w.data, w.model.Kol_Sekz) ? Entries{sections_.data(), sectionCount_} : Entries{};
+    }
+
     // The number of records before the end mark of Data_Zakr_Sv (2 words each), Data_Graph_Peregon
     // (12) or Data_Put (7), as `BlockView::recordCountToEnd` gives it; a block that is missing or
     // lacks its mark is counted each time, with its format error.

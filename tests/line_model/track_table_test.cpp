@@ -48,6 +48,8 @@ protected:
     // Every query of every section in both directions, the table's answer beside the model's.
     void compareEverySection(LineState& withTable, LineState& without, const std::string& what)
     {
+        // One lookup for all the sections, as a train's look-ahead keeps it, against the plain queries.
+        TrackLookup lookup(withTable);
         for (int s = 0; s < withTable.model.Kol_Sekz + 2; ++s)
             for (int napr = 0; napr < 2; ++napr) {
                 SCOPED_TRACE(what + ", section " + std::to_string(s) + ", direction " + std::to_string(napr));
@@ -60,6 +62,18 @@ protected:
                 both("Dlina_Sekz", [&](LineState& w) { return Dlina_Sekz(w, s); });
                 both("Ogr_Skor", [&](LineState& w) { return Ogr_Skor(w, s, napr); });
                 both("Ogr_Skor as a kind", [&](LineState& w) { return Ogr_Skor(w, s, napr + 2); });
+                const auto fromLookup = [&](const char* name, const std::function<int()>& viaLookup,
+                                            const std::function<int(LineState&)>& q) {
+                    EXPECT_EQ(answer(viaLookup), answer([&] { return q(without); })) << name;
+                };
+                fromLookup("TrackLookup::next", [&] { return lookup.next(s, napr); },
+                           [&](LineState& w) { return Sled_Sekz(w, s, napr); });
+                fromLookup("TrackLookup::length", [&] { return lookup.length(s); },
+                           [&](LineState& w) { return Dlina_Sekz(w, s); });
+                fromLookup("TrackLookup::signalLamp", [&] { return lookup.signalLamp(s, napr); },
+                           [&](LineState& w) { return Lamp_Svetofor(w, s, napr); });
+                fromLookup("TrackLookup::speedLimit", [&] { return lookup.speedLimit(s, napr + 2); },
+                           [&](LineState& w) { return Ogr_Skor(w, s, napr + 2); });
                 both("station", [&](LineState& w) { return Put_Po_Sekz(w, s, 1); });
                 both("track", [&](LineState& w) { return Put_Po_Sekz(w, s, 2); });
                 // A walk of the direction from the section, ten sections on.

@@ -41,10 +41,6 @@ int groupSlotAt(World& w, int s, int word)
     return v - 100;
 }
 
-TRec_Zadan_DSP& throat(World& w, int i) { return w.model.Zadan_DSP.GetItem(i); }
-
-bool holdsTask(const TRec_Zadan_DSP& z) { return z.put != 0; }
-
 void clearTask(TRec_Zadan_DSP& z)
 {
     z.put = 0;

@@ -3,6 +3,8 @@
 // station's exit-permission lamps, the switch group at a section's side, and the throat records
 // themselves. Every number comes from the data and is checked here; a bad one is a DataError, which
 // the step's guard reports once and the dialog's event entry reports as a box.
+#include "simulation/world.h"
+
 #include <cstdint>
 
 namespace vorn {
@@ -27,10 +29,11 @@ int permissionLamp(World& w, int s, int d);
 // (direction-0 side), minus 100. A word that is no group of the 16 slots is a DataError.
 int groupSlotAt(World& w, int s, int word);
 
-// The throat record at position i of Zadan_DSP (checked).
-TRec_Zadan_DSP& throat(World& w, int i);
+// The throat record at position i of Zadan_DSP (checked). Inline: the officers ask it many times a
+// step.
+inline TRec_Zadan_DSP& throat(World& w, int i) { return w.model.Zadan_DSP.GetItem(i); }
 // A throat holds a task while its track is not 0.
-bool holdsTask(const TRec_Zadan_DSP& z);
+inline bool holdsTask(const TRec_Zadan_DSP& z) { return z.put != 0; }
 // Clearing a task: track, train direction, countdown and tenth 0.
 void clearTask(TRec_Zadan_DSP& z);
 // Writes slot k of the switch-group memory (a slot outside the 16 is a DataError).

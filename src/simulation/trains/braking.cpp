@@ -12,21 +12,24 @@ constexpr int64_t kLongSection = 10000;  // a section this long ends at a signal
 
 // Walks from `s` (included) in direction `napr` to the first long section; 0 when the line ends.
 // Bounded by the number of sections, so a loop in the topology cannot hang the step.
-int firstLongSection(World& w, int s, int napr)
+int firstLongSection(TrackLookup& t, int limit, int s, int napr)
 {
-    const int limit = query::sectionCount(w);
     for (int i = 0; s != 0 && i <= limit; ++i) {
-        if (query::length(w, s) >= kLongSection) return s;
-        s = query::next(w, s, napr);
+        if (t.length(s) >= kLongSection) return s;
+        s = t.next(s, napr);
     }
     return 0;
 }
 
 // The signal at the end of long section s, for a train of direction napr.
-bool longSectionSignalOpen(World& w, int s, int napr)
+bool longSectionSignalOpen(World& w, TrackLookup& t, int s, int napr)
 {
-    if (query::signalLamp(w, s, napr) != 0) return query::signalOpen(w, s, napr);
-    const int next = query::next(w, s, napr);
+    if (t.signalLamp(s, napr) != 0) {
+        const bool open = query::signalOpen(w, s, napr);
+        t.refresh();
+        return open;
+    }
+    const int next = t.next(s, napr);
     return next != 0 && query::sectionState(w, next) == 0;
 }
 
@@ -36,13 +39,15 @@ int Vich_Signal(World& w, const TRec_Poezd& p, int sekz)
 {
     if (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4) return 0;
     const int napr = p.napr;
-    const int first = firstLongSection(w, sekz, napr);
-    if (first == 0 || !longSectionSignalOpen(w, first, napr)) return 0;
-    const int after = query::next(w, first, napr);
+    const int limit = query::sectionCount(w);
+    TrackLookup t(w);
+    const int first = firstLongSection(t, limit, sekz, napr);
+    if (first == 0 || !longSectionSignalOpen(w, t, first, napr)) return 0;
+    const int after = t.next(first, napr);
     if (after == 0) return 1;
-    const int second = firstLongSection(w, after, napr);
+    const int second = firstLongSection(t, limit, after, napr);
     if (second == 0) return 1;
-    return longSectionSignalOpen(w, second, napr) ? 2 : 1;
+    return longSectionSignalOpen(w, t, second, napr) ? 2 : 1;
 }
 
 int Ustan_Param_Poezd(TRec_Poezd& p, int rej)
@@ -71,19 +76,6 @@ int Ustan_Param_Poezd(TRec_Poezd& p, int rej)
     default: break;
     }
     return p.vid_dvij;
-}
-
-int Vich_Zapas_Skor(const TRec_Poezd& p, int64_t v)
-{
-    if (v <= 10) return 0;
-    // x = v / 250 + 0.15 within 0.2..1.0, as a fraction of 500: (2v + 75) / 500.
-    const int64_t x500 = std::clamp<int64_t>(2 * v + 75, 100, 500);
-    // zapas_skor × x + 0.0001, rounded: the 0.0001 lifts exact halves, the only near-ties there are.
-    int64_t m = (int64_t(p.zapas_skor) * x500 + 250) / 500;
-    m &= 0xFF;
-    if (p.rej >= 3) return 0;
-    if (p.rej == 1 && v - m > p.skor_rej1) m = v - p.skor_rej1;
-    return static_cast<int>(m);
 }
 
 int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
@@ -132,37 +124,6 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
         if ((hi - mid) % s == 0) sum += mid - (hi + lo);
     }
     return sum;
-}
-
-void Kontrol_Tormoz(const TRec_Poezd& p, int64_t v, int64_t L, int64_t G, int64_t R, BrakeState& s)
-{
-    const int64_t zt = p.zapas_tek;
-    const int64_t n = p.nedoezd;
-    const int64_t vz = v + zt;
-    if (s.brakeFlag > 0 && L <= vz && vz - L < 15 && G - 10 * (n + 5) < 10 * v) {
-        s.decision = 1;
-        s.brakeFlag = 0;
-        s.target = L;
-    }
-    if (L < vz) {
-        const uint16_t target = static_cast<uint16_t>(L - Vich_Zapas_Skor(p, L));  // a 16-bit difference
-        if (Vich_Tormoz_Put(p, v, target) >= G - 10 * n) {
-            s.decision = 2;
-            s.brakeFlag = -1;
-            s.target = L;
-        }
-    }
-    const bool reacts = p.rej < 3 && 10 * R > G;
-    if (s.brakeFlag == 1 && reacts && L <= vz) {
-        s.decision = 3;
-        s.brakeFlag = 0;
-        s.target = L;
-    }
-    if (reacts && L > vz && (L < s.target || s.target == 0) && L - v + zt < 20) {
-        s.decision = 4;
-        s.brakeFlag = -1;
-        s.target = L;
-    }
 }
 
 }  // namespace vorn

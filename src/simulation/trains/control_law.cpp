@@ -20,7 +20,7 @@ constexpr int kTailSearchSections = 10;  // the tail lies within ten sections of
 class SignalsAhead {
 public:
     // The look-ahead from the head section is the one the step already took.
-    SignalsAhead(World& w, const TRec_Poezd& p, int head) : w_(w), p_(p)
+    SignalsAhead(World& w, TrackLookup& t, const TRec_Poezd& p, int head) : w_(w), t_(t), p_(p)
     {
         sekz_[0] = p.sekz_gol;
         sig_[0] = head;
@@ -31,6 +31,7 @@ public:
         for (int i = 0; i < n_; ++i)
             if (sekz_[i] == s) return sig_[i];
         const int v = Vich_Signal(w_, p_, s);
+        t_.refresh();  // the look-ahead may have shown a box
         if (n_ < int(sekz_.size())) {
             sekz_[n_] = s;
             sig_[n_] = v;
@@ -41,6 +42,7 @@ public:
 
 private:
     World& w_;
+    TrackLookup& t_;
     const TRec_Poezd& p_;
     std::array<int, 24> sekz_;  // only the first n_ are set
     std::array<int, 24> sig_;
@@ -147,15 +149,16 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
     const int napr = p.napr;
     const int vid = p.vid_dvij;
     const int sectionCount = query::sectionCount(w);
+    TrackLookup t(w);
 
     // 1. The governing limit of the sections under the train.
     int64_t L = 255;
     {
         int s = p.sekz_gol;
         for (int step = 0;; ++step) {
-            L = std::min<int64_t>(L, query::speedLimit(w, s, vid));
+            L = std::min<int64_t>(L, t.speedLimit(s, vid));
             if (s == p.sekz_hv) break;
-            s = step < kTailSearchSections ? query::next(w, s, 1 - napr) : 0;
+            s = step < kTailSearchSections ? t.next(s, 1 - napr) : 0;
             if (s == 0) {
                 reportNextSectionError(w, p);
                 result.failed = true;
@@ -166,12 +169,12 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
     L = std::min<int64_t>(L, p.konstr_skor);
     if (signal == 0) {
         int64_t D = p.rasst_gol;
-        if (query::length(w, p.sekz_gol) < kLongSection) {
+        if (t.length(p.sekz_gol) < kLongSection) {
             int s = p.sekz_gol;
             for (int i = 0; i < sectionCount; ++i) {
-                s = query::next(w, s, napr);
+                s = t.next(s, napr);
                 if (s == 0) break;
-                const int64_t d = query::length(w, s);
+                const int64_t d = t.length(s);
                 D += d;
                 if (d >= kLongSection) break;
             }
@@ -187,7 +190,7 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
     int64_t L2 = L;
 
     // 3. The targets.
-    SignalsAhead sig(w, p, signal);
+    SignalsAhead sig(w, t, p, signal);
     int64_t E = p.skorost, D0 = 0, G = p.rasst_gol;
     int sekz = p.sekz_gol;
     bool beyondEnd = false;
@@ -201,14 +204,14 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
             D0 += E;
             // As many sections as the projected distance needs (a short section is passed whole).
             for (int i = 0; G < 0 && i < sectionCount; ++i) {
-                const int next = query::next(w, sekz, napr);
+                const int next = t.next(sekz, napr);
                 if (next == 0) {
                     check(0, 10);
                     beyondEnd = true;
                     break;
                 }
                 sekz = next;
-                const int64_t d = query::length(w, sekz);
+                const int64_t d = t.length(sekz);
                 G += d;
                 if (sig(sekz) == 0) {
                     const int64_t cap = d >= kLongSection ? (G > 4000 ? 167 : G > 1000 ? 56 : G > 250 ? 14 : 0) : 167;
@@ -217,7 +220,7 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
                 }
             }
             if (beyondEnd) break;
-            L2 = std::min<int64_t>(L2, query::speedLimit(w, sekz, vid));
+            L2 = std::min<int64_t>(L2, t.speedLimit(sekz, vid));
             check(L2, G);
             E += speedChangePerSecond(H);
         }
@@ -229,7 +232,7 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
             int s = sekz;
             int64_t g = G, prevL = L, prevG = G;
             for (int i = 0; i <= sectionCount; ++i) {
-                if (query::length(w, s) >= kLongSection) {
+                if (t.length(s) >= kLongSection) {
                     const int a = sig(s);
                     int64_t lim = 0, dist = g;
                     if (a == 0) {
@@ -252,13 +255,13 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
                     if (a == 0) break;
                 }
                 if (g > 20000) break;
-                const int next = query::next(w, s, napr);
+                const int next = t.next(s, napr);
                 if (next == 0) {
                     check(0, g);
                     break;
                 }
                 s = next;
-                g += query::length(w, s);
+                g += t.length(s);
             }
         }
         // c. The limits ahead.
@@ -266,12 +269,12 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
             int s = sekz;
             int64_t g = G;
             for (int i = 0; i < sectionCount; ++i) {
-                if (query::length(w, s) >= kLongSection && sig(s) == 0) break;
+                if (t.length(s) >= kLongSection && sig(s) == 0) break;
                 if (g >= 20000) break;
-                const int next = query::next(w, s, napr);
+                const int next = t.next(s, napr);
                 if (next == 0) break;
-                check(query::speedLimit(w, next, vid), g);
-                g += query::length(w, next);
+                check(t.speedLimit(next, vid), g);
+                g += t.length(next);
                 s = next;
             }
         }
