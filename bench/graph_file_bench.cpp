@@ -1,6 +1,7 @@
 // The executed-movement sheet's file "GID.bmp", which every disk save writes (every 1.2 s at x500):
 // the whole sheet converted to the 16 colours and encoded, against the kept file after the few thread
 // segments that ten simulated minutes draw; and the writer itself, file and all, after such a change.
+#include "picture_sum.h"
 #include "graphs/graph_sheets.h"
 #include "line_model/data_file.h"
 #include "line_model/model_build.h"
@@ -121,14 +122,7 @@ BENCHMARK(BM_GidWriteAfterSmallChange)->ArgName("kept")->Arg(0)->Arg(1)->Unit(be
 void BM_BlankSheetsAtStart(benchmark::State& state)
 {
     DemoSheet d;
-    auto sum = [](const QImage& image) {
-        uint32_t h = 2166136261u;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) h = (h ^ (row[x] & 0xFFFFFFu)) * 16777619u;
-        }
-        return double(h);
-    };
+    const auto sum = vorn::bench::pictureSum;
     for (auto _ : state) {
         d.sheets->createExecutedSheet();
         d.sheets->createNormativeSheet();

@@ -4,6 +4,7 @@
 // and the unscheduled streams add. Reports model steps per real second with the whole step order
 // (x500 needs 5,000) and the cost of one train step alone. A last benchmark runs whole simulated
 // hours of the demo line's own traffic from a fresh start.
+#include "picture_sum.h"
 #include "diagram/indication.h"
 #include "fixtures/hand_set_train.h"
 #include "graphs/graph_plotting.h"
@@ -170,22 +171,16 @@ void demoLineAtX500(benchmark::State& state, int trains)
     state.counters["data_boxes"] = double(std::count_if(d.boxes.shown.begin(), d.boxes.shown.end(),
                                                         [](const auto& b) { return b.caption != "Селектор"; }));
 }
+// Each case with the graphs and the snapshot on and off.
+void graphsAndSnapshot(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"graphs", "snapshot"})->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0});
+    b->Unit(benchmark::kMillisecond);
+}
 void BM_DemoLine30TrainsX500(benchmark::State& state) { demoLineAtX500(state, 30); }
 void BM_DemoLine60TrainsX500(benchmark::State& state) { demoLineAtX500(state, 60); }
-BENCHMARK(BM_DemoLine30TrainsX500)
-    ->ArgNames({"graphs", "snapshot"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DemoLine60TrainsX500)
-    ->ArgNames({"graphs", "snapshot"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoLine30TrainsX500)->Apply(graphsAndSnapshot);
+BENCHMARK(BM_DemoLine60TrainsX500)->Apply(graphsAndSnapshot);
 
 // A fixed run of the same (5,000 simulated seconds from 10:00, the speed graph shifted ten times,
 // trains coming onto the line and leaving it), its pictures' check sums at the end to compare builds:
@@ -214,14 +209,7 @@ void BM_DemoLine30TrainsGraphPictures(benchmark::State& state)
     }
     platform::setTickSource(nullptr);
     g.sheets.flushSpeedStatusLines();
-    auto sum = [](const QImage& image) {
-        uint32_t h = 2166136261u;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) h = (h ^ (row[x] & 0xFFFFFFu)) * 16777619u;
-        }
-        return double(h);
-    };
+    const auto sum = vorn::bench::pictureSum;
     state.counters["gid_sum"] = sum(g.sheets.Image_GID);
     state.counters["speed_sum"] = sum(g.sheets.Image_speed);
     state.counters["overlay_sum"] = sum(g.sheets.Image_PGD);
