@@ -3,6 +3,7 @@
 #include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
+#include "line_model/topology.h"
 #include "platform/errors.h"
 #include "platform/message_box.h"
 
@@ -94,6 +95,15 @@ void checkPairs(const Ctx& c, Block blk, bool sectionFirst)
         const uint32_t s = b.at(p + (sectionFirst ? 0 : 1)), l = b.at(p + (sectionFirst ? 1 : 0));
         require(c.section(s) && c.lamp(l), blk);
     }
+}
+
+// A running track's section belongs to its station alone: the track look-ups from a section give the
+// first running track of that section, which must be the station's own.
+void checkTracks(const Ctx& c)
+{
+    const BlockView b(c.d, Block::Put);
+    for (uint32_t p = b.begin(); b.at(p) != kEnd; p += 7)
+        if (b.at(p + 5) != 4) require(Put_Po_Sekz(c.d, b.at(p), 1) == b.at(p + 3), Block::Put);
 }
 
 // The switch sections a group's drawing reads as switches: two for kinds 0 to 3, three from 4 on.
@@ -275,6 +285,7 @@ std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
         {Block::Graph_Peregon, checkHauls},
         {Block::Graph_Lamp, checkLampPoints},
         {Block::Sekz, [](const Ctx& x) { checkPairs(x, Block::Sekz, true); }},
+        {Block::Put, checkTracks},
         {Block::Gr_Str, checkGroups},
         {Block::Zakr_Sv, [](const Ctx& x) { checkPairs(x, Block::Zakr_Sv, false); }},
         {Block::Sl_Sekz, checkTopology},

@@ -133,6 +133,13 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
          [&](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Sekz) + 1, uint16_t(kolLamp)}}; }, fmt("Data_Sekz")},
         {"Data_Sekz without its end mark",
          [](const DemoFolder& d) { return std::vector<Change>{{d.endMark(Block::Sekz, 2), 8}}; }, fmt("Data_Sekz")},
+        {"a running track of station 12 on a section of station 1 (track 104: section 303 -> 1)",
+         [](const DemoFolder& d) {
+             uint32_t p = d.ind(Block::Put);
+             while (d.demo.at(p) != 0xFFFF && !(d.demo.at(p + 3) == 12 && d.demo.at(p + 4) == 104)) p += 7;
+             return std::vector<Change>{{p, 1}};
+         },
+         fmt("Data_Put")},
         {"Data_Gr_Str coupling a section that is no switch",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Gr_Str) + 1, 8}}; }, fmt("Data_Gr_Str")},
         {"Data_Zakr_Sv naming a section beyond the sections",
