@@ -47,10 +47,11 @@ fuzz() {
     exit 1
   fi
 }
-fuzz "load fuzzer" vorn_load_fuzzer "$root/fuzz/corpus"
-# The snapshot fuzzer runs from a fixed seed (VORN_SNAPSHOT_FUZZ_SEED) and, unless VORN_FUZZ_SECONDS
-# asks for a longer run, a fixed number of inputs, so that a run of the test command repeats the last
-# on a faster machine too; a longer run from other seeds explores further.
-runs=()
-[ -n "${VORN_FUZZ_SECONDS:-}" ] || runs=(-runs=2500)
-fuzz "snapshot fuzzer" vorn_snapshot_fuzzer "$root/fuzz/snapshot_corpus" -seed="${VORN_SNAPSHOT_FUZZ_SEED:-1}" "${runs[@]}"
+# Each fuzzer runs from a fixed seed (VORN_LOAD_FUZZ_SEED, VORN_SNAPSHOT_FUZZ_SEED) and, unless
+# VORN_FUZZ_SECONDS asks for a longer run, for at most a fixed number of inputs, so that a run of the
+# test command repeats the last on a faster machine too; a longer run, or other seeds, explore further.
+load_runs=() snapshot_runs=()
+[ -n "${VORN_FUZZ_SECONDS:-}" ] || { load_runs=(-runs=15000); snapshot_runs=(-runs=2500); }
+fuzz "load fuzzer" vorn_load_fuzzer "$root/fuzz/corpus" -seed="${VORN_LOAD_FUZZ_SEED:-1}" "${load_runs[@]}"
+fuzz "snapshot fuzzer" vorn_snapshot_fuzzer "$root/fuzz/snapshot_corpus" -seed="${VORN_SNAPSHOT_FUZZ_SEED:-1}" \
+  "${snapshot_runs[@]}"
