@@ -48,8 +48,8 @@ fuzz() {
   fi
 }
 # Each fuzzer runs from a fixed seed (VORN_LOAD_FUZZ_SEED, VORN_SNAPSHOT_FUZZ_SEED) and, unless
-# VORN_FUZZ_SECONDS asks for a longer run, for at most a fixed number of inputs, so that a run of the
-# test command repeats the last on a faster machine too; a longer run, or other seeds, explore further.
+# VORN_FUZZ_SECONDS asks for a longer run, for at most a fixed number of inputs, so that the test
+# command fuzzes about the same ground each time; a longer run, or other seeds, explore further.
 load_runs=() snapshot_runs=()
 [ -n "${VORN_FUZZ_SECONDS:-}" ] || { load_runs=(-runs=15000); snapshot_runs=(-runs=2500); }
 fuzz "load fuzzer" vorn_load_fuzzer "$root/fuzz/corpus" -seed="${VORN_LOAD_FUZZ_SEED:-1}" "${load_runs[@]}"
