@@ -102,17 +102,19 @@ void placeTrains(World& w, std::mt19937_64& rng)
 
 }  // namespace
 
+InputRandom::InputRandom(std::string_view input) : engine(std::hash<std::string_view>{}(input))
+{
+    platform::setRandomSource([this](int n) { return n > 0 ? int(engine() % uint64_t(n)) : 0; });
+}
+InputRandom::~InputRandom() { platform::setRandomSource(nullptr); }
+
 Outcome loadAndRun(std::string_view text, int steps)
 {
     Outcome out;
     platform::RecordingMessageBoxes rec;
     platform::ScopedMessageBoxes guard(rec);
-    // The run is the same for the same input.
-    std::mt19937_64 rng(std::hash<std::string_view>{}(text));
-    platform::setRandomSource([&rng](int n) { return n > 0 ? int(rng() % uint64_t(n)) : 0; });
-    struct Restore {
-        ~Restore() { platform::setRandomSource(nullptr); }
-    } restore;
+    InputRandom random(text);
+    std::mt19937_64& rng = random.engine;
 
     auto w = std::make_unique<ConsoleState>();
     try {

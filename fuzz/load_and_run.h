@@ -7,6 +7,7 @@
 // - a file that loads never shows, while running, a message a load check could have given, and
 //   shows no data message twice (the train messages that report a train's own state excepted).
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,16 @@ struct Outcome {
 };
 
 Outcome loadAndRun(std::string_view dataText, int steps = 3000);
+
+// The run's random numbers, the program's own included, from one generator seeded by the input, so
+// that the same input runs the same; the program's source is put back at the end.
+class InputRandom {
+public:
+    explicit InputRandom(std::string_view input);
+    ~InputRandom();
+    InputRandom(const InputRandom&) = delete;
+    InputRandom& operator=(const InputRandom&) = delete;
+    std::mt19937_64 engine;
+};
 
 }  // namespace vorn::fuzz

@@ -3,6 +3,7 @@
 #include "console/console_keys.h"
 #include "console/console_state.h"
 #include "console/startup.h"
+#include "fixtures/demo_morning.h"
 #include "line_model/data_blocks.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -57,11 +58,7 @@ Outcome restoreAndRun(std::string_view bytes, int steps)
     Outcome out;
     platform::RecordingMessageBoxes rec;
     platform::ScopedMessageBoxes guard(rec);
-    std::mt19937_64 rng(std::hash<std::string_view>{}(bytes));
-    platform::setRandomSource([&rng](int n) { return n > 0 ? int(rng() % uint64_t(n)) : 0; });
-    struct Restore {
-        ~Restore() { platform::setRandomSource(nullptr); }
-    } restore;
+    const InputRandom random(bytes);
 
     auto w = demoLine(out.violation);
     if (!w) return out;
@@ -112,12 +109,7 @@ std::vector<std::string> demoSnapshots()
     auto line = demoLine(violation);
     if (!line) return out;
     ConsoleState& w = *line;
-    platform::seedRandom(3);
-    w.clock.Den = 10;
-    w.clock.Mes = 6;
-    w.clock.Vrem_Chas = 7;
-    w.settings.Avtom_Formir = true;
-    startSimulation(w);
+    test::startDemoMorning(w);
     auto take = [&] {
         Sohr_Modeli(w, false);
         out.emplace_back(w.snapshot.Potok_Sohr.begin(), w.snapshot.Potok_Sohr.end());

@@ -6,6 +6,7 @@
 #include "simulation/snapshot.h"
 
 #include "console/startup.h"
+#include "fixtures/demo_morning.h"
 #include "fixtures/hand_set_train.h"
 #include "fixtures/state_hash.h"
 #include "fixtures/test_port.h"
@@ -323,12 +324,7 @@ TEST_F(SnapshotDisk, EverySecondOfARunOfTheDemoLineHoldsTogetherAsARestoredState
 {
     auto run = start();
     World& w = *run;
-    platform::seedRandom(3);
-    w.clock.Den = 10;
-    w.clock.Mes = 6;
-    w.clock.Vrem_Chas = 7;
-    w.settings.Avtom_Formir = true;
-    startSimulation(w);
+    test::startDemoMorning(w);
     Formir_Sostav(w, 13, 1, 1, 0, 14, 19, 0, 1, nullptr);
     Formir_Sostav(w, 12, 1, 0, 0, 19, 17, 0, 1, nullptr);
     Formir_Sostav(w, 1, 4, 1, 0, 1, 12, 0, 1, nullptr);
