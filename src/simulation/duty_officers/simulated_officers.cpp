@@ -131,10 +131,10 @@ void putOut(World& w, const PutOut& o)
 {
     const TRec_Sekzii& at = w.model.Sekzii.GetItem(o.section);
     TRec_Zadan_DSP& z = throat(w, o.zi);
-    // Station 1's first park: not while a passenger train comes in on the haul.
-    const bool haulTest = o.zi != kFirstParkPutOut || Pereg_Svoboden(w, 1, 2);
+    // Station 1's first park: not while a passenger train comes in on the haul. The haul is walked
+    // last, only when everything else lets the put-out arm.
     if (at.sost == 1 && at.napr == o.trainDir && isFree(w, o.clearSection) && lampState(w, o.lamp) == 0 &&
-        !holdsTask(z) && z.sost_avtom == 0 && haulTest) {
+        !holdsTask(z) && z.sost_avtom == 0 && (o.zi != kFirstParkPutOut || Pereg_Svoboden(w, 1, 2))) {
         z.sost_avtom = uint8_t(5 + R(6));
         z.faza = uint8_t(R(10));
     }

@@ -5,6 +5,7 @@
 #include "simulation/duty_officers/simulated_officers.h"
 
 #include "line_model/builtin_line.h"
+#include "line_model/data_blocks.h"
 #include "line_model/track_codes.h"
 #include "simulation/duty_officers/demo_world.h"
 #include "simulation/duty_officers/duty_line.h"
@@ -182,6 +183,28 @@ TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
             }
         }
         EXPECT_EQ(shunting.dokl_taimer, 5) << stepping << " stepping";
+    }
+}
+
+TEST_F(SimulatedOfficers, TheFirstParksPutOutWaitsWhileAPassengerTrainComesInOnTheHaul)
+{
+    struct Case {
+        const char* name;
+        int kind;  // of the train on haul 1's first block section, 0 none
+        int napr;
+        bool putOut;
+    };
+    for (const Case& c : {Case{"haul free", 0, 0, true}, Case{"freight coming in", 1, 0, true},
+                          Case{"passenger coming in", 2, 0, false}, Case{"passenger going away", 2, 1, true}}) {
+        fresh.emplace();
+        const BlockView hauls(d().w.data, Block::Graph_Peregon);
+        const int haulSection = hauls.at(hauls.begin() + 11);
+        ASSERT_NE(haulSection, 0);
+        d().train(2803, 1, kFirstParkStub, 1);
+        if (c.kind != 0) d().train(c.kind == 2 ? 602 : 2602, c.napr, haulSection, 12, c.kind);
+        seconds(12);
+        EXPECT_EQ(d().said().size(), c.putOut ? 1u : 0u) << c.name;
+        EXPECT_EQ(d().zadan(kFirstParkPutOut).put != 0, c.putOut) << c.name;
     }
 }
 
