@@ -78,9 +78,15 @@ void throwSwitches(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& strel = w.model.Strel;
-    for (int i = strel.first(); i < strel.Count(); ++i) {
+    // The switches without a command in this tenth are passed over in one tight scan of the list.
+    const auto nextCommanded = [&strel, t](int i) {
+        const std::vector<TRec_Strel>& v = strel.items();
+        const int n = int(v.size());
+        while (i < n && (v[size_t(i)].polog_zad == 2 || v[size_t(i)].faza_perev != t)) ++i;
+        return i;
+    };
+    for (int i = nextCommanded(strel.first()); i < strel.Count(); i = nextCommanded(i + 1)) {
         TRec_Strel& r = strel.GetItem(i);
-        if (r.polog_zad == 2 || r.faza_perev != t) continue;
         if (throwHeld(w, i)) continue;
         if (r.taimer_perev > 0) {
             --r.taimer_perev;
@@ -154,7 +160,17 @@ void stationTimers(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& stanz = w.model.Stanz;
-    for (int s = stanz.first(); s < stanz.Count(); ++s) {
+    // The stations without a countdown in this tenth are passed over in one tight scan of the list.
+    const auto nextCounting = [&stanz, t](int s) {
+        const std::vector<TRec_Stanzii>& v = stanz.items();
+        const int n = int(v.size());
+        for (; s < n; ++s) {
+            const TRec_Stanzii& r = v[size_t(s)];
+            if ((r.taimer_razr_ch != 0 && r.faza_razr_ch == t) || (r.taimer_razr_n != 0 && r.faza_razr_n == t)) break;
+        }
+        return s;
+    };
+    for (int s = nextCounting(stanz.first()); s < stanz.Count(); s = nextCounting(s + 1)) {
         struct LampTimer { uint8_t TRec_Stanzii::*timer; uint8_t TRec_Stanzii::*faza; int wordIndex; };
         for (const LampTimer& l : {LampTimer{&TRec_Stanzii::taimer_razr_ch, &TRec_Stanzii::faza_razr_ch, 9},
                                LampTimer{&TRec_Stanzii::taimer_razr_n, &TRec_Stanzii::faza_razr_n, 10}}) {
