@@ -326,27 +326,37 @@ void avtomDsp(World& w)
     };
     // A step's trains fit on the stack (a tenth of the list steps in each), so nothing is allocated in
     // an ordinary step; only when they do not are they gathered again into a vector.
-    std::array<Held, 64> inPlace;
+    std::array<int, 64> inPlace;
     std::vector<Held> many;
-    const Held* held = inPlace.data();
+    std::array<Held, 64> heldInPlace;
+    const Held* held = heldInPlace.data();
     size_t count = 0;
     const TPoezd& trains = w.model.Poezd;
-    const int phase = w.clock.Vrem_Des;
-    const auto steps = [phase](const TRec_Poezd& p) {
-        return p.faza == phase && (p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4);
-    };
+    const unsigned phase = unsigned(w.clock.Vrem_Des);
+    // Whether the train steps now, without a branch: most of the list waits in the queues, and which
+    // of the others step in this tenth follows no pattern a branch predictor learns.
+    static constexpr auto kOfficersKinds = [] {
+        std::array<uint8_t, 256> kinds{};
+        kinds[1] = kinds[2] = kinds[4] = 1;  // freight, passenger, light locomotive
+        return kinds;
+    }();
+    const auto steps = [phase](const TRec_Poezd& p) { return unsigned(p.faza == phase) & kOfficersKinds[p.vid_dvij]; };
     bool fits = true;
-    for (int i = 0, n = trains.Count(); i < n && fits; ++i) {
-        const TRec_Poezd& p = trains.GetItem(i);
-        if (!steps(p)) continue;
-        if (count < inPlace.size())
-            inPlace[count++] = {p.ident, i};
-        else
+    for (int i = 0, n = trains.Count(); i < n; ++i) {
+        const unsigned s = steps(trains.GetItem(i));
+        if (count == inPlace.size()) {
+            if (s == 0) continue;
             fits = false;
+            break;
+        }
+        inPlace[count] = i;
+        count += s;
     }
-    if (!fits) {
+    if (fits) {
+        for (size_t k = 0; k < count; ++k) heldInPlace[k] = {trains.GetItem(inPlace[k]).ident, inPlace[k]};
+    } else {
         for (int i = 0, n = trains.Count(); i < n; ++i)
-            if (const TRec_Poezd& p = trains.GetItem(i); steps(p)) many.push_back({p.ident, i});
+            if (const TRec_Poezd& p = trains.GetItem(i); steps(p) != 0) many.push_back({p.ident, i});
         held = many.data();
         count = many.size();
     }

@@ -170,10 +170,12 @@ TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
             if (other.back()) other.back()->faza = 1;
         }
         TRec_Poezd& shunting = d().train(4999, 1, 214, 12, 3);
+        TRec_Poezd& waiting = d().w.model.Poezd.add();  // in a queue: kind 0, tenth 0
         for (TRec_Poezd* p : now) p->dokl_taimer = 5;
         for (TRec_Poezd* p : other)
             if (p) p->dokl_taimer = 5;
         shunting.dokl_taimer = 5;
+        waiting.dokl_taimer = 5;
         d().w.clock.Vrem_Des = 0;
         Avtom_DSP(d().w);
         for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now[k]->dokl_taimer, 4) << stepping << " stepping, train " << k;
@@ -183,6 +185,7 @@ TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
             }
         }
         EXPECT_EQ(shunting.dokl_taimer, 5) << stepping << " stepping";
+        EXPECT_EQ(waiting.dokl_taimer, 5) << stepping << " stepping";
     }
 }
 
