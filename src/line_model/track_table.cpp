@@ -38,9 +38,13 @@ void TrackTable::rebuild(const DataFile& d, const Model& m)
         }
     }
     closingPairs_.clear();
+    closingSectionBound_ = 0;
     if (counts_[0] >= 0) {
         const BlockView b(d, Block::Zakr_Sv);
-        for (uint32_t k = 0; k < uint32_t(counts_[0]); ++k) closingPairs_.push_back({b.word(2 * k), b.word(2 * k + 1)});
+        for (uint32_t k = 0; k < uint32_t(counts_[0]); ++k) {
+            closingPairs_.push_back({b.word(2 * k), b.word(2 * k + 1)});
+            closingSectionBound_ = std::max(closingSectionBound_, uint32_t(closingPairs_.back()[1]) + 1);
+        }
     }
     const int count = m.Kol_Sekz;
     sections_.assign(static_cast<size_t>(std::max(count, 0)), Section{});

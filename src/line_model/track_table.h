@@ -83,6 +83,9 @@ public:
     {
         return builtFor(w.data, w.model.Kol_Sekz) && counts_[0] >= 0 ? &closingPairs_ : nullptr;
     }
+    // One more than the largest section the pairs name (0 without pairs): a section list at least this
+    // long holds every section of the pairs.
+    uint32_t closingPairsSectionBound() const { return closingSectionBound_; }
 
 private:
     // What the table was read from: the data's reading (a file read again, or data copied, is another
@@ -106,6 +109,7 @@ private:
     uint32_t sectionCount_ = 0;  // sections_.size(), kept beside it for the look-up
     std::array<int64_t, 3> counts_{-1, -1, -1};
     std::vector<std::array<uint16_t, 2>> closingPairs_;
+    uint32_t closingSectionBound_ = 0;
 };
 
 }  // namespace vorn
