@@ -9,6 +9,7 @@
 #include "simulation/interlocking/route_tables.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vorn {
@@ -60,13 +61,10 @@ void underHighlight(World& w, F&& f)
 
 // The block sections of haul n: haul n is the n-th record of Data_Graph_Peregon (pos its first word);
 // a haul without block sections, or whose last block lamp lies below the first, has first 0.
-struct HaulBlockSections {
-    int first = 0, last = 0;
-};
-HaulBlockSections haulBlockSections(const BlockView& b, uint32_t pos)
+TrackTable::HaulSections haulBlockSections(const BlockView& b, uint32_t pos)
 {
     const int w9 = b.at(pos + 9), w10 = b.at(pos + 10), w11 = b.at(pos + 11);
-    return w11 == 0 || w10 < w9 ? HaulBlockSections{} : HaulBlockSections{w11, w11 + w10 - w9};
+    return w11 == 0 || w10 < w9 ? TrackTable::HaulSections{} : TrackTable::HaulSections{w11, w11 + w10 - w9};
 }
 
 uint16_t lampFragment(const World& w, int s, int wordIndex)
@@ -124,11 +122,14 @@ void approachBells(World& w)
     const int t = w.clock.Vrem_Des;
     auto& pereg = w.model.Pereg;
     if (pereg.Count() <= pereg.first()) return;
-    // The records are counted first, so a block without its end mark is reported before any change.
-    const BlockView pg(w.data, Block::Graph_Peregon);
-    const int haulRecords = int(w.tracks.recordCount(w, Block::Graph_Peregon));
+    // The hauls' block sections come from the track table, read once; without it the records are
+    // counted first, so a block without its end mark is reported before any change.
+    const std::vector<TrackTable::HaulSections>* table = w.tracks.haulSections(w);
+    const std::optional<BlockView> pg = table ? std::nullopt : std::optional<BlockView>(std::in_place, w.data, Block::Graph_Peregon);
+    const int haulRecords = table ? int(table->size()) : int(w.tracks.recordCount(w, Block::Graph_Peregon));
     for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= haulRecords; ++n) {
-        const HaulBlockSections bu = haulBlockSections(pg, pg.begin() + 12u * uint32_t(n - 1));
+        const TrackTable::HaulSections bu =
+            table ? (*table)[size_t(n - 1)] : haulBlockSections(*pg, pg->begin() + 12u * uint32_t(n - 1));
         if (bu.first == 0) continue;
         const int d = pereg.GetItem(n).napr;
         const int b = d == 0 ? bu.first : bu.last;
