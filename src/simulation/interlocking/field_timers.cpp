@@ -9,7 +9,11 @@
 #include "simulation/interlocking/route_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace vorn {
@@ -76,11 +80,27 @@ void throwSwitches(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& strel = w.model.Strel;
-    // The switches without a command in this tenth are passed over in one tight scan of the list.
+    // The switches without a command in this tenth are passed over in one tight scan of the list; as
+    // most have none at all, the records are read two at a time and a pair without one is passed over
+    // with one comparison.
+    static_assert(sizeof(TRec_Strel) == 4 && std::is_trivially_copyable_v<TRec_Strel>);
+    constexpr uint64_t kCommandBytes = std::bit_cast<uint64_t>(std::array<TRec_Strel, 2>{{{0, 0xFF, 0, 0}, {0, 0xFF, 0, 0}}});
+    constexpr uint64_t kNoCommands = std::bit_cast<uint64_t>(std::array<TRec_Strel, 2>{{{0, 2, 0, 0}, {0, 2, 0, 0}}});
     const auto nextCommanded = [&strel, t](int i) {
         const std::vector<TRec_Strel>& v = strel.items();
         const int n = int(v.size());
-        while (i < n && (v[size_t(i)].polog_zad == 2 || v[size_t(i)].faza_perev != t)) ++i;
+        while (i < n) {
+            if (i + 2 <= n) {
+                uint64_t two;
+                std::memcpy(&two, &v[size_t(i)], sizeof two);
+                if ((two & kCommandBytes) == kNoCommands) {
+                    i += 2;
+                    continue;
+                }
+            }
+            if (v[size_t(i)].polog_zad != 2 && v[size_t(i)].faza_perev == t) break;
+            ++i;
+        }
         return i;
     };
     for (int i = nextCommanded(strel.first()); i < strel.Count(); i = nextCommanded(i + 1)) {

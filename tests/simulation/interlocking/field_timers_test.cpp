@@ -155,10 +155,10 @@ TEST(FieldTimersOnTheDemoLine, EachSwitchAndStationCountsDownInItsOwnTenthOnly)
     ASSERT_GE(strels.size(), 20u);
     ASSERT_GE(stations.size(), 10u);
     // Commands in every tenth, several switches sharing one, with and without a count left; every
-    // third switch has none. No section is occupied or locked, so no throw is held.
+    // three of every seven switches have none. No section is occupied or locked, so no throw is held.
     for (size_t i = 1; i < strels.size(); ++i) {
         strels[i].polog = 0;
-        strels[i].polog_zad = i % 3 == 0 ? 2 : 1;
+        strels[i].polog_zad = i % 7 < 3 ? 2 : 1;
         strels[i].taimer_perev = uint8_t(i % 4);
         strels[i].faza_perev = uint8_t((i / 2) % 10);
     }
