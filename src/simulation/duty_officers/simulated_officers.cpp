@@ -324,11 +324,12 @@ void avtomDsp(World& w)
         uint32_t ident;
         int at;
     };
-    // A step's trains fit on the stack (a tenth of the list steps in each), so nothing is allocated in
-    // an ordinary step; only when they do not are they gathered again into a vector.
-    std::array<int, 64> inPlace;
+    // A list of up to 256 trains (the snapshot counts them in a byte) is looked at on the stack, so
+    // nothing is allocated in a step; a longer one is gathered into a vector.
+    constexpr size_t kInPlace = 256;
+    std::array<int, kInPlace> inPlace;
+    std::array<Held, kInPlace> heldInPlace;
     std::vector<Held> many;
-    std::array<Held, 64> heldInPlace;
     const Held* held = heldInPlace.data();
     size_t count = 0;
     const TPoezd& trains = w.model.Poezd;
@@ -341,21 +342,14 @@ void avtomDsp(World& w)
         return kinds;
     }();
     const auto steps = [phase](const TRec_Poezd& p) { return unsigned(p.faza == phase) & kOfficersKinds[p.vid_dvij]; };
-    bool fits = true;
-    for (int i = 0, n = trains.Count(); i < n; ++i) {
-        const unsigned s = steps(trains.GetItem(i));
-        if (count == inPlace.size()) {
-            if (s == 0) continue;
-            fits = false;
-            break;
+    if (const int n = trains.Count(); size_t(n) <= kInPlace) {
+        for (int i = 0; i < n; ++i) {
+            inPlace[count] = i;
+            count += steps(trains.GetItem(i));
         }
-        inPlace[count] = i;
-        count += s;
-    }
-    if (fits) {
         for (size_t k = 0; k < count; ++k) heldInPlace[k] = {trains.GetItem(inPlace[k]).ident, inPlace[k]};
     } else {
-        for (int i = 0, n = trains.Count(); i < n; ++i)
+        for (int i = 0; i < n; ++i)
             if (const TRec_Poezd& p = trains.GetItem(i); steps(p) != 0) many.push_back({p.ident, i});
         held = many.data();
         count = many.size();

@@ -159,9 +159,10 @@ TEST_F(SimulatedOfficers, ReportsOnAndOff)
 
 TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
 {
-    // Around the 64 trains a step holds in place: each train of kinds 1, 2 and 4 in the tenth has its
-    // report timer counted down once; a shunting movement and the trains of the next tenth are not.
-    for (int stepping : {3, 64, 65, 150}) {
+    // Below and beyond the 256 trains of a list a step looks at in place: each train of kinds 1, 2 and
+    // 4 in the tenth has its report timer counted down once; a shunting movement, a waiting train and
+    // the trains of the next tenth are not.
+    for (int stepping : {3, 64, 65, 150, 230, 240, 300}) {
         fresh.emplace();
         std::vector<TRec_Poezd*> now, other;
         for (int k = 0; k < stepping; ++k) {
