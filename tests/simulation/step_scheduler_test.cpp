@@ -212,7 +212,8 @@ TEST_F(Pacing, PlainAndObjectRoutinesRunInTheirOrder)
         modelStep(w);
     }
     ran = nullptr;
-    EXPECT_EQ(order, (std::vector<std::string>{"plain", "object", "plain", "object", "plain, variant 1", "object, variant 1"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"plain", "object", "plain", "object", "plain, variant 1",
+                                               "object, variant 1"}));
 }
 
 TEST(StepOrder, OwnItemsKeepTheirPlaces)

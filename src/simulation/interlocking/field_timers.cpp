@@ -84,8 +84,9 @@ void throwSwitches(World& w)
     // most have none at all, the records are read two at a time and a pair without one is passed over
     // with one comparison.
     static_assert(sizeof(TRec_Strel) == 4 && std::is_trivially_copyable_v<TRec_Strel>);
-    constexpr uint64_t kCommandBytes = std::bit_cast<uint64_t>(std::array<TRec_Strel, 2>{{{0, 0xFF, 0, 0}, {0, 0xFF, 0, 0}}});
-    constexpr uint64_t kNoCommands = std::bit_cast<uint64_t>(std::array<TRec_Strel, 2>{{{0, 2, 0, 0}, {0, 2, 0, 0}}});
+    using TwoSwitches = std::array<TRec_Strel, 2>;
+    constexpr uint64_t kCommandBytes = std::bit_cast<uint64_t>(TwoSwitches{{{0, 0xFF, 0, 0}, {0, 0xFF, 0, 0}}});
+    constexpr uint64_t kNoCommands = std::bit_cast<uint64_t>(TwoSwitches{{{0, 2, 0, 0}, {0, 2, 0, 0}}});
     const auto nextCommanded = [&strel, t](int i) {
         const std::vector<TRec_Strel>& v = strel.items();
         const int n = int(v.size());
@@ -145,7 +146,8 @@ void approachBells(World& w)
     // The hauls' block sections come from the track table, read once; without it the records are
     // counted first, so a block without its end mark is reported before any change.
     const std::vector<TrackTable::HaulSections>* table = w.tracks.haulSections(w);
-    const std::optional<BlockView> pg = table ? std::nullopt : std::optional<BlockView>(std::in_place, w.data, Block::Graph_Peregon);
+    std::optional<BlockView> pg;
+    if (!table) pg.emplace(w.data, Block::Graph_Peregon);
     const int haulRecords = table ? int(table->size()) : int(w.tracks.recordCount(w, Block::Graph_Peregon));
     for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= haulRecords; ++n) {
         const TrackTable::HaulSections bu =
