@@ -138,11 +138,22 @@ void lightBlinkLamp(PaintedLine& w, int lamp, uint8_t t)
     lightLamp(w, lamp, t);
 }
 
+// The block sections of haul n, from the track table when it holds them, else from its record.
+TrackTable::HaulSections haulSections(PaintedLine& w, int n)
+{
+    if (const auto* table = w.tracks.haulSections(w)) {
+        if (n < 1 || size_t(n) > table->size()) outOfList("Нет перегона № ", n);
+        return (*table)[size_t(n - 1)];
+    }
+    const PeregRecord r = peregRecord(w, n);
+    return r.hasSections() ? TrackTable::HaulSections{r.firstSection(), r.lastSection()} : TrackTable::HaulSections{};
+}
+
 bool haulFree(PaintedLine& w, int n, int mode)
 {
-    const PeregRecord r = peregRecord(w, n);
-    if (!r.hasSections()) return true;
-    for (int s = r.firstSection(); s <= r.lastSection(); ++s) {
+    const TrackTable::HaulSections r = haulSections(w, n);
+    if (r.first == 0) return true;
+    for (int s = r.first; s <= r.last; ++s) {
         const auto& sk = sekzRec(w, s);
         switch (mode) {
         case 0:

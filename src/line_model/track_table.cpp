@@ -38,9 +38,21 @@ void TrackTable::rebuild(const DataFile& d, const Model& m)
         }
     }
     closingPairs_.clear();
+    closingSectionBound_ = 0;
     if (counts_[0] >= 0) {
         const BlockView b(d, Block::Zakr_Sv);
-        for (uint32_t k = 0; k < uint32_t(counts_[0]); ++k) closingPairs_.push_back({b.word(2 * k), b.word(2 * k + 1)});
+        for (uint32_t k = 0; k < uint32_t(counts_[0]); ++k) {
+            closingPairs_.push_back({b.word(2 * k), b.word(2 * k + 1)});
+            closingSectionBound_ = std::max(closingSectionBound_, uint32_t(closingPairs_.back()[1]) + 1);
+        }
+    }
+    haulSections_.clear();
+    if (counts_[1] >= 0) {
+        const BlockView b(d, Block::Graph_Peregon);
+        for (uint32_t n = 0; n < uint32_t(counts_[1]); ++n) {
+            const int w9 = b.word(12 * n + 9), w10 = b.word(12 * n + 10), w11 = b.word(12 * n + 11);
+            haulSections_.push_back(w11 == 0 || w10 < w9 ? HaulSections{} : HaulSections{w11, w11 + w10 - w9});
+        }
     }
     const int count = m.Kol_Sekz;
     sections_.assign(static_cast<size_t>(std::max(count, 0)), Section{});

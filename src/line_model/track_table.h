@@ -5,7 +5,7 @@
 // length, the signal lamps, the speed limits, and the station and track of every section. The
 // topology queries (`topology.h`) answer from it where it knows and ask the model otherwise, so
 // every rule lives in the queries alone. Beside it, the number of records of the blocks the step
-// walks every time, and the pairs of Data_Zakr_Sv.
+// walks every time, the pairs of Data_Zakr_Sv and the hauls' block sections.
 //
 // It is built with the model and rebuilt explicitly whenever the data is read again (`rebuild`). A
 // table built from other data than the state's is never used: every answer is then asked of the
@@ -83,6 +83,22 @@ public:
     {
         return builtFor(w.data, w.model.Kol_Sekz) && counts_[0] >= 0 ? &closingPairs_ : nullptr;
     }
+    // One more than the largest section the pairs name (0 without pairs): a section list at least this
+    // long holds every section of the pairs.
+    uint32_t closingPairsSectionBound() const { return closingSectionBound_; }
+
+    // The block sections of a haul of Data_Graph_Peregon, w11 .. w11 + w10 - w9 of its record; first
+    // 0 when it has none or the range is inverted.
+    struct HaulSections {
+        int32_t first = 0, last = 0;
+    };
+    // Those of the hauls 1 .. `recordCount(Graph_Peregon)`, haul n at n - 1; null when the block is
+    // missing or lacks its mark.
+    template <typename State>
+    const std::vector<HaulSections>* haulSections(const State& w) const
+    {
+        return builtFor(w.data, w.model.Kol_Sekz) && counts_[1] >= 0 ? &haulSections_ : nullptr;
+    }
 
 private:
     // What the table was read from: the data's reading (a file read again, or data copied, is another
@@ -106,6 +122,8 @@ private:
     uint32_t sectionCount_ = 0;  // sections_.size(), kept beside it for the look-up
     std::array<int64_t, 3> counts_{-1, -1, -1};
     std::vector<std::array<uint16_t, 2>> closingPairs_;
+    uint32_t closingSectionBound_ = 0;
+    std::vector<HaulSections> haulSections_;
 };
 
 }  // namespace vorn

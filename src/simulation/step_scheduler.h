@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -11,11 +13,29 @@ namespace vorn {
 struct World;
 struct Clock;
 
-// One entry of the step's fixed order.
-struct StepRoutine {
+// One entry of the step's fixed order. A routine given as a plain function is called straight, the
+// others (tests, benchmarks) through their function object.
+class StepRoutine {
+public:
+    using Plain = void (*)(World&);
+    template <typename F>
+        requires std::is_same_v<F, Plain>
+    StepRoutine(std::string name, F routine, bool builtInLineOnly = false)
+        : name(std::move(name)), builtInLineOnly(builtInLineOnly), plain_(routine), function_(routine)
+    {
+    }
+    StepRoutine(std::string name, std::function<void(World&)> routine, bool builtInLineOnly = false)
+        : name(std::move(name)), builtInLineOnly(builtInLineOnly), function_(std::move(routine))
+    {
+    }
+    void run(World& w) const { plain_ != nullptr ? plain_(w) : function_(w); }
+
     std::string name;
-    std::function<void(World&)> run;
     bool builtInLineOnly = false;  // runs only with line variant 1
+
+private:
+    Plain plain_ = nullptr;
+    std::function<void(World&)> function_;
 };
 
 class StepScheduler {

@@ -1,7 +1,7 @@
 // The track table against the topology queries it stands for: every section of the demo line in
 // both directions, under switches thrown either way, every switch-group memory and lamps lit or
 // dark, gives with the table exactly what the queries give without it; and a table read from other
-// data than the state's is never used.
+// data than the state's is never used; and the hauls' block sections are those of their records.
 #include "line_model/track_table.h"
 
 #include "line_model/data_blocks.h"
@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -121,6 +124,47 @@ TEST_F(TrackTableTest, EveryAnswerIsTheTopologyQueryItStandsFor)
             for (TRec_Lamp& l : x->model.Lamp.items()) l.sost = static_cast<uint8_t>(st.lamps);
         }
         compareEverySection(w, plain, st.what);
+    }
+}
+
+// The hauls' block sections against their records read plainly: every haul of the demo line, and a
+// haul whose record was changed once the table is rebuilt; none given for other data.
+TEST_F(TrackTableTest, TheHaulsBlockSectionsAreThoseOfTheirRecords)
+{
+    const auto plain = [](const LineState& w) {
+        std::vector<std::pair<int, int>> r;
+        const BlockView b(w.data, Block::Graph_Peregon);
+        for (uint32_t p : b.recordsToEnd(12)) {
+            const int w9 = b.at(p + 9), w10 = b.at(p + 10), w11 = b.at(p + 11);
+            r.push_back(w11 == 0 || w10 < w9 ? std::pair{0, 0} : std::pair{w11, w11 + w10 - w9});
+        }
+        return r;
+    };
+    const auto table = [](const LineState& w) {
+        std::vector<std::pair<int, int>> r;
+        if (const auto* hauls = w.tracks.haulSections(w))
+            for (const TrackTable::HaulSections& h : *hauls) r.push_back({h.first, h.last});
+        return r;
+    };
+    ASSERT_GE(plain(line).size(), 5u);
+    size_t withSections = 0;
+    for (const auto& [first, last] : plain(line)) withSections += first != 0;
+    EXPECT_GE(withSections, 3u);
+    EXPECT_EQ(table(line), plain(line));
+
+    // Haul 2 given an inverted range, one block section, then seven: a table from other data gives
+    // none until it is rebuilt.
+    const uint32_t record = line.data.ind(Block::Graph_Peregon) + 12u;
+    using Words = std::array<uint16_t, 3>;  // w9, w10, w11
+    for (const auto& [w9, w10, w11] : {Words{7, 6, 40}, Words{5, 5, 42}, Words{3, 9, 41}}) {
+        DataFile other = line.data;
+        other.Data[record + 9] = w9;
+        other.Data[record + 10] = w10;
+        other.Data[record + 11] = w11;
+        line.data = std::move(other);
+        EXPECT_EQ(line.tracks.haulSections(line), nullptr);
+        line.tracks.rebuild(line.data, line.model);
+        EXPECT_EQ(table(line), plain(line));
     }
 }
 

@@ -194,6 +194,28 @@ TEST_F(Pacing, BuiltInLineRoutinesRunOnlyWithVariantOne)
     EXPECT_EQ(builtIn, 1);
 }
 
+// A routine given as a plain function is called straight, one given as a function object through it:
+// both kinds run in their places of the order, and both keep to the built-in line when marked so.
+TEST_F(Pacing, PlainAndObjectRoutinesRunInTheirOrder)
+{
+    static std::vector<std::string>* ran = nullptr;
+    std::vector<std::string> order;
+    ran = &order;
+    w.scheduler.setRoutines({{"plain", +[](World&) { ran->push_back("plain"); }},
+                             {"object", [&](World&) { order.push_back("object"); }},
+                             {"plain, variant 1", +[](World&) { ran->push_back("plain, variant 1"); }, true},
+                             {"object, variant 1", [&](World&) { order.push_back("object, variant 1"); }, true}});
+    const std::vector<StepRoutine> copied = w.scheduler.routines();
+    w.scheduler.setRoutines(copied);
+    for (int variant : {2, 1}) {
+        w.data.Kod_Uchastka = variant;
+        modelStep(w);
+    }
+    ran = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"plain", "object", "plain", "object", "plain, variant 1",
+                                               "object, variant 1"}));
+}
+
 TEST(StepOrder, OwnItemsKeepTheirPlaces)
 {
     std::vector<std::string> names;

@@ -131,10 +131,10 @@ void putOut(World& w, const PutOut& o)
 {
     const TRec_Sekzii& at = w.model.Sekzii.GetItem(o.section);
     TRec_Zadan_DSP& z = throat(w, o.zi);
-    // Station 1's first park: not while a passenger train comes in on the haul.
-    const bool haulTest = o.zi != kFirstParkPutOut || Pereg_Svoboden(w, 1, 2);
+    // Station 1's first park: not while a passenger train comes in on the haul. The haul is walked
+    // last, only when everything else lets the put-out arm.
     if (at.sost == 1 && at.napr == o.trainDir && isFree(w, o.clearSection) && lampState(w, o.lamp) == 0 &&
-        !holdsTask(z) && z.sost_avtom == 0 && haulTest) {
+        !holdsTask(z) && z.sost_avtom == 0 && (o.zi != kFirstParkPutOut || Pereg_Svoboden(w, 1, 2))) {
         z.sost_avtom = uint8_t(5 + R(6));
         z.faza = uint8_t(R(10));
     }
@@ -324,29 +324,33 @@ void avtomDsp(World& w)
         uint32_t ident;
         int at;
     };
-    // A step's trains fit on the stack (a tenth of the list steps in each), so nothing is allocated in
-    // an ordinary step; only when they do not are they gathered again into a vector.
-    std::array<Held, 64> inPlace;
+    // A list of up to 256 trains (the snapshot counts them in a byte) is looked at on the stack, so
+    // nothing is allocated in a step; a longer one is gathered into a vector.
+    constexpr size_t kInPlace = 256;
+    std::array<int, kInPlace> inPlace;
+    std::array<Held, kInPlace> heldInPlace;
     std::vector<Held> many;
-    const Held* held = inPlace.data();
+    const Held* held = heldInPlace.data();
     size_t count = 0;
     const TPoezd& trains = w.model.Poezd;
-    const int phase = w.clock.Vrem_Des;
-    const auto steps = [phase](const TRec_Poezd& p) {
-        return p.faza == phase && (p.vid_dvij == 1 || p.vid_dvij == 2 || p.vid_dvij == 4);
-    };
-    bool fits = true;
-    for (int i = 0, n = trains.Count(); i < n && fits; ++i) {
-        const TRec_Poezd& p = trains.GetItem(i);
-        if (!steps(p)) continue;
-        if (count < inPlace.size())
-            inPlace[count++] = {p.ident, i};
-        else
-            fits = false;
-    }
-    if (!fits) {
-        for (int i = 0, n = trains.Count(); i < n; ++i)
-            if (const TRec_Poezd& p = trains.GetItem(i); steps(p)) many.push_back({p.ident, i});
+    const unsigned phase = unsigned(w.clock.Vrem_Des);
+    // Whether the train steps now, without a branch: most of the list waits in the queues, and which
+    // of the others step in this tenth follows no pattern a branch predictor learns.
+    static constexpr auto kOfficersKinds = [] {
+        std::array<uint8_t, 256> kinds{};
+        kinds[1] = kinds[2] = kinds[4] = 1;  // freight, passenger, light locomotive
+        return kinds;
+    }();
+    const auto steps = [phase](const TRec_Poezd& p) { return unsigned(p.faza == phase) & kOfficersKinds[p.vid_dvij]; };
+    if (const int n = trains.Count(); size_t(n) <= kInPlace) {
+        for (int i = 0; i < n; ++i) {
+            inPlace[count] = i;
+            count += steps(trains.GetItem(i));
+        }
+        for (size_t k = 0; k < count; ++k) heldInPlace[k] = {trains.GetItem(inPlace[k]).ident, inPlace[k]};
+    } else {
+        for (int i = 0; i < n; ++i)
+            if (const TRec_Poezd& p = trains.GetItem(i); steps(p) != 0) many.push_back({p.ident, i});
         held = many.data();
         count = many.size();
     }

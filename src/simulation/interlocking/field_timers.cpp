@@ -9,6 +9,11 @@
 #include "simulation/interlocking/route_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace vorn {
@@ -60,13 +65,10 @@ void underHighlight(World& w, F&& f)
 
 // The block sections of haul n: haul n is the n-th record of Data_Graph_Peregon (pos its first word);
 // a haul without block sections, or whose last block lamp lies below the first, has first 0.
-struct HaulBlockSections {
-    int first = 0, last = 0;
-};
-HaulBlockSections haulBlockSections(const BlockView& b, uint32_t pos)
+TrackTable::HaulSections haulBlockSections(const BlockView& b, uint32_t pos)
 {
     const int w9 = b.at(pos + 9), w10 = b.at(pos + 10), w11 = b.at(pos + 11);
-    return w11 == 0 || w10 < w9 ? HaulBlockSections{} : HaulBlockSections{w11, w11 + w10 - w9};
+    return w11 == 0 || w10 < w9 ? TrackTable::HaulSections{} : TrackTable::HaulSections{w11, w11 + w10 - w9};
 }
 
 uint16_t lampFragment(const World& w, int s, int wordIndex)
@@ -78,9 +80,32 @@ void throwSwitches(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& strel = w.model.Strel;
-    for (int i = strel.first(); i < strel.Count(); ++i) {
+    // The switches without a command in this tenth are passed over in one tight scan of the list; as
+    // most have none at all, the records are read two at a time and a pair without one is passed over
+    // with one comparison.
+    static_assert(sizeof(TRec_Strel) == 4 && std::is_trivially_copyable_v<TRec_Strel>);
+    using TwoSwitches = std::array<TRec_Strel, 2>;
+    constexpr uint64_t kCommandBytes = std::bit_cast<uint64_t>(TwoSwitches{{{0, 0xFF, 0, 0}, {0, 0xFF, 0, 0}}});
+    constexpr uint64_t kNoCommands = std::bit_cast<uint64_t>(TwoSwitches{{{0, 2, 0, 0}, {0, 2, 0, 0}}});
+    const auto nextCommanded = [&strel, t](int i) {
+        const std::vector<TRec_Strel>& v = strel.items();
+        const int n = int(v.size());
+        while (i < n) {
+            if (i + 2 <= n) {
+                uint64_t two;
+                std::memcpy(&two, &v[size_t(i)], sizeof two);
+                if ((two & kCommandBytes) == kNoCommands) {
+                    i += 2;
+                    continue;
+                }
+            }
+            if (v[size_t(i)].polog_zad != 2 && v[size_t(i)].faza_perev == t) break;
+            ++i;
+        }
+        return i;
+    };
+    for (int i = nextCommanded(strel.first()); i < strel.Count(); i = nextCommanded(i + 1)) {
         TRec_Strel& r = strel.GetItem(i);
-        if (r.polog_zad == 2 || r.faza_perev != t) continue;
         if (throwHeld(w, i)) continue;
         if (r.taimer_perev > 0) {
             --r.taimer_perev;
@@ -118,11 +143,15 @@ void approachBells(World& w)
     const int t = w.clock.Vrem_Des;
     auto& pereg = w.model.Pereg;
     if (pereg.Count() <= pereg.first()) return;
-    // The records are counted first, so a block without its end mark is reported before any change.
-    const BlockView pg(w.data, Block::Graph_Peregon);
-    const int haulRecords = int(w.tracks.recordCount(w, Block::Graph_Peregon));
+    // The hauls' block sections come from the track table, read once; without it the records are
+    // counted first, so a block without its end mark is reported before any change.
+    const std::vector<TrackTable::HaulSections>* table = w.tracks.haulSections(w);
+    std::optional<BlockView> pg;
+    if (!table) pg.emplace(w.data, Block::Graph_Peregon);
+    const int haulRecords = table ? int(table->size()) : int(w.tracks.recordCount(w, Block::Graph_Peregon));
     for (int n = std::max(pereg.first(), 1); n < pereg.Count() && n <= haulRecords; ++n) {
-        const HaulBlockSections bu = haulBlockSections(pg, pg.begin() + 12u * uint32_t(n - 1));
+        const TrackTable::HaulSections bu =
+            table ? (*table)[size_t(n - 1)] : haulBlockSections(*pg, pg->begin() + 12u * uint32_t(n - 1));
         if (bu.first == 0) continue;
         const int d = pereg.GetItem(n).napr;
         const int b = d == 0 ? bu.first : bu.last;
@@ -154,7 +183,17 @@ void stationTimers(World& w)
 {
     const int t = w.clock.Vrem_Des;
     auto& stanz = w.model.Stanz;
-    for (int s = stanz.first(); s < stanz.Count(); ++s) {
+    // The stations without a countdown in this tenth are passed over in one tight scan of the list.
+    const auto nextCounting = [&stanz, t](int s) {
+        const std::vector<TRec_Stanzii>& v = stanz.items();
+        const int n = int(v.size());
+        for (; s < n; ++s) {
+            const TRec_Stanzii& r = v[size_t(s)];
+            if ((r.taimer_razr_ch != 0 && r.faza_razr_ch == t) || (r.taimer_razr_n != 0 && r.faza_razr_n == t)) break;
+        }
+        return s;
+    };
+    for (int s = nextCounting(stanz.first()); s < stanz.Count(); s = nextCounting(s + 1)) {
         struct LampTimer { uint8_t TRec_Stanzii::*timer; uint8_t TRec_Stanzii::*faza; int wordIndex; };
         for (const LampTimer& l : {LampTimer{&TRec_Stanzii::taimer_razr_ch, &TRec_Stanzii::faza_razr_ch, 9},
                                LampTimer{&TRec_Stanzii::taimer_razr_n, &TRec_Stanzii::faza_razr_n, 10}}) {

@@ -363,15 +363,24 @@ void releaseRoutes(World& w)
     // The pairs come from the track table, read once; a block without its end mark is walked here and
     // reported before any lamp changes.
     if (const auto* pairs = w.tracks.closingPairs(w)) {
-        // Only a pair whose section is occupied asks for its signal; most are free in any step. The
-        // sections are looked at in place, read again after a signal is asked for.
-        const TRec_Sekzii* sekzii = w.model.Sekzii.items().data();
-        size_t sections = w.model.Sekzii.items().size();
-        for (const auto& [lamp, s] : *pairs) {
-            if (lamp == 0 || s >= sections || sekzii[s].sost != 1) continue;
-            if (signalStandsFor(w, lamp) == 3) Zajech_Lamp_Mig(w, lamp, 0);
-            sekzii = w.model.Sekzii.items().data();
-            sections = w.model.Sekzii.items().size();
+        // Only a pair whose section is occupied asks for its signal; most are free in any step. While
+        // the section list holds every section of the pairs, four pairs whose sections are none of them
+        // occupied are passed over with one test; the others are judged one by one, each with the
+        // sections as they stand at its turn.
+        const std::vector<std::array<uint16_t, 2>>& list = *pairs;
+        const size_t bound = w.tracks.closingPairsSectionBound();
+        for (size_t k = 0; k < list.size(); ++k) {
+            const std::vector<TRec_Sekzii>& sections = w.model.Sekzii.items();
+            if (sections.size() >= bound) {
+                const TRec_Sekzii* sekzii = sections.data();
+                const auto occupied = [&](size_t j) { return unsigned(sekzii[list[j][1]].sost == 1); };
+                while (k + 4 <= list.size() && (occupied(k) | occupied(k + 1) | occupied(k + 2) | occupied(k + 3)) == 0)
+                    k += 4;
+                if (k == list.size()) break;
+            }
+            const auto& [lamp, s] = list[k];
+            if (lamp != 0 && s < sections.size() && sections[s].sost == 1 && signalStandsFor(w, lamp) == 3)
+                Zajech_Lamp_Mig(w, lamp, 0);
         }
         return;
     }

@@ -177,12 +177,14 @@ void Dvij_Ochered(World& w, int index)
     if (index < 0 || size_t(index) >= w.model.Ocheredi.size()) return;
     TOchered_Form& q = w.model.Ocheredi[size_t(index)];
     const int second = w.clock.Vrem_Sek;
-    for (int i = 0; i < q.Count();) {
+    // The trains whose second this is not are passed over in one tight scan of the queue.
+    const auto nextDue = [&q, second](int i) {
+        const int n = q.Count();
+        while (i < n && q.items[size_t(i)]->sek_ocheredi != second) ++i;
+        return i;
+    };
+    for (int i = nextDue(0); i < q.Count(); i = nextDue(i)) {
         TRec_Poezd& p = q.GetItem(i);
-        if (p.sek_ocheredi != second) {
-            ++i;
-            continue;
-        }
         if (p.min_do_ocheredi > 1) {
             --p.min_do_ocheredi;
             ++i;
@@ -226,6 +228,7 @@ void Dvij_Ochered(World& w, int index)
 
 void runApproachQueues(World& w)
 {
+    if (w.clock.Vrem_Des != 0) return;  // the queues step in the first tenth of a second only
     for (size_t k = 0; k < w.model.Ocheredi.size(); ++k) guardStep(w, [&] { Dvij_Ochered(w, int(k)); });
 }
 

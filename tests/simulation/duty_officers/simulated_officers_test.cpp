@@ -5,6 +5,7 @@
 #include "simulation/duty_officers/simulated_officers.h"
 
 #include "line_model/builtin_line.h"
+#include "line_model/data_blocks.h"
 #include "line_model/track_codes.h"
 #include "simulation/duty_officers/demo_world.h"
 #include "simulation/duty_officers/duty_line.h"
@@ -158,9 +159,10 @@ TEST_F(SimulatedOfficers, ReportsOnAndOff)
 
 TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
 {
-    // Around the 64 trains a step holds in place: each train of kinds 1, 2 and 4 in the tenth has its
-    // report timer counted down once; a shunting movement and the trains of the next tenth are not.
-    for (int stepping : {3, 64, 65, 150}) {
+    // Below and beyond the 256 trains of a list a step looks at in place: each train of kinds 1, 2 and
+    // 4 in the tenth has its report timer counted down once; a shunting movement, a waiting train and
+    // the trains of the next tenth are not.
+    for (int stepping : {3, 64, 65, 150, 230, 240, 300}) {
         fresh.emplace();
         std::vector<TRec_Poezd*> now, other;
         for (int k = 0; k < stepping; ++k) {
@@ -169,10 +171,12 @@ TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
             if (other.back()) other.back()->faza = 1;
         }
         TRec_Poezd& shunting = d().train(4999, 1, 214, 12, 3);
+        TRec_Poezd& waiting = d().w.model.Poezd.add();  // in a queue: kind 0, tenth 0
         for (TRec_Poezd* p : now) p->dokl_taimer = 5;
         for (TRec_Poezd* p : other)
             if (p) p->dokl_taimer = 5;
         shunting.dokl_taimer = 5;
+        waiting.dokl_taimer = 5;
         d().w.clock.Vrem_Des = 0;
         Avtom_DSP(d().w);
         for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now[k]->dokl_taimer, 4) << stepping << " stepping, train " << k;
@@ -182,6 +186,29 @@ TEST_F(SimulatedOfficers, EveryTrainOfTheTenthIsServedHoweverManyThereAre)
             }
         }
         EXPECT_EQ(shunting.dokl_taimer, 5) << stepping << " stepping";
+        EXPECT_EQ(waiting.dokl_taimer, 5) << stepping << " stepping";
+    }
+}
+
+TEST_F(SimulatedOfficers, TheFirstParksPutOutWaitsWhileAPassengerTrainComesInOnTheHaul)
+{
+    struct Case {
+        const char* name;
+        int kind;  // of the train on haul 1's first block section, 0 none
+        int napr;
+        bool putOut;
+    };
+    for (const Case& c : {Case{"haul free", 0, 0, true}, Case{"freight coming in", 1, 0, true},
+                          Case{"passenger coming in", 2, 0, false}, Case{"passenger going away", 2, 1, true}}) {
+        fresh.emplace();
+        const BlockView hauls(d().w.data, Block::Graph_Peregon);
+        const int haulSection = hauls.at(hauls.begin() + 11);
+        ASSERT_NE(haulSection, 0);
+        d().train(2803, 1, kFirstParkStub, 1);
+        if (c.kind != 0) d().train(c.kind == 2 ? 602 : 2602, c.napr, haulSection, 12, c.kind);
+        seconds(12);
+        EXPECT_EQ(d().said().size(), c.putOut ? 1u : 0u) << c.name;
+        EXPECT_EQ(d().zadan(kFirstParkPutOut).put != 0, c.putOut) << c.name;
     }
 }
 

@@ -1,8 +1,10 @@
 // Field equipment: switch throws held by their own and coupled sections, the haul's change of
-// direction, the approach bell, the exit-permission lamps.
+// direction, the approach bell, the exit-permission lamps, and every switch and station counting down
+// in its own tenth only.
 #include "simulation/interlocking/field_timers.h"
 
 #include "diagram/indication.h"
+#include "simulation/interlocking/demo_line_console.h"
 #include "simulation/interlocking/interlocking_fixture.h"
 
 namespace vorn {
@@ -138,6 +140,70 @@ TEST_F(FieldTimers, OpeningTheSignalReArmsTheBell)
     // Cancelled: the signal closes in front of the standing train and the bell rings at once.
     keyPairAtStation2(11, 21, &Interlocking::Rejim_Otmena);
     EXPECT_EQ(stepsUntil([&] { return sound.played.size() == 2; }), 30);
+}
+
+// Every switch and every station counts in its own tenth only, whatever the others do: the
+// routines pass over the records without a countdown in the tenth, and the records they visit must be
+// exactly those the plain rule, applied to each record in turn, changes.
+TEST(FieldTimersOnTheDemoLine, EachSwitchAndStationCountsDownInItsOwnTenthOnly)
+{
+    test::DemoLineConsole demo;
+    ASSERT_TRUE(demo.loaded());
+    World& w = demo.w();
+    auto& strels = w.model.Strel.items();
+    auto& stations = w.model.Stanz.items();
+    ASSERT_GE(strels.size(), 20u);
+    ASSERT_GE(stations.size(), 10u);
+    // Commands in every tenth, several switches sharing one, with and without a count left; every
+    // three of every seven switches have none. No section is occupied or locked, so no throw is held.
+    for (size_t i = 1; i < strels.size(); ++i) {
+        strels[i].polog = 0;
+        strels[i].polog_zad = i % 7 < 3 ? 2 : 1;
+        strels[i].taimer_perev = uint8_t(i % 4);
+        strels[i].faza_perev = uint8_t((i / 2) % 10);
+    }
+    for (size_t s = 1; s < stations.size(); ++s) {
+        stations[s].taimer_razr_ch = uint8_t(s % 3 == 0 ? 0 : 1 + s % 5);
+        stations[s].faza_razr_ch = uint8_t((s / 2) % 10);
+        stations[s].taimer_razr_n = uint8_t(s % 2 == 0 ? 0 : 2 + s % 4);
+        stations[s].faza_razr_n = uint8_t((s / 3) % 10);
+    }
+    std::vector<TRec_Strel> plainStrels = strels;
+    std::vector<TRec_Stanzii> plainStations = stations;
+    for (int step = 0; step < 80; ++step) {
+        const int t = step % 10;
+        w.clock.Vrem_Des = t;
+        Perevod_Strel(w);
+        Taimer_Stanz(w);
+        for (size_t i = 1; i < plainStrels.size(); ++i) {
+            TRec_Strel& r = plainStrels[i];
+            if (r.polog_zad == 2 || r.faza_perev != t) continue;
+            if (r.taimer_perev > 0) {
+                --r.taimer_perev;
+                continue;
+            }
+            r = {r.polog_zad, 2, 0, 0};
+        }
+        for (size_t s = 1; s < plainStations.size(); ++s) {
+            TRec_Stanzii& r = plainStations[s];
+            if (r.taimer_razr_ch != 0 && r.faza_razr_ch == t && --r.taimer_razr_ch == 0) r.faza_razr_ch = 0;
+            if (r.taimer_razr_n != 0 && r.faza_razr_n == t && --r.taimer_razr_n == 0) r.faza_razr_n = 0;
+        }
+        for (size_t i = 1; i < strels.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", switch " + std::to_string(i));
+            EXPECT_EQ(strels[i].polog, plainStrels[i].polog);
+            EXPECT_EQ(strels[i].polog_zad, plainStrels[i].polog_zad);
+            EXPECT_EQ(strels[i].taimer_perev, plainStrels[i].taimer_perev);
+            EXPECT_EQ(strels[i].faza_perev, plainStrels[i].faza_perev);
+        }
+        for (size_t s = 1; s < stations.size(); ++s) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", station " + std::to_string(s));
+            EXPECT_EQ(stations[s].taimer_razr_ch, plainStations[s].taimer_razr_ch);
+            EXPECT_EQ(stations[s].faza_razr_ch, plainStations[s].faza_razr_ch);
+            EXPECT_EQ(stations[s].taimer_razr_n, plainStations[s].taimer_razr_n);
+            EXPECT_EQ(stations[s].faza_razr_n, plainStations[s].faza_razr_n);
+        }
+    }
 }
 
 TEST_F(FieldTimers, PermissionLampsLastTwoMinutes)

@@ -1,7 +1,8 @@
 // The closing of green signals by Data_Zakr_Sv in the route release (its pairs read once into the
 // track table, the sections looked at in place) against the plain reading of the block: on the demo
 // line, under section states and lamps drawn at random, the release puts out exactly the signals that
-// the pairs, read from the block in their order and each judged at once, put out.
+// the pairs, read from the block in their order and each judged at once, put out; and the bound of the
+// pairs' sections the release trusts is the block's.
 #include "diagram/indication.h"
 #include "line_model/data_blocks.h"
 #include "line_model/model_build.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,13 @@ TEST(SignalClosing, TheReleasePutsOutWhatThePairsReadInOrderPutOut)
     const auto* pairs = released.tracks.closingPairs(released);
     ASSERT_NE(pairs, nullptr);
     ASSERT_GT(pairs->size(), 100u);
+    // The bound the release trusts to look at the sections unchecked: one past the largest section of
+    // the pairs as the block gives them.
+    uint32_t bound = 0;
+    const BlockView block(released.data, Block::Zakr_Sv);
+    for (uint32_t p : block.recordsToEnd(2)) bound = std::max(bound, uint32_t(block.at(p + 1)) + 1);
+    EXPECT_EQ(released.tracks.closingPairsSectionBound(), bound);
+    EXPECT_LE(bound, released.model.Sekzii.items().size());
     size_t putOutLate = 0;  // by a pair of the block's second half
     for (int seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
