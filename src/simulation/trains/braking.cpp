@@ -11,8 +11,9 @@ namespace {
 constexpr int64_t kLongSection = 10000;  // a section this long ends at a signal
 
 // Walks from `s` (included) in direction `napr` to the first long section; 0 when the line ends.
-// Bounded by the number of sections, so a loop in the topology cannot hang the step.
-int firstLongSection(TrackLookup& t, int limit, int s, int napr)
+// Bounded by the number of sections, so a loop in the topology cannot hang the step. This and the
+// next are inlined into the look-ahead, which calls each twice, many times a step.
+[[gnu::always_inline]] inline int firstLongSection(TrackLookup& t, int limit, int s, int napr)
 {
     for (int i = 0; s != 0 && i <= limit; ++i) {
         if (t.length(s) >= kLongSection) return s;
@@ -22,13 +23,9 @@ int firstLongSection(TrackLookup& t, int limit, int s, int napr)
 }
 
 // The signal at the end of long section s, for a train of direction napr.
-bool longSectionSignalOpen(World& w, TrackLookup& t, int s, int napr)
+[[gnu::always_inline]] inline bool longSectionSignalOpen(World& w, TrackLookup& t, int s, int napr)
 {
-    if (t.signalLamp(s, napr) != 0) {
-        const bool open = query::signalOpen(w, s, napr);
-        t.refresh();
-        return open;
-    }
+    if (t.signalLamp(s, napr) != 0) return Svetofor_Otkrit(t, s, napr);
     const int next = t.next(s, napr);
     return next != 0 && query::sectionState(w, next) == 0;
 }
