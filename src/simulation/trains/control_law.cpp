@@ -30,8 +30,7 @@ public:
     {
         for (int i = 0; i < n_; ++i)
             if (sekz_[i] == s) return sig_[i];
-        const int v = Vich_Signal(w_, p_, s);
-        t_.refresh();  // the look-ahead may have shown a box
+        const int v = Vich_Signal(w_, t_, p_, s);  // the lookup stays current past a box shown on the way
         if (n_ < int(sekz_.size())) {
             sekz_[n_] = s;
             sig_[n_] = v;
