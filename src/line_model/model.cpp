@@ -3,6 +3,24 @@
 #include "line_model/line_state.h"
 #include "platform/message_box.h"
 
+// Under AddressSanitizer a place of no train is poisoned, so that a reference kept past a train's
+// removal is reported as it was when each record was its own allocation.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_ASAN 1
+#endif
+#endif
+#ifdef VORN_ASAN
+#include <sanitizer/asan_interface.h>
+#define VORN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VORN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VORN_POISON(p, n) ((void)(p), (void)(n))
+#define VORN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace vorn {
 namespace {
 
@@ -35,11 +53,13 @@ TRec_Poezd& TPoezd::add()
     if (freePlaces_.empty()) {
         blocks_.push_back(std::make_unique<RecordBlock>());
         RecordBlock& b = *blocks_.back();
-        for (size_t k = kBlockRecords; k-- > 0;) freePlaces_.push_back(&b[k]);
+        for (size_t k = kBlockRecords; k-- > 0;) freePlaces_.push_back(&b[k].record);
+        VORN_POISON(&b, sizeof b);
     }
     TRec_Poezd* p = freePlaces_.back();
     items_.push_back(p);  // first, so that a list that cannot grow takes no place
     freePlaces_.pop_back();
+    VORN_UNPOISON(p, sizeof(Place));
     *p = TRec_Poezd{};
     p->ident = ++lastIdent_;
     return *p;
@@ -72,7 +92,8 @@ void TPoezd::remove(int i)
     TRec_Poezd* p = items_[static_cast<size_t>(i)];
     freePlaces_.reserve(blocks_.size() * kBlockRecords);  // never grows beyond the places
     items_.erase(items_.begin() + i);
-    *p = TRec_Poezd{};  // a reference kept by mistake reads a record of no train, as before freed memory
+    *p = TRec_Poezd{};  // a reference kept by mistake reads a record of no train
+    VORN_POISON(p, sizeof(Place));
     freePlaces_.push_back(p);
 }
 

@@ -252,7 +252,11 @@ public:
 private:
     [[noreturn]] static void indexError(int i);
     static constexpr size_t kBlockRecords = 32;
-    using RecordBlock = std::array<TRec_Poezd, kBlockRecords>;
+    // A record's place, on a boundary of 8 bytes, so that a sanitizer can mark each place apart.
+    struct alignas(8) Place {
+        TRec_Poezd record;
+    };
+    using RecordBlock = std::array<Place, kBlockRecords>;
     std::vector<TRec_Poezd*> items_;              // the list, in its order
     std::vector<std::unique_ptr<RecordBlock>> blocks_;  // where the records lie
     std::vector<TRec_Poezd*> freePlaces_;         // places of no record, the next to give last
