@@ -3,6 +3,24 @@
 #include "line_model/line_state.h"
 #include "platform/message_box.h"
 
+// Under AddressSanitizer a place of no train is poisoned, so that a reference kept past a train's
+// removal is reported as it was when each record was its own allocation.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_ASAN 1
+#endif
+#endif
+#ifdef VORN_ASAN
+#include <sanitizer/asan_interface.h>
+#define VORN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VORN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VORN_POISON(p, n) ((void)(p), (void)(n))
+#define VORN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace vorn {
 namespace {
 
@@ -32,43 +50,65 @@ void TPoezd::indexError(int i) { listIndexError("Poezd", i); }
 
 TRec_Poezd& TPoezd::add()
 {
-    items_.push_back(std::make_unique<TRec_Poezd>());
-    items_.back()->ident = ++lastIdent_;
-    return *items_.back();
+    if (freePlaces_.empty()) {
+        blocks_.push_back(std::make_unique<RecordBlock>());
+        RecordBlock& b = *blocks_.back();
+        for (size_t k = kBlockRecords; k-- > 0;) freePlaces_.push_back(&b[k].record);
+        VORN_POISON(&b, sizeof b);
+    }
+    TRec_Poezd* p = freePlaces_.back();
+    items_.push_back(p);  // first, so that a list that cannot grow takes no place
+    freePlaces_.pop_back();
+    VORN_UNPOISON(p, sizeof(Place));
+    *p = TRec_Poezd{};
+    p->ident = ++lastIdent_;
+    return *p;
+}
+
+void TPoezd::clear()
+{
+    items_.clear();
+    blocks_.clear();
+    freePlaces_.clear();
 }
 
 TRec_Poezd* TPoezd::findIdent(uint32_t ident) const
 {
-    for (const auto& p : items_)
-        if (ident != 0 && p->ident == ident) return p.get();
+    for (TRec_Poezd* p : items_)
+        if (ident != 0 && p->ident == ident) return p;
     return nullptr;
 }
 
 int TPoezd::indexOf(const TRec_Poezd* p) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (items_[static_cast<size_t>(i)].get() == p) return i;
+        if (items_[static_cast<size_t>(i)] == p) return i;
     return -1;
 }
 
 void TPoezd::remove(int i)
 {
     if (i < 0 || i >= Count()) listIndexError("Poezd", i);
+    TRec_Poezd* p = items_[static_cast<size_t>(i)];
+    freePlaces_.reserve(blocks_.size() * kBlockRecords);  // never grows beyond the places
     items_.erase(items_.begin() + i);
+    *p = TRec_Poezd{};  // a reference kept by mistake reads a record of no train
+    VORN_POISON(p, sizeof(Place));
+    freePlaces_.push_back(p);
 }
 
 void TPoezd::moveToEnd(int i)
 {
     if (i < 0 || i >= Count()) listIndexError("Poezd", i);
-    auto p = std::move(items_[static_cast<size_t>(i)]);
+    TRec_Poezd* p = items_[static_cast<size_t>(i)];
     items_.erase(items_.begin() + i);
-    items_.push_back(std::move(p));
+    items_.push_back(p);
 }
 
 int TPoezd::Kol_Poezd() const
 {
     int n = 0;
-    for (const auto& p : items_)
+    for (const TRec_Poezd* p : items_)
         if (p->vid_dvij != 0) ++n;
     return n;
 }

@@ -205,7 +205,9 @@ private:
 constexpr int kMaxTrains = 255;
 
 // `TPoezd`: owns every train, those waiting in approach queues included. The records keep their
-// address for their whole life, so queues and windows may hold references across steps.
+// address for their whole life, so queues and windows may hold references across steps. They lie
+// side by side in blocks the list owns (a freed record's place is given to the next new train), so
+// that the walks over the whole list, every step, read few and neighbouring cache lines.
 class TPoezd {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
@@ -227,7 +229,7 @@ public:
     void remove(int i);
     // Moves the train at `i` to the end of the list (a train placed on the line).
     void moveToEnd(int i);
-    void clear() { items_.clear(); }
+    void clear();
 
     // The train with the identity, null when it has left the list.
     TRec_Poezd* findIdent(uint32_t ident) const;
@@ -236,7 +238,7 @@ public:
     TRec_Poezd* findIdent(uint32_t ident, int hint) const
     {
         if (ident != 0 && hint >= 0 && hint < Count() && items_[static_cast<size_t>(hint)]->ident == ident)
-            return items_[static_cast<size_t>(hint)].get();
+            return items_[static_cast<size_t>(hint)];
         return findIdent(ident);
     }
 
@@ -249,7 +251,15 @@ public:
 
 private:
     [[noreturn]] static void indexError(int i);
-    std::vector<std::unique_ptr<TRec_Poezd>> items_;
+    static constexpr size_t kBlockRecords = 32;
+    // A record's place, on a boundary of 8 bytes, so that a sanitizer can mark each place apart.
+    struct alignas(8) Place {
+        TRec_Poezd record;
+    };
+    using RecordBlock = std::array<Place, kBlockRecords>;
+    std::vector<TRec_Poezd*> items_;              // the list, in its order
+    std::vector<std::unique_ptr<RecordBlock>> blocks_;  // where the records lie
+    std::vector<TRec_Poezd*> freePlaces_;         // places of no record, the next to give last
     uint32_t lastIdent_ = 0;
 };
 

@@ -131,14 +131,19 @@ int topology_rules::signalLamp(const LineState& w, int sekz, int napr)
 
 bool Svetofor_Otkrit(LineState& w, int sekz, int napr)
 {
-    const Model& m = w.model;
-    if (napr == 0 && Put_Po_Sekz(w, sekz, 1) == 7) {
-        const int t = Put_Po_Sekz(w, sekz, 2);
-        return (m.lampGreen(307) && t == m.Gorl_Put[1]) || (m.lampGreen(311) && t == m.Gorl_Put[2]);
-    }
-    const int lamp = Lamp_Svetofor(w, sekz, napr);
-    if (lamp == 0 || !m.lampGreen(lamp)) return false;
     TrackLookup t(w);
+    return Svetofor_Otkrit(t, sekz, napr);
+}
+
+bool Svetofor_Otkrit(TrackLookup& t, int sekz, int napr)
+{
+    const Model& m = t.state().model;
+    if (napr == 0 && t.stationTrack(sekz, 1) == 7) {
+        const int track = t.stationTrack(sekz, 2);
+        return (m.lampGreen(307) && track == m.Gorl_Put[1]) || (m.lampGreen(311) && track == m.Gorl_Put[2]);
+    }
+    const int lamp = t.signalLamp(sekz, napr);
+    if (lamp == 0 || !m.lampGreen(lamp)) return false;
     const uint16_t next = t.next(sekz, napr);
     return next != 0 && t.next(next, napr == 0 ? 1 : 0) == sekz;
 }

@@ -22,6 +22,10 @@ int signalLamp(const LineState& w, int sekz, int napr);
 int speedLimit(LineState& w, int sekz, int napr);
 }  // namespace topology_rules
 
+// `Put_Po_Sekz`: from the first Data_Put record of the section that is a running track (use not 4),
+// its station (what = 1) or its track code (otherwise); 0 when the section is no station track.
+int Put_Po_Sekz(const DataFile& d, int sekz, int what);
+
 // The queries below for a run of look-ups that changes no data (a train's look-ahead): the track
 // table's check is made once, when the lookup is made, and again after any answer the model gives,
 // since only the model's rules can show a box. Every answer is the query's own.
@@ -61,8 +65,17 @@ public:
         return r;
     }
 
+    // `Put_Po_Sekz`.
+    int stationTrack(int sekz, int what) const
+    {
+        if (const auto* z = table_.find(sekz); z && z->stationKnown) return what == 1 ? z->station : z->track;
+        return Put_Po_Sekz(w_.data, sekz, what);
+    }
+
     // After a call outside the lookup that may show a box (and so let other work change the data).
     void refresh() { table_ = w_.tracks.entries(w_); }
+
+    LineState& state() const { return w_; }
 
 private:
     LineState& w_;
@@ -88,14 +101,13 @@ inline int Lamp_Svetofor(const LineState& w, int sekz, int napr)
 
 // `Svetofor_Otkrit`: the signal at the end of the section is open for a train leaving it in `napr`.
 bool Svetofor_Otkrit(LineState& w, int sekz, int napr);
+// The same within a run of look-ups.
+bool Svetofor_Otkrit(TrackLookup& t, int sekz, int napr);
 
 // `Ogr_Skor`: the speed limit over the section in decimetres per second.
 inline int Ogr_Skor(LineState& w, int sekz, int napr) { return TrackLookup(w).speedLimit(sekz, napr); }
 
-// `Put_Po_Sekz`: from the first Data_Put record of the section that is a running track (use not 4),
-// its station (what = 1) or its track code (otherwise); 0 when the section is no station track.
-int Put_Po_Sekz(const DataFile& d, int sekz, int what);
-// The same through the track table.
+// `Put_Po_Sekz` through the track table.
 inline int Put_Po_Sekz(const LineState& w, int sekz, int what)
 {
     if (const auto* z = w.tracks.section(w, sekz); z && z->stationKnown) return what == 1 ? z->station : z->track;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 using namespace vorn;
 
 namespace {
@@ -137,6 +141,54 @@ TEST_F(ModelLookup, TrainsKeepTheirAddressWhileTheListChanges)
     EXPECT_EQ(w.model.Ocheredi[0].GetItem(1).nom, 3);
     EXPECT_EQ(w.model.Poezd.indexOf(&b), -1);
     EXPECT_THROW(w.model.Ocheredi[0].GetItem(2), DataError);
+}
+
+// Trains come and go in numbers beyond any block of the list's storage: the others keep their
+// address, their record and their order, and a new train gets a zero-filled record and an identity
+// of its own.
+TEST_F(ModelLookup, TrainsKeepTheirRecordsWhileOthersComeAndGo)
+{
+    TPoezd& sp = w.model.Poezd;
+    struct Kept {
+        TRec_Poezd* p;
+        uint16_t nom;
+        uint32_t ident;
+    };
+    std::vector<Kept> kept;
+    std::set<uint32_t> idents;
+    const auto add = [&](uint16_t nom) {
+        TRec_Poezd& p = sp.add();
+        EXPECT_EQ(p.nom, 0);
+        EXPECT_EQ(p.koord, 0);
+        EXPECT_TRUE(idents.insert(p.ident).second) << "identity " << p.ident << " given twice";
+        p.nom = nom;
+        p.koord = 10 * nom;
+        kept.push_back({&p, nom, p.ident});
+    };
+    for (uint16_t k = 1; k <= 100; ++k) add(k);
+    for (int round = 0; round < 3; ++round) {
+        // Every third train leaves, then as many come, and one is placed at the end.
+        for (size_t k = kept.size(); k-- > 0;)
+            if (k % 3 == 0) {
+                sp.remove(sp.indexOf(kept[k].p));
+                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        for (int k = 0; k < 40; ++k) add(static_cast<uint16_t>(1000 * (round + 1) + k));
+        sp.moveToEnd(0);
+        std::rotate(kept.begin(), kept.begin() + 1, kept.end());
+        ASSERT_EQ(sp.Count(), static_cast<int>(kept.size()));
+        for (size_t k = 0; k < kept.size(); ++k) {
+            const TRec_Poezd& p = sp.GetItem(static_cast<int>(k));
+            EXPECT_EQ(&p, kept[k].p) << "place " << k;
+            EXPECT_EQ(p.nom, kept[k].nom);
+            EXPECT_EQ(p.koord, 10 * kept[k].nom);
+            EXPECT_EQ(sp.findIdent(kept[k].ident), kept[k].p);
+        }
+    }
+    sp.clear();
+    EXPECT_EQ(sp.Count(), 0);
+    add(7);
+    EXPECT_EQ(sp.GetItem(0).nom, 7);
 }
 
 }  // namespace

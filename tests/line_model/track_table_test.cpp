@@ -77,6 +77,10 @@ protected:
                            [&](LineState& w) { return Lamp_Svetofor(w, s, napr); });
                 fromLookup("TrackLookup::speedLimit", [&] { return lookup.speedLimit(s, napr + 2); },
                            [&](LineState& w) { return Ogr_Skor(w, s, napr + 2); });
+                fromLookup("Svetofor_Otkrit in a lookup", [&] { return int(Svetofor_Otkrit(lookup, s, napr)); },
+                           [&](LineState& w) { return int(Svetofor_Otkrit(w, s, napr)); });
+                fromLookup("TrackLookup::stationTrack", [&] { return lookup.stationTrack(s, napr + 1); },
+                           [&](LineState& w) { return Put_Po_Sekz(w, s, napr + 1); });
                 both("station", [&](LineState& w) { return Put_Po_Sekz(w, s, 1); });
                 both("track", [&](LineState& w) { return Put_Po_Sekz(w, s, 2); });
                 // A walk of the direction from the section, ten sections on.

@@ -11,8 +11,9 @@ namespace {
 constexpr int64_t kLongSection = 10000;  // a section this long ends at a signal
 
 // Walks from `s` (included) in direction `napr` to the first long section; 0 when the line ends.
-// Bounded by the number of sections, so a loop in the topology cannot hang the step.
-int firstLongSection(TrackLookup& t, int limit, int s, int napr)
+// Bounded by the number of sections, so a loop in the topology cannot hang the step. This and the
+// next are inlined into the look-ahead, which calls each twice, many times a step.
+[[gnu::always_inline]] inline int firstLongSection(TrackLookup& t, int limit, int s, int napr)
 {
     for (int i = 0; s != 0 && i <= limit; ++i) {
         if (t.length(s) >= kLongSection) return s;
@@ -22,13 +23,9 @@ int firstLongSection(TrackLookup& t, int limit, int s, int napr)
 }
 
 // The signal at the end of long section s, for a train of direction napr.
-bool longSectionSignalOpen(World& w, TrackLookup& t, int s, int napr)
+[[gnu::always_inline]] inline bool longSectionSignalOpen(World& w, TrackLookup& t, int s, int napr)
 {
-    if (t.signalLamp(s, napr) != 0) {
-        const bool open = query::signalOpen(w, s, napr);
-        t.refresh();
-        return open;
-    }
+    if (t.signalLamp(s, napr) != 0) return Svetofor_Otkrit(t, s, napr);
     const int next = t.next(s, napr);
     return next != 0 && query::sectionState(w, next) == 0;
 }
@@ -38,9 +35,15 @@ bool longSectionSignalOpen(World& w, TrackLookup& t, int s, int napr)
 int Vich_Signal(World& w, const TRec_Poezd& p, int sekz)
 {
     if (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4) return 0;
+    TrackLookup t(w);
+    return Vich_Signal(w, t, p, sekz);
+}
+
+int Vich_Signal(World& w, TrackLookup& t, const TRec_Poezd& p, int sekz)
+{
+    if (p.vid_dvij != 1 && p.vid_dvij != 2 && p.vid_dvij != 4) return 0;
     const int napr = p.napr;
     const int limit = query::sectionCount(w);
-    TrackLookup t(w);
     const int first = firstLongSection(t, limit, sekz, napr);
     if (first == 0 || !longSectionSignalOpen(w, t, first, napr)) return 0;
     const int after = t.next(first, napr);
@@ -90,17 +93,15 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
         const int64_t s = trains::speedChangePerSecond(k);
         return (s == 0 && k >= kMax) ? int64_t(1) : s;
     };
-    auto ramp = [&] {
-        if (k < kMax) k += dt;
-    };
-    // Second by second while the brake ramps; once it holds, the speed falls by the same step every
-    // second and the rest of the sum is an arithmetic series.
+    // Second by second while the brake ramps (k below kMax: each second slows by k / 10 rounded, and
+    // k grows by dt); once it holds, the speed falls by the same step every second and the rest of
+    // the sum is an arithmetic series.
     int64_t sum = 0;
     if (toSpeed <= 0) {
         int64_t v = fromSpeed;
-        for (; v > 0 && k < kMax; ramp()) {
+        for (; v > 0 && k < kMax; k += dt) {
             sum += v;
-            v -= step();
+            v -= (k + 5) / 10;
         }
         if (v > 0) {
             // v, v − s, ... while above 0: n terms.
@@ -110,18 +111,18 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
         return sum;
     }
     const int64_t mid = (fromSpeed + toSpeed + 1) / 2;  // a − (a − b) / 2 + 0.01, rounded
-    int64_t hi = fromSpeed, lo = toSpeed;
-    for (; hi >= mid && k < kMax; ramp()) {
-        sum += hi == mid ? mid : hi + lo;
-        const int64_t s = step();
-        hi -= s;
-        lo += s;
+    // hi falls and lo rises by the same step every second, so hi + lo stays fromSpeed + toSpeed.
+    const int64_t both = fromSpeed + toSpeed;
+    int64_t hi = fromSpeed;
+    for (; hi >= mid && k < kMax; k += dt) {
+        sum += hi == mid ? mid : both;
+        hi -= (k + 5) / 10;
     }
     if (hi >= mid) {
-        // hi + lo stays the same while hi falls to mid by s a second; a last hi equal to mid counts once.
+        // hi falls to mid by s a second; a last hi equal to mid counts once.
         const int64_t s = step(), n = (hi - mid) / s + 1;
-        sum += n * (hi + lo);
-        if ((hi - mid) % s == 0) sum += mid - (hi + lo);
+        sum += n * both;
+        if ((hi - mid) % s == 0) sum += mid - both;
     }
     return sum;
 }

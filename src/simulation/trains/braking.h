@@ -10,10 +10,13 @@
 namespace vorn {
 
 struct World;
+class TrackLookup;
 
 // The aspect a train sees ahead of section `sekz`: 0 the next signal is closed, 1 it is open and the
 // one after is closed, 2 both are open. Only kinds 1, 2 and 4 look ahead; other kinds see 0.
 int Vich_Signal(World& w, const TRec_Poezd& p, int sekz);
+// The same within the caller's run of look-ups.
+int Vich_Signal(World& w, TrackLookup& t, const TRec_Poezd& p, int sekz);
 
 // Mode 2 sets `max_usk`, `max_torm`, `d_usk` and `d_torm` by kind and weight; every mode returns the
 // kind (`vid_dvij`).

@@ -30,8 +30,7 @@ public:
     {
         for (int i = 0; i < n_; ++i)
             if (sekz_[i] == s) return sig_[i];
-        const int v = Vich_Signal(w_, p_, s);
-        t_.refresh();  // the look-ahead may have shown a box
+        const int v = Vich_Signal(w_, t_, p_, s);  // the lookup stays current past a box shown on the way
         if (n_ < int(sekz_.size())) {
             sekz_[n_] = s;
             sig_[n_] = v;
@@ -50,6 +49,21 @@ private:
 };
 
 }  // namespace
+
+int64_t reactionValue(int rej, int64_t v)
+{
+    // 166.6667 is 500 / 3 and a hair: the value is 5.4 v or 1.8 v less at most 0.03, plus 0.001. As
+    // 54 v and 18 v are even, the tenths of 5.4 v and 1.8 v are never 5, so the hair and the 0.001
+    // change no rounding: the value is 54 v / 10 or 18 v / 10 rounded, for every 16-bit speed.
+    if (v < 0 || v > 0xFFFF) {
+        if (rej == 1) return roundHalfEven(double(v) * 900 / 166.6667 + 0.001);
+        if (rej == 2) return roundHalfEven(double(v) * 300 / 166.6667 + 0.001);
+        return 0;
+    }
+    if (rej == 1) return (54 * v + 5) / 10;
+    if (rej == 2) return (18 * v + 5) / 10;
+    return 0;
+}
 
 void effortStep(TRec_Poezd& p, int64_t E, int64_t L2)
 {
@@ -183,9 +197,7 @@ ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal)
     }
 
     // 2. The reaction value.
-    int64_t R = 0;
-    if (p.rej == 1) R = roundHalfEven(p.skorost * 900 / 166.6667 + 0.001);
-    if (p.rej == 2) R = roundHalfEven(p.skorost * 300 / 166.6667 + 0.001);
+    const int64_t R = reactionValue(p.rej, p.skorost);
     BrakeState ts;
     int64_t L2 = L;
 

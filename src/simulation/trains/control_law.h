@@ -19,6 +19,10 @@ struct ControlLawResult {
 // `zapas_tek`, `usk_sost`, `skorost` and `zaderjka`.
 ControlLawResult controlLaw(World& w, TRec_Poezd& p, int signal);
 
+// The reaction value of the driving mode at speed v: for mode 1 v × 900 / 166.6667 + 0.001, for
+// mode 2 v × 300 / 166.6667 + 0.001, rounded half to even; 0 for other modes.
+int64_t reactionValue(int rej, int64_t v);
+
 // The effort and speed steps alone, given the projected speed E and limit L2 of the
 // targets; exposed so that their table can be tested on a bare record.
 void effortStep(TRec_Poezd& p, int64_t E, int64_t L2);

@@ -18,7 +18,6 @@ inline int next(World& w, int s, int napr) { return Sled_Sekz(w, s, napr); }
 inline int64_t length(World& w, int s) { return Dlina_Sekz(w, s); }
 inline int signalLamp(World& w, int s, int napr) { return Lamp_Svetofor(w, s, napr); }
 inline int stationTrack(World& w, int s, int what) { return Put_Po_Sekz(w, s, what); }
-inline bool signalOpen(World& w, int s, int napr) { return Svetofor_Otkrit(w, s, napr); }
 // `Ogr_Skor` with its second argument as the control law gives it (a kind or a direction: 1 and 3
 // take the limit of direction 1).
 inline int64_t speedLimit(World& w, int s, int napr) { return Ogr_Skor(w, s, napr); }

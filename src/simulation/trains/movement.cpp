@@ -150,6 +150,15 @@ bool kilometreChecks(World& w, const TRec_Poezd& p, int stanz, int put)
     return true;
 }
 
+// The position of the first train from `i` on that moves (kinds 1 to 4), the list's count when none.
+// Most of the list waits in the approach queues, so this skip is the walk's own loop.
+int nextMoving(const TPoezd& sp, int i)
+{
+    const int n = sp.Count();
+    while (i < n && uint8_t(sp.GetItem(i).vid_dvij - 1) >= 4) ++i;
+    return i;
+}
+
 }  // namespace
 
 bool isExitSection(int napr, int s)
@@ -173,12 +182,10 @@ void Dvij_Poezd(World& w)
 
     TPoezd& sp = w.model.Poezd;
     int band = 0;
-    for (int i = 0; i < sp.Count();) {
+    for (int i = 0;;) {
+        i = nextMoving(sp, i);
+        if (i >= sp.Count()) break;
         TRec_Poezd& p = sp.GetItem(i);
-        if (p.vid_dvij == 0 || p.vid_dvij > 4) {
-            ++i;
-            continue;
-        }
         if (c.Vrem_Des == 0) p.faza = static_cast<uint8_t>(std::clamp<int64_t>(p.faza + R(7) - 3, 0, 9));
         if (p.faza == c.Vrem_Des) {
             StepOutcome r = StepOutcome::Stop;

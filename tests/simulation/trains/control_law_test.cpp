@@ -2,6 +2,7 @@
 // wrap of the effort code.
 #include "simulation/trains/control_law.h"
 
+#include "platform/arith.h"
 #include "simulation/trains/braking.h"
 #include "simulation/trains/train_fixture.h"
 
@@ -58,6 +59,19 @@ TEST(EffortStep, EffortStepTable)
         EXPECT_EQ(p.skorost, c.v_after) << c.what;
         EXPECT_EQ(p.zaderjka, c.zaderjka_after) << c.what;
     }
+}
+
+// The reaction value in integers against its formula in floating point, for every speed a record
+// can hold.
+TEST(ReactionValue, EverySpeedAsTheFormulaGivesIt)
+{
+    for (int rej = 0; rej <= 4; ++rej)
+        for (int64_t v = 0; v <= 0xFFFF; ++v) {
+            const int64_t want = rej == 1   ? roundHalfEven(double(v) * 900 / 166.6667 + 0.001)
+                                 : rej == 2 ? roundHalfEven(double(v) * 300 / 166.6667 + 0.001)
+                                            : 0;
+            ASSERT_EQ(reactionValue(rej, v), want) << "mode " << rej << ", speed " << v;
+        }
 }
 
 TEST(SpeedStep, SpeedStepTable)
