@@ -30,7 +30,7 @@ constexpr const char* kLoadCatchable[] = {
     "вне списка ламп", "Неверный номер станции", "В data.dat", "В блоке ", "длина равна нулю",
     "есть длина набок", "не относится к стрелке",
     // The route commands, the timetable and plan walks and their dates, the names and codes.
-    "Невозможно вычислить конец маршрута", "не найден конец блока", "Ошибка в блоке [Data_Plan_Form]",
+    "Невозможно вычислить конец маршрута", "Неверное положение группы стрелкок", "не найден конец блока", "Ошибка в блоке [Data_Plan_Form]",
     "неверный код", "Неверный формат файла",
     // What the duty officers of the built-in line address by number.
     "Data_Gorl_Stanz:", "Data_Graph_Peregon:", "Data_Graph_Fragm:", "Data_Sl_Sekz:", "Data_Put:", "Gorl_Put:",
@@ -40,9 +40,6 @@ constexpr const char* kLoadCatchable[] = {
 constexpr const char* kTrainState[] = {
     "Выезд за пределы тупика поездом", "Неверная длина поезда", "Превышение скорости",
     "Ошибка при вычислении следующей секции", "Несоответствие километража", "Затор на подходе",
-    // A movement that runs up to a switch group no task has set, through a throat the data leaves
-    // without a signal in front of it: the load does not yet tell such a throat.
-    "Неверное положение группы стрелкок",
 };
 // The captions of the system's own error boxes; the simulated people speak under other captions.
 bool errorCaption(const std::string& c)

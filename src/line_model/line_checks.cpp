@@ -168,6 +168,62 @@ void checkTopology(const Ctx& c)
     }
 }
 
+// The trains' look-ahead goes past the end of a long section only while the signal there is open, and
+// the end of a long section without a lamp is open whenever the next section is free. Trains run over
+// the hauls' block sections by themselves, so every way from a haul to a section whose next section a
+// switch group decides must pass a long section with a signal lamp of that direction, which the
+// station opens once the group is set; else a train off the haul runs up to a group no task has set.
+// A way that begins where nothing leads in (a stub a train reverses on) and a section whose own next
+// section depends on the run end the walk back: the stations' own work brings trains there.
+void checkGroupApproaches(const Ctx& c)
+{
+    const Topology t{c};
+    const size_t n = static_cast<size_t>(std::max(c.m.Kol_Sekz, 0));
+    const auto guarded = [&](int s, int dir) {
+        // Lengths are in metres; with a branch length the section must be long either way.
+        const auto isLong = [](uint16_t m) { return 10 * int(m) >= kLongSectionDm; };
+        return isLong(t.w(s, 6)) && (t.w(s, 7) == 0 || isLong(t.w(s, 7))) && t.w(s, dir != 0 ? 8 : 9) != 0;
+    };
+    // The hauls' block sections.
+    std::vector<bool> onHaul(n);
+    const BlockView hauls(c.d, Block::Graph_Peregon);
+    for (uint32_t p : hauls.recordsToEnd(12, 0, true)) {
+        const uint32_t first = hauls.at(p + 11), lo = hauls.at(p + 9), hi = hauls.at(p + 10);
+        if (first == 0 || hi < lo) continue;
+        for (uint32_t s = first; s <= first + (hi - lo); ++s)
+            if (c.section(s)) onHaul[s] = true;
+    }
+    // The sections that lead into each section, per direction, through their fixed switches.
+    std::vector<std::vector<int>> into[2] = {std::vector<std::vector<int>>(n), std::vector<std::vector<int>>(n)};
+    for (int dir : {0, 1})
+        for (int s = 1; s < c.m.Kol_Sekz; ++s) {
+            if (t.decidedAtRun(s, dir)) continue;
+            for (int next : t.candidates(s, dir))
+                if (c.section(static_cast<uint32_t>(next))) into[dir][static_cast<size_t>(next)].push_back(s);
+        }
+    for (int x = 1; x < c.m.Kol_Sekz; ++x)
+        for (int dir : {0, 1}) {
+            if (!isGroupWord(t.switchWord(x, dir))) continue;
+            // The group's station is that of the track its straight word names; without one the
+            // group leads nowhere, whatever track it is set for.
+            require(Put_Po_Sekz(c.d, t.straight(x, dir), 1) != 0, Block::Sl_Sekz);
+            std::vector<bool> seen(n);
+            std::vector<int> todo{x};
+            while (!todo.empty()) {
+                const size_t s = static_cast<size_t>(todo.back());
+                todo.pop_back();
+                if (seen[s] || guarded(static_cast<int>(s), dir)) continue;
+                seen[s] = true;
+                if (onHaul[s]) {
+                    const std::string what = " группа стрелок №" + std::to_string(t.switchWord(x, dir) - kFirstGroupWord) +
+                                             " не ограждена светофором со стороны секции " + hex4(static_cast<unsigned>(s), 'H');
+                    failText(sectionText(x, what.c_str()));
+                }
+                todo.insert(todo.end(), into[dir][s].begin(), into[dir][s].end());
+            }
+        }
+}
+
 // Every route reaches its last section from its first, through its own switch positions, in at most
 // ten steps, as the route commands walk it. A switch the route does not list may lie either way when
 // the route is set, so the walk must reach the end along both of its branches; a switch group or a
@@ -289,6 +345,7 @@ std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
         {Block::Gr_Str, checkGroups},
         {Block::Zakr_Sv, [](const Ctx& x) { checkPairs(x, Block::Zakr_Sv, false); }},
         {Block::Sl_Sekz, checkTopology},
+        {Block::Sl_Sekz, checkGroupApproaches},
         {Block::Marsh_P, [](const Ctx& x) { checkRoutes(x, Block::Marsh_P); }},  // walk the topology checked before
         {Block::Marsh_M, [](const Ctx& x) { checkRoutes(x, Block::Marsh_M); }},
         {Block::Graf_Pass_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_Ch); }},
