@@ -168,13 +168,14 @@ void checkTopology(const Ctx& c)
     }
 }
 
-// The trains' look-ahead goes past the end of a long section only while the signal there is open, and
-// the end of a long section without a lamp is open whenever the next section is free. Trains run over
-// the hauls' block sections by themselves, so every way from a haul to a section whose next section a
-// switch group decides must pass a long section with a signal lamp of that direction, which the
-// station opens once the group is set; else a train off the haul runs up to a group no task has set.
-// A way that begins where nothing leads in (a stub a train reverses on) and a section whose own next
-// section depends on the run end the walk back: the stations' own work brings trains there.
+// The trains' look-ahead goes past the end of a long section only while the signal there is open (the
+// end of a long section without a lamp is open whenever the next section is free), and asks the speed
+// limit of every section it reaches, which on a section with a switch group asks where the group
+// leads, in either direction of travel. A train may reach a group's section only past a signal the
+// station opens once it has set the group: every way to the section, in either direction, must pass a
+// long section with a signal lamp of that direction before it meets a haul's block section, where
+// trains run by themselves, or another section whose next section the run decides. A way that begins
+// where nothing leads in (a stub a train reverses on) is the stations' own work.
 void checkGroupApproaches(const Ctx& c)
 {
     const Topology t{c};
@@ -193,35 +194,49 @@ void checkGroupApproaches(const Ctx& c)
         for (uint32_t s = first; s <= first + (hi - lo); ++s)
             if (c.section(s)) onHaul[s] = true;
     }
-    // The sections that lead into each section, per direction, through their fixed switches.
+    // Each station's running tracks: where a switch group of the station leads a train that stands or
+    // runs through (a group set for a track of another use leads to an exit or a stub).
+    std::vector<std::vector<int>> tracksOf(headerNSt(c.d) + 1u);
+    const BlockView put(c.d, Block::Put);
+    for (uint32_t p = put.begin(); put.at(p) != kEnd; p += 7)
+        if (put.at(p + 3) < tracksOf.size() && put.at(p + 5) != 4 && c.section(put.at(p)))
+            tracksOf[put.at(p + 3)].push_back(put.at(p));
+    // The sections that can lead into each section, per direction of travel.
     std::vector<std::vector<int>> into[2] = {std::vector<std::vector<int>>(n), std::vector<std::vector<int>>(n)};
     for (int dir : {0, 1})
         for (int s = 1; s < c.m.Kol_Sekz; ++s) {
-            if (t.decidedAtRun(s, dir)) continue;
-            for (int next : t.candidates(s, dir))
-                if (c.section(static_cast<uint32_t>(next))) into[dir][static_cast<size_t>(next)].push_back(s);
+            std::set<int> next = t.candidates(s, dir);
+            if (isGroupWord(t.switchWord(s, dir))) {
+                // The group's station is that of the track its straight word names; without one the
+                // group leads nowhere, whatever track it is set for.
+                const int stanz = Put_Po_Sekz(c.d, t.straight(s, dir), 1);
+                require(stanz != 0, Block::Sl_Sekz);
+                if (static_cast<size_t>(stanz) < tracksOf.size()) next.insert(tracksOf[stanz].begin(), tracksOf[stanz].end());
+            }
+            for (int k : next)
+                if (c.section(static_cast<uint32_t>(k))) into[dir][static_cast<size_t>(k)].push_back(s);
         }
-    for (int x = 1; x < c.m.Kol_Sekz; ++x)
+    for (int x = 1; x < c.m.Kol_Sekz; ++x) {
+        const uint16_t group = isGroupWord(t.switchWord(x, 0)) ? t.switchWord(x, 0) : t.switchWord(x, 1);
+        if (!isGroupWord(group)) continue;
         for (int dir : {0, 1}) {
-            if (!isGroupWord(t.switchWord(x, dir))) continue;
-            // The group's station is that of the track its straight word names; without one the
-            // group leads nowhere, whatever track it is set for.
-            require(Put_Po_Sekz(c.d, t.straight(x, dir), 1) != 0, Block::Sl_Sekz);
             std::vector<bool> seen(n);
             std::vector<int> todo{x};
             while (!todo.empty()) {
-                const size_t s = static_cast<size_t>(todo.back());
+                const int s = todo.back();
                 todo.pop_back();
-                if (seen[s] || guarded(static_cast<int>(s), dir)) continue;
-                seen[s] = true;
-                if (onHaul[s]) {
-                    const std::string what = " группа стрелок №" + std::to_string(t.switchWord(x, dir) - kFirstGroupWord) +
+                if (seen[static_cast<size_t>(s)] || guarded(s, dir)) continue;
+                seen[static_cast<size_t>(s)] = true;
+                if (onHaul[static_cast<size_t>(s)] || (s != x && t.decidedAtRun(s, dir))) {
+                    const std::string what = " группа стрелок №" + std::to_string(group - kFirstGroupWord) +
                                              " не ограждена светофором со стороны секции " + hex4(static_cast<unsigned>(s), 'H');
                     failText(sectionText(x, what.c_str()));
                 }
-                todo.insert(todo.end(), into[dir][s].begin(), into[dir][s].end());
+                const std::vector<int>& from = into[dir][static_cast<size_t>(s)];
+                todo.insert(todo.end(), from.begin(), from.end());
             }
         }
+    }
 }
 
 // Every route reaches its last section from its first, through its own switch positions, in at most

@@ -156,6 +156,10 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
         {"the section of that signal made too short to end at a signal (17: 1962 m -> 999 m)",
          [&](const DemoFolder&) { return std::vector<Change>{{sl(17, 6), 999}}; },
          "В data.dat у секции 0009H группа стрелок №0 не ограждена светофором со стороны секции 0011H"},
+        {"Сургут's track 15А made too short to end at its exit signal, so that a train received on it from "
+         "beyond runs on to group 4 (section 315: 1020 m -> 371 m)",
+         [&](const DemoFolder&) { return std::vector<Change>{{sl(315, 6), 371}}; },
+         "В data.dat у секции 0135H группа стрелок №4 не ограждена светофором со стороны секции 0139H"},
         {"switch group 5 of Сургут without its station's track (section 310's direction-0 word 301 -> 0)",
          [&](const DemoFolder&) { return std::vector<Change>{{sl(310, 4), 0}}; }, fmt("Data_Sl_Sekz")},
         {"a train route whose last section is not reached from its first",
@@ -313,7 +317,7 @@ TEST(LineChecks, TheDemoLineWithTheNumbersItHasLoadsWithoutAMessage)
     platform::ScopedMessageBoxes guard(rec);
     auto w = std::make_unique<World>();
     EXPECT_TRUE(loadLine(*w, f.dir.string()));
-    EXPECT_TRUE(rec.shown.empty());
+    EXPECT_TRUE(rec.shown.empty()) << (rec.shown.empty() ? "" : rec.shown[0].text);
 }
 
 }  // namespace
