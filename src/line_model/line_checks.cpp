@@ -241,12 +241,13 @@ void checkGroupApproaches(const Ctx& c)
 
 // Every route reaches its last section from its first, through its own switch positions, in at most
 // ten steps, as the route commands walk it. A switch the route does not list may lie either way when
-// the route is set, so the walk must reach the end along both of its branches; a switch group or a
-// junction rule depends on the run, and a walk that meets one is taken as sound.
+// the route is set, so the walk must reach the end along both of its branches. A junction rule of the
+// built-in line depends on the run, and a walk that meets one is taken as sound; a switch group is set
+// by the stations' tasks alone, never by a route, so a walk that meets one does not reach its end.
 bool routeReaches(const Topology& t, const std::vector<uint16_t>& switches, int s, int dir, int last, int stepsLeft)
 {
     if (stepsLeft == 0 || !t.c.section(static_cast<uint32_t>(s))) return false;
-    if (t.decidedAtRun(s, dir)) return true;
+    if (t.decidedAtRun(s, dir)) return !isGroupWord(t.switchWord(s, dir));
     const uint16_t sw = t.switchWord(s, dir);
     std::set<int> next;
     if (sw == 0) next = {t.straight(s, dir)};

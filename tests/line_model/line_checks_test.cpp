@@ -172,6 +172,10 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
              return std::vector<Change>{{p, 114}};
          },
          fmt("Data_Marsh_P")},
+        {"a train route whose walk meets a switch group, which no route sets (st. 8, 22 -> 11: its first section 219 "
+         "-> 1, a track of station 1 in front of group 9)",
+         [](const DemoFolder& d) { return std::vector<Change>{{routeWord(d, Block::Marsh_P, 8, 22, 11, 4), 1}}; },
+         fmt("Data_Marsh_P")},
         {"a shunting route whose last section is not reached from its first (st. 6, 21 -> 11 to 17)",
          [](const DemoFolder& d) { return std::vector<Change>{{routeWord(d, Block::Marsh_M, 6, 21, 11, 5), 17}}; },
          fmt("Data_Marsh_M")},
