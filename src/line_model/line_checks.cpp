@@ -117,6 +117,13 @@ void checkGroups(const Ctx& c)
     }
 }
 
+// An approach queue's trains run in its direction, 0 or 1.
+void checkQueues(const Ctx& c)
+{
+    const BlockView b(c.d, Block::Podhod_Form);
+    for (uint32_t p : b.recordsToEnd(4, 0, true)) require(b.at(p + 1) <= 1, Block::Podhod_Form);
+}
+
 // ---- The topology. ----------------------------------------------------------------------------------
 
 bool isGroupWord(uint16_t sw) { return sw >= kFirstGroupWord && sw < kFirstSwitchWordAfterGroups; }
@@ -368,6 +375,7 @@ std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
         {Block::Graf_Pass_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_N); }},
         {Block::Graf_Gruz_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_Ch); }},
         {Block::Graf_Gruz_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_N); }},
+        {Block::Podhod_Form, checkQueues},
         {Block::Plan_Form, checkPlan},
         {Block::Stanz_Name, checkStationNames},  // reads the plan checked before it
     };

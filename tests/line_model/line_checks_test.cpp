@@ -162,6 +162,9 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
          "В data.dat у секции 0135H группа стрелок №4 не ограждена светофором со стороны секции 0139H"},
         {"switch group 5 of Сургут without its station's track (section 310's direction-0 word 301 -> 0)",
          [&](const DemoFolder&) { return std::vector<Change>{{sl(310, 4), 0}}; }, fmt("Data_Sl_Sekz")},
+        {"an approach queue running in direction 510 (queue 0: direction 1 -> 510)",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Podhod_Form) + 1, 510}}; },
+         fmt("Data_Podhod_Form")},
         {"a train route whose last section is not reached from its first",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Marsh_P) + 4 + 5, 17}}; }, fmt("Data_Marsh_P")},
         {"a train route that leaves out a switch on its way, whose other position leads elsewhere (st. 8, 11 -> 25: "
