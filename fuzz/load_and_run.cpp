@@ -7,6 +7,7 @@
 #include "diagram/scheme_ops.h"
 #include "fixtures/hand_set_train.h"
 #include "line_model/data_blocks.h"
+#include "line_model/topology.h"
 #include "console/console_state.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
@@ -79,6 +80,10 @@ void placeTrains(World& w, std::mt19937_64& rng)
         const int last = first + b.at(r + 10) - b.at(r + 9);
         const int s = napr == 1 ? first : last;
         if (s <= 0 || s >= w.model.Kol_Sekz || w.model.Sekzii.GetItem(s).sost != 0) continue;
+        // A haul's end section has no signal in the direction a train placed on it runs, into the
+        // haul; a train placed 10 m short of a closed signal (a haul record naming station tracks)
+        // would run past it, which no formation does.
+        if (Lamp_Svetofor(w, s, napr) != 0) continue;
         if (w.model.Pereg.has(n)) w.model.Pereg.GetItem(n).napr = static_cast<uint8_t>(napr);
         const int kind = rng() % 3 == 0 ? 2 : 1;
         const int number = (kind == 2 ? 100 : 2000) + 2 * n + napr;
