@@ -126,6 +126,9 @@ def main():
         "group-track-of-officers-missing": {put_record(12, 101) + 4: 790},
         "route-over-group": {route_record("Data_Marsh_P", 8, 22, 11) + 4: 1},
         "queue-direction": {ind["Data_Podhod_Form"] + 1: 510},
+        "queue-entry-without-signal": {sl(311, 9): 0},
+        "put-out-stub-elsewhere": {sl(311, 4): 309},
+        "track-of-station-beyond": {ind["Data_Put"] + 7 + 3: 872},
         # Every train route without its signal, so that the random trainee's routes meet one.
         "routes-without-signal": {k: 0 for k in train_route_signals()},
     }

@@ -102,8 +102,11 @@ void checkPairs(const Ctx& c, Block blk, bool sectionFirst)
 void checkTracks(const Ctx& c)
 {
     const BlockView b(c.d, Block::Put);
-    for (uint32_t p = b.begin(); b.at(p) != kEnd; p += 7)
+    for (uint32_t p = b.begin(); b.at(p) != kEnd; p += 7) {
+        // A track belongs to a station of the line.
+        require(b.at(p + 3) >= 1 && b.at(p + 3) <= headerNSt(c.d), Block::Put);
         if (b.at(p + 5) != 4) require(Put_Po_Sekz(c.d, b.at(p), 1) == b.at(p + 3), Block::Put);
+    }
 }
 
 // The switch sections a group's drawing reads as switches: two for kinds 0 to 3, three from 4 on.
@@ -180,9 +183,10 @@ void checkTopology(const Ctx& c)
 // limit of every section it reaches, which on a section with a switch group asks where the group
 // leads, in either direction of travel. A train may reach a group's section only past a signal the
 // station opens once it has set the group: every way to the section, in either direction, must pass a
-// long section with a signal lamp of that direction before it meets a haul's block section, where
-// trains run by themselves, or another section whose next section the run decides. A way that begins
-// where nothing leads in (a stub a train reverses on) is the stations' own work.
+// long section with a signal lamp of that direction before it meets a haul's block section or an
+// approach queue's entry, where trains run by themselves, or another section whose next section the
+// run decides. A way that begins where nothing leads in (a stub a train reverses on) is the stations'
+// own work.
 void checkGroupApproaches(const Ctx& c)
 {
     const Topology t{c};
@@ -192,15 +196,17 @@ void checkGroupApproaches(const Ctx& c)
         const auto isLong = [](uint16_t m) { return 10 * int(m) >= kLongSectionDm; };
         return isLong(t.w(s, 6)) && (t.w(s, 7) == 0 || isLong(t.w(s, 7))) && t.w(s, dir != 0 ? 8 : 9) != 0;
     };
-    // The hauls' block sections.
-    std::vector<bool> onHaul(n);
+    // Where trains run by themselves, per direction: the hauls' block sections and the queues' entries.
+    std::vector<bool> byThemselves[2] = {std::vector<bool>(n), std::vector<bool>(n)};
     const BlockView hauls(c.d, Block::Graph_Peregon);
     for (uint32_t p : hauls.recordsToEnd(12, 0, true)) {
         const uint32_t first = hauls.at(p + 11), lo = hauls.at(p + 9), hi = hauls.at(p + 10);
         if (first == 0 || hi < lo) continue;
         for (uint32_t s = first; s <= first + (hi - lo); ++s)
-            if (c.section(s)) onHaul[s] = true;
+            if (c.section(s)) byThemselves[0][s] = byThemselves[1][s] = true;
     }
+    for (const TOchered_Form& q : c.m.Ocheredi)
+        if (c.section(q.sekz_vhoda) && q.napr <= 1) byThemselves[q.napr][q.sekz_vhoda] = true;
     // Each station's running tracks: where a switch group of the station leads a train that stands or
     // runs through (a group set for a track of another use leads to an exit or a stub).
     std::vector<std::vector<int>> tracksOf(headerNSt(c.d) + 1u);
@@ -234,7 +240,7 @@ void checkGroupApproaches(const Ctx& c)
                 todo.pop_back();
                 if (seen[static_cast<size_t>(s)] || guarded(s, dir)) continue;
                 seen[static_cast<size_t>(s)] = true;
-                if (onHaul[static_cast<size_t>(s)] || (s != x && t.decidedAtRun(s, dir))) {
+                if (byThemselves[dir][static_cast<size_t>(s)] || (s != x && t.decidedAtRun(s, dir))) {
                     const std::string what = " группа стрелок №" + std::to_string(group - kFirstGroupWord) +
                                              " не ограждена светофором со стороны секции " + hex4(static_cast<unsigned>(s), 'H');
                     failText(sectionText(x, what.c_str()));

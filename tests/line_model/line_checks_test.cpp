@@ -165,6 +165,12 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
         {"an approach queue running in direction 510 (queue 0: direction 1 -> 510)",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Podhod_Form) + 1, 510}}; },
          fmt("Data_Podhod_Form")},
+        {"Сургут's I-й путь, where queue 2 enters, without its signal in front of switch group 5 (section 311's "
+         "direction-0 lamp 611 -> 0)",
+         [&](const DemoFolder&) { return std::vector<Change>{{sl(311, 9), 0}}; },
+         "В data.dat у секции 0136H группа стрелок №5 не ограждена светофором со стороны секции 0137H"},
+        {"a track of a station beyond the line (Нижневартовск-I's track 2: station 1 -> 872)",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Put) + 7 + 3, 872}}; }, fmt("Data_Put")},
         {"a train route whose last section is not reached from its first",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Marsh_P) + 4 + 5, 17}}; }, fmt("Data_Marsh_P")},
         {"a train route that leaves out a switch on its way, whose other position leads elsewhere (st. 8, 11 -> 25: "

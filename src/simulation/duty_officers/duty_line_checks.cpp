@@ -32,6 +32,15 @@ constexpr GroupTrack kGroupTracks[] = {{0, 1},
                                        {builtin::kFirstParkSlot, 1},
                                        {builtin::kFirstParkExitSlot, 104}};
 
+// The put-outs: the stub a train stands on leads straight, in the put-out's direction, into the
+// section the officers lock and set the switch group of before they light the stub's signal.
+struct PutOutWay {
+    int stub, dir, into;
+};
+constexpr PutOutWay kPutOutWays[] = {{builtin::kSurgutTrackI, 0, builtin::kSurgutThroat},
+                                     {builtin::kFirstParkStub, 1, builtin::kFirstParkBeyond},
+                                     {builtin::kSecondParkStub, 1, builtin::kSecondParkBeyond}};
+
 // The signals the duty officers light without a route record: the entries and put-outs, the exits
 // of Ульт-Ягун towards haul 6 and the branch, the ends of stand, the passing loop.
 constexpr int kLitSignals[] = {270, 271, 288, 289, 298, 299, 307, 308, 309, 311, 312, 344,
@@ -73,6 +82,12 @@ bool checkDutyOfficerData(World& w)
         for (const Group& g : kGroups)
             if (g.sekz >= w.model.Kol_Sekz || sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word)) != g.code)
                 return fail(w, Block::Sl_Sekz);
+        for (const PutOutWay& o : kPutOutWays) {
+            const uint32_t r = 13u * uint32_t(o.stub - 1);
+            if (o.stub >= w.model.Kol_Sekz || sl.word(r + (o.dir != 0 ? 0u : 3u)) != 0 ||
+                sl.word(r + (o.dir != 0 ? 1u : 4u)) != o.into)
+                return fail(w, Block::Sl_Sekz);
+        }
     } catch (const DataError&) {
         return fail(w, Block::Sl_Sekz);
     }
