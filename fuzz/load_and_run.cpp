@@ -7,6 +7,7 @@
 #include "diagram/scheme_ops.h"
 #include "fixtures/hand_set_train.h"
 #include "line_model/data_blocks.h"
+#include "line_model/topology.h"
 #include "console/console_state.h"
 #include "platform/message_box.h"
 #include "platform/ticks.h"
@@ -30,7 +31,7 @@ constexpr const char* kLoadCatchable[] = {
     "вне списка ламп", "Неверный номер станции", "В data.dat", "В блоке ", "длина равна нулю",
     "есть длина набок", "не относится к стрелке",
     // The route commands, the timetable and plan walks and their dates, the names and codes.
-    "Невозможно вычислить конец маршрута", "не найден конец блока", "Ошибка в блоке [Data_Plan_Form]",
+    "Невозможно вычислить конец маршрута", "Неверное положение группы стрелкок", "не найден конец блока", "Ошибка в блоке [Data_Plan_Form]",
     "неверный код", "Неверный формат файла",
     // What the duty officers of the built-in line address by number.
     "Data_Gorl_Stanz:", "Data_Graph_Peregon:", "Data_Graph_Fragm:", "Data_Sl_Sekz:", "Data_Put:", "Gorl_Put:",
@@ -40,9 +41,6 @@ constexpr const char* kLoadCatchable[] = {
 constexpr const char* kTrainState[] = {
     "Выезд за пределы тупика поездом", "Неверная длина поезда", "Превышение скорости",
     "Ошибка при вычислении следующей секции", "Несоответствие километража", "Затор на подходе",
-    // A movement that runs up to a switch group no task has set, through a throat the data leaves
-    // without a signal in front of it: the load does not yet tell such a throat.
-    "Неверное положение группы стрелкок",
 };
 // The captions of the system's own error boxes; the simulated people speak under other captions.
 bool errorCaption(const std::string& c)
@@ -82,6 +80,10 @@ void placeTrains(World& w, std::mt19937_64& rng)
         const int last = first + b.at(r + 10) - b.at(r + 9);
         const int s = napr == 1 ? first : last;
         if (s <= 0 || s >= w.model.Kol_Sekz || w.model.Sekzii.GetItem(s).sost != 0) continue;
+        // A haul's end section has no signal in the direction a train placed on it runs, into the
+        // haul; a train placed 10 m short of a closed signal (a haul record naming station tracks)
+        // would run past it, which no formation does.
+        if (Lamp_Svetofor(w, s, napr) != 0) continue;
         if (w.model.Pereg.has(n)) w.model.Pereg.GetItem(n).napr = static_cast<uint8_t>(napr);
         const int kind = rng() % 3 == 0 ? 2 : 1;
         const int number = (kind == 2 ? 100 : 2000) + 2 * n + napr;

@@ -83,6 +83,27 @@ def main():
             pos += 2 + (6 + c) * m
         return out
 
+    def route_record(table, station, start, end):
+        """The position of a route record of a station."""
+        pos = ind[table]
+        for st in range(1, station + 1):
+            c, m = words[pos], words[pos + 1]
+            for j in range(m):
+                r = pos + 2 + (6 + c) * j
+                if st == station and words[r] == start and words[r + 1] == end:
+                    return r
+            pos += 2 + (6 + c) * m
+        raise KeyError((station, start, end))
+
+    def put_record(station, track):
+        """The position of the Data_Put record of a station's track."""
+        pos = ind["Data_Put"]
+        while words[pos] != 65535:
+            if words[pos + 3] == station and words[pos + 4] == track:
+                return pos
+            pos += 7
+        raise KeyError((station, track))
+
     kol_lamp = words[ind["Data_Graph_Lamp"]] + words[ind["Data_Graph_Lamp"] + 1]
     cases = {
         "view-65535": {ind["Data_Graph_Vid"] + 1: 65535, ind["Data_Graph_Vid"] + 2: 65535},
@@ -98,6 +119,16 @@ def main():
         "timetable-no-end": {ind["Data_Graf_Pass_N"] - 1: 7},
         "plan-no-end": {ind["Data_Stanz_Name"] - 1: 0},
         "plan-one-running-date": {plan_record(6106) + 8: 80},
+        # Switch groups a train can reach past no signal, or that lead nowhere.
+        "group-entry-without-signal": {sl(17, 9): 0},
+        "group-track-too-short": {sl(315, 6): 371},
+        "group-without-station-track": {sl(310, 4): 0},
+        "group-track-of-officers-missing": {put_record(12, 101) + 4: 790},
+        "route-over-group": {route_record("Data_Marsh_P", 8, 22, 11) + 4: 1},
+        "queue-direction": {ind["Data_Podhod_Form"] + 1: 510},
+        "queue-entry-without-signal": {sl(311, 9): 0},
+        "put-out-stub-elsewhere": {sl(311, 4): 309},
+        "track-of-station-beyond": {ind["Data_Put"] + 7 + 3: 872},
         # Every train route without its signal, so that the random trainee's routes meet one.
         "routes-without-signal": {k: 0 for k in train_route_signals()},
     }

@@ -102,8 +102,11 @@ void checkPairs(const Ctx& c, Block blk, bool sectionFirst)
 void checkTracks(const Ctx& c)
 {
     const BlockView b(c.d, Block::Put);
-    for (uint32_t p = b.begin(); b.at(p) != kEnd; p += 7)
+    for (uint32_t p = b.begin(); b.at(p) != kEnd; p += 7) {
+        // A track belongs to a station of the line.
+        require(b.at(p + 3) >= 1 && b.at(p + 3) <= headerNSt(c.d), Block::Put);
         if (b.at(p + 5) != 4) require(Put_Po_Sekz(c.d, b.at(p), 1) == b.at(p + 3), Block::Put);
+    }
 }
 
 // The switch sections a group's drawing reads as switches: two for kinds 0 to 3, three from 4 on.
@@ -115,6 +118,13 @@ void checkGroups(const Ctx& c)
         require(switchSections.count(g.sekz1) && switchSections.count(g.sekz2), Block::Gr_Str);
         if (g.vid >= 4) require(switchSections.count(g.sekz3) != 0, Block::Gr_Str);
     }
+}
+
+// An approach queue's trains run in its direction, 0 or 1.
+void checkQueues(const Ctx& c)
+{
+    const BlockView b(c.d, Block::Podhod_Form);
+    for (uint32_t p : b.recordsToEnd(4, 0, true)) require(b.at(p + 1) <= 1, Block::Podhod_Form);
 }
 
 // ---- The topology. ----------------------------------------------------------------------------------
@@ -168,14 +178,89 @@ void checkTopology(const Ctx& c)
     }
 }
 
+// The trains' look-ahead goes past the end of a long section only while the signal there is open (the
+// end of a long section without a lamp is open whenever the next section is free), and asks the speed
+// limit of every section it reaches, which on a section with a switch group asks where the group
+// leads, in either direction of travel. A train may reach a group's section only past a signal the
+// station opens once it has set the group: every way to the section, in either direction, must pass a
+// long section with a signal lamp of that direction before it meets a haul's block section or an
+// approach queue's entry, where trains run by themselves, or another section whose next section the
+// run decides. A way that begins where nothing leads in (a stub a train reverses on) is the stations'
+// own work.
+void checkGroupApproaches(const Ctx& c)
+{
+    const Topology t{c};
+    const size_t n = static_cast<size_t>(std::max(c.m.Kol_Sekz, 0));
+    const auto guarded = [&](int s, int dir) {
+        // Lengths are in metres; with a branch length the section must be long either way.
+        const auto isLong = [](uint16_t m) { return 10 * int(m) >= kLongSectionDm; };
+        return isLong(t.w(s, 6)) && (t.w(s, 7) == 0 || isLong(t.w(s, 7))) && t.w(s, dir != 0 ? 8 : 9) != 0;
+    };
+    // Where trains run by themselves, per direction: the hauls' block sections and the queues' entries.
+    std::vector<bool> byThemselves[2] = {std::vector<bool>(n), std::vector<bool>(n)};
+    const BlockView hauls(c.d, Block::Graph_Peregon);
+    for (uint32_t p : hauls.recordsToEnd(12, 0, true)) {
+        const uint32_t first = hauls.at(p + 11), lo = hauls.at(p + 9), hi = hauls.at(p + 10);
+        if (first == 0 || hi < lo) continue;
+        for (uint32_t s = first; s <= first + (hi - lo); ++s)
+            if (c.section(s)) byThemselves[0][s] = byThemselves[1][s] = true;
+    }
+    for (const TOchered_Form& q : c.m.Ocheredi)
+        if (c.section(q.sekz_vhoda) && q.napr <= 1) byThemselves[q.napr][q.sekz_vhoda] = true;
+    // Each station's running tracks: where a switch group of the station leads a train that stands or
+    // runs through (a group set for a track of another use leads to an exit or a stub).
+    std::vector<std::vector<int>> tracksOf(headerNSt(c.d) + 1u);
+    const BlockView put(c.d, Block::Put);
+    for (uint32_t p = put.begin(); put.at(p) != kEnd; p += 7)
+        if (put.at(p + 3) < tracksOf.size() && put.at(p + 5) != 4 && c.section(put.at(p)))
+            tracksOf[put.at(p + 3)].push_back(put.at(p));
+    // The sections that can lead into each section, per direction of travel.
+    std::vector<std::vector<int>> into[2] = {std::vector<std::vector<int>>(n), std::vector<std::vector<int>>(n)};
+    for (int dir : {0, 1})
+        for (int s = 1; s < c.m.Kol_Sekz; ++s) {
+            std::set<int> next = t.candidates(s, dir);
+            if (isGroupWord(t.switchWord(s, dir))) {
+                // The group's station is that of the track its straight word names; without one the
+                // group leads nowhere, whatever track it is set for.
+                const int stanz = Put_Po_Sekz(c.d, t.straight(s, dir), 1);
+                require(stanz != 0, Block::Sl_Sekz);
+                if (static_cast<size_t>(stanz) < tracksOf.size()) next.insert(tracksOf[stanz].begin(), tracksOf[stanz].end());
+            }
+            for (int k : next)
+                if (c.section(static_cast<uint32_t>(k))) into[dir][static_cast<size_t>(k)].push_back(s);
+        }
+    for (int x = 1; x < c.m.Kol_Sekz; ++x) {
+        const uint16_t group = isGroupWord(t.switchWord(x, 0)) ? t.switchWord(x, 0) : t.switchWord(x, 1);
+        if (!isGroupWord(group)) continue;
+        for (int dir : {0, 1}) {
+            std::vector<bool> seen(n);
+            std::vector<int> todo{x};
+            while (!todo.empty()) {
+                const int s = todo.back();
+                todo.pop_back();
+                if (seen[static_cast<size_t>(s)] || guarded(s, dir)) continue;
+                seen[static_cast<size_t>(s)] = true;
+                if (byThemselves[dir][static_cast<size_t>(s)] || (s != x && t.decidedAtRun(s, dir))) {
+                    const std::string what = " группа стрелок №" + std::to_string(group - kFirstGroupWord) +
+                                             " не ограждена светофором со стороны секции " + hex4(static_cast<unsigned>(s), 'H');
+                    failText(sectionText(x, what.c_str()));
+                }
+                const std::vector<int>& from = into[dir][static_cast<size_t>(s)];
+                todo.insert(todo.end(), from.begin(), from.end());
+            }
+        }
+    }
+}
+
 // Every route reaches its last section from its first, through its own switch positions, in at most
 // ten steps, as the route commands walk it. A switch the route does not list may lie either way when
-// the route is set, so the walk must reach the end along both of its branches; a switch group or a
-// junction rule depends on the run, and a walk that meets one is taken as sound.
+// the route is set, so the walk must reach the end along both of its branches. A junction rule of the
+// built-in line depends on the run, and a walk that meets one is taken as sound; a switch group is set
+// by the stations' tasks alone, never by a route, so a walk that meets one does not reach its end.
 bool routeReaches(const Topology& t, const std::vector<uint16_t>& switches, int s, int dir, int last, int stepsLeft)
 {
     if (stepsLeft == 0 || !t.c.section(static_cast<uint32_t>(s))) return false;
-    if (t.decidedAtRun(s, dir)) return true;
+    if (t.decidedAtRun(s, dir)) return !isGroupWord(t.switchWord(s, dir));
     const uint16_t sw = t.switchWord(s, dir);
     std::set<int> next;
     if (sw == 0) next = {t.straight(s, dir)};
@@ -289,12 +374,14 @@ std::optional<LineProblem> findLineProblem(const DataFile& d, const Model& m)
         {Block::Gr_Str, checkGroups},
         {Block::Zakr_Sv, [](const Ctx& x) { checkPairs(x, Block::Zakr_Sv, false); }},
         {Block::Sl_Sekz, checkTopology},
+        {Block::Sl_Sekz, checkGroupApproaches},
         {Block::Marsh_P, [](const Ctx& x) { checkRoutes(x, Block::Marsh_P); }},  // walk the topology checked before
         {Block::Marsh_M, [](const Ctx& x) { checkRoutes(x, Block::Marsh_M); }},
         {Block::Graf_Pass_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_Ch); }},
         {Block::Graf_Pass_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Pass_N); }},
         {Block::Graf_Gruz_Ch, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_Ch); }},
         {Block::Graf_Gruz_N, [](const Ctx& x) { checkThreads(x, Block::Graf_Gruz_N); }},
+        {Block::Podhod_Form, checkQueues},
         {Block::Plan_Form, checkPlan},
         {Block::Stanz_Name, checkStationNames},  // reads the plan checked before it
     };

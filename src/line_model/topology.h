@@ -82,6 +82,9 @@ private:
     TrackTable::Entries table_;
 };
 
+// A section at least this long (dm) ends at a signal; the trains' look-ahead passes shorter ones whole.
+constexpr int kLongSectionDm = 10000;
+
 // `Sled_Sekz`: the next section from `sekz` in direction `napr`, 0 when none. Section 0 and a number
 // without a topology record answer 0. A switch group whose track has no section at its station shows
 // "Неверное положение группы стрелкок №" + the group (caption "Программная ошибка!") and answers 0.

@@ -150,6 +150,27 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
          "В data.dat у секции 0001H длина равна нулю"},
         {"a next section that does not lead back", [&](const DemoFolder&) { return std::vector<Change>{{sl(8, 1), 18}}; },
          fmt("Data_Sl_Sekz")},
+        {"station 1's entry signal in front of switch group 0 taken away (section 17's direction-0 lamp 270 -> 0)",
+         [&](const DemoFolder&) { return std::vector<Change>{{sl(17, 9), 0}}; },
+         "В data.dat у секции 0009H группа стрелок №0 не ограждена светофором со стороны секции 0011H"},
+        {"the section of that signal made too short to end at a signal (17: 1962 m -> 999 m)",
+         [&](const DemoFolder&) { return std::vector<Change>{{sl(17, 6), 999}}; },
+         "В data.dat у секции 0009H группа стрелок №0 не ограждена светофором со стороны секции 0011H"},
+        {"Сургут's track 15А made too short to end at its exit signal, so that a train received on it from "
+         "beyond runs on to group 4 (section 315: 1020 m -> 371 m)",
+         [&](const DemoFolder&) { return std::vector<Change>{{sl(315, 6), 371}}; },
+         "В data.dat у секции 0135H группа стрелок №4 не ограждена светофором со стороны секции 0139H"},
+        {"switch group 5 of Сургут without its station's track (section 310's direction-0 word 301 -> 0)",
+         [&](const DemoFolder&) { return std::vector<Change>{{sl(310, 4), 0}}; }, fmt("Data_Sl_Sekz")},
+        {"an approach queue running in direction 510 (queue 0: direction 1 -> 510)",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Podhod_Form) + 1, 510}}; },
+         fmt("Data_Podhod_Form")},
+        {"Сургут's I-й путь, where queue 2 enters, without its signal in front of switch group 5 (section 311's "
+         "direction-0 lamp 611 -> 0)",
+         [&](const DemoFolder&) { return std::vector<Change>{{sl(311, 9), 0}}; },
+         "В data.dat у секции 0136H группа стрелок №5 не ограждена светофором со стороны секции 0137H"},
+        {"a track of a station beyond the line (Нижневартовск-I's track 2: station 1 -> 872)",
+         [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Put) + 7 + 3, 872}}; }, fmt("Data_Put")},
         {"a train route whose last section is not reached from its first",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Marsh_P) + 4 + 5, 17}}; }, fmt("Data_Marsh_P")},
         {"a train route that leaves out a switch on its way, whose other position leads elsewhere (st. 8, 11 -> 25: "
@@ -159,6 +180,10 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
              EXPECT_EQ(d.demo.at(p), 115);
              return std::vector<Change>{{p, 114}};
          },
+         fmt("Data_Marsh_P")},
+        {"a train route whose walk meets a switch group, which no route sets (st. 8, 22 -> 11: its first section 219 "
+         "-> 1, a track of station 1 in front of group 9)",
+         [](const DemoFolder& d) { return std::vector<Change>{{routeWord(d, Block::Marsh_P, 8, 22, 11, 4), 1}}; },
          fmt("Data_Marsh_P")},
         {"a shunting route whose last section is not reached from its first (st. 6, 21 -> 11 to 17)",
          [](const DemoFolder& d) { return std::vector<Change>{{routeWord(d, Block::Marsh_M, 6, 21, 11, 5), 17}}; },
@@ -305,7 +330,7 @@ TEST(LineChecks, TheDemoLineWithTheNumbersItHasLoadsWithoutAMessage)
     platform::ScopedMessageBoxes guard(rec);
     auto w = std::make_unique<World>();
     EXPECT_TRUE(loadLine(*w, f.dir.string()));
-    EXPECT_TRUE(rec.shown.empty());
+    EXPECT_TRUE(rec.shown.empty()) << (rec.shown.empty() ? "" : rec.shown[0].text);
 }
 
 }  // namespace

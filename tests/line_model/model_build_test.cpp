@@ -277,9 +277,12 @@ TEST_F(ModelBuild, StartUpBuildsTheModel)
     LineFixture f = fullLine();
     f.names = {"Один(а/у/е)", "Два"};
     // The small line's faults (a length of 0, a branch length without a switch, a group coupling a
-    // section that is no switch) would be refused at start-up.
+    // section that is no switch, switch group 1 reached past no signal from the haul and from group 3)
+    // would be refused at start-up.
     f.sl[8].length = 20;
     f.sl[9].branchLength = 0;
+    f.sl[6].lamp0 = 19;
+    f.sl[3].length = f.sl[4].length = 1000;
     f[Block::Gr_Str] = {1, 2, 7, 0, 0xFFFF};
     ASSERT_TRUE(platform::writeFileAtomically((dir / "Data.dat").string(), f.text()));
 

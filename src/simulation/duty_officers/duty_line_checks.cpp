@@ -3,6 +3,7 @@
 #include "line_model/builtin_line.h"
 #include "line_model/data_blocks.h"
 #include "line_model/topology.h"
+#include "line_model/track_codes.h"
 #include "simulation/world.h"
 
 #include <set>
@@ -18,6 +19,27 @@ struct Group {
 constexpr Group kGroups[] = {{9, 3, 100},   {194, 0, 101}, {195, 0, 102}, {204, 3, 103}, {309, 0, 104},
                              {310, 3, 105}, {313, 3, 106}, {310, 0, 107}, {16, 0, 108},  {16, 3, 109},
                              {14, 0, 110},  {50, 0, 111},  {51, 3, 112},  {112, 0, 113}, {128, 3, 114}};
+
+// The tracks the duty officers set switch groups for by number, whatever train they serve: each must
+// be a track of the group's station, or the next-section query finds no section through the group.
+struct GroupTrack {
+    int slot, put;
+};
+constexpr GroupTrack kGroupTracks[] = {{0, 1},
+                                       {builtin::kSurgutThroatSlot, 101},
+                                       {builtin::kSurgutExitSlot, 1},
+                                       {builtin::kSurgutExitSlot, 3},
+                                       {builtin::kFirstParkSlot, 1},
+                                       {builtin::kFirstParkExitSlot, 104}};
+
+// The put-outs: the stub a train stands on leads straight, in the put-out's direction, into the
+// section the officers lock and set the switch group of before they light the stub's signal.
+struct PutOutWay {
+    int stub, dir, into;
+};
+constexpr PutOutWay kPutOutWays[] = {{builtin::kSurgutTrackI, 0, builtin::kSurgutThroat},
+                                     {builtin::kFirstParkStub, 1, builtin::kFirstParkBeyond},
+                                     {builtin::kSecondParkStub, 1, builtin::kSecondParkBeyond}};
 
 // The signals the duty officers light without a route record: the entries and put-outs, the exits
 // of Ульт-Ягун towards haul 6 and the branch, the ends of stand, the passing loop.
@@ -60,8 +82,25 @@ bool checkDutyOfficerData(World& w)
         for (const Group& g : kGroups)
             if (g.sekz >= w.model.Kol_Sekz || sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word)) != g.code)
                 return fail(w, Block::Sl_Sekz);
+        for (const PutOutWay& o : kPutOutWays) {
+            const uint32_t r = 13u * uint32_t(o.stub - 1);
+            if (o.stub >= w.model.Kol_Sekz || sl.word(r + (o.dir != 0 ? 0u : 3u)) != 0 ||
+                sl.word(r + (o.dir != 0 ? 1u : 4u)) != o.into)
+                return fail(w, Block::Sl_Sekz);
+        }
     } catch (const DataError&) {
         return fail(w, Block::Sl_Sekz);
+    }
+    try {
+        const BlockView sl(d, Block::Sl_Sekz);
+        for (const GroupTrack& t : kGroupTracks) {
+            // The group's station is that of the track the group section's straight word names.
+            const Group& g = kGroups[t.slot];
+            const int stanz = Put_Po_Sekz(d, sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word) + 1u), 1);
+            if (stanz == 0 || Vspom2(d, stanz, t.put) == 0) return fail(w, Block::Put);
+        }
+    } catch (const DataError&) {
+        return fail(w, Block::Put);
     }
     try {
         const BlockView fr(d, Block::Graph_Fragm);

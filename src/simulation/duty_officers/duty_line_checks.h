@@ -1,7 +1,7 @@
 #pragma once
 // The load check of what the duty officers of the built-in line (variant 1) address by number: the
 // twelve throats with their station, direction and haul, the switch groups at the throat sections,
-// the stations' exit-permission lamps, and a Data_Zakr_Sv pair for every signal they light
+// the tracks they set groups for by number, the stations' exit-permission lamps, and a Data_Zakr_Sv pair for every signal they light
 // themselves, so that it goes out behind the train.
 namespace vorn {
 

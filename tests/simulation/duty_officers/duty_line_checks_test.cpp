@@ -17,6 +17,15 @@ uint32_t zakrSvPos(const DataFile& d, int lamp)
     return 0;
 }
 
+// The Data_Put record of a station's track.
+uint32_t putPos(const DataFile& d, int stanz, int put)
+{
+    for (uint32_t p = d.ind(Block::Put); d.at(p) != kEnd; p += 7)
+        if (d.at(p + 3) == stanz && d.at(p + 4) == put) return p;
+    ADD_FAILURE() << "no track " << put << " at station " << stanz;
+    return 0;
+}
+
 TEST(DutyOfficerDataCheck, TheDemoLineAndOneFaultAtATime)
 {
     struct Case {
@@ -31,6 +40,12 @@ TEST(DutyOfficerDataCheck, TheDemoLineAndOneFaultAtATime)
         {"a throat too few", [](DataFile& d) { d.Data[d.ind(Block::Gorl_Stanz) + 3 * 11] = kEnd; }, "Data_Gorl_Stanz"},
         {"Сургут's far throat without its group 5", [](DataFile& d) { d.Data[d.ind(Block::Sl_Sekz) + 13 * 309 + 3] = 0; },
          "Data_Sl_Sekz"},
+        {"Сургут's track 101, which its far throat's group 5 is set for, given another code",
+         [](DataFile& d) { d.Data[putPos(d, 12, 101) + 4] = 790; }, "Data_Put"},
+        {"Нижневартовск-I's track 104, which the first park's exit group is set for, given another code",
+         [](DataFile& d) { d.Data[putPos(d, 1, 104) + 4] = 790; }, "Data_Put"},
+        {"Сургут's I-й путь beyond the station leading into the haul-side throat instead of the far one (311: 310 -> 309)",
+         [](DataFile& d) { d.Data[d.ind(Block::Sl_Sekz) + 13 * (311 - 1) + 4] = 309; }, "Data_Sl_Sekz"},
         {"Мегион without its odd permission lamp", [](DataFile& d) { d.Data[d.ind(Block::Graph_Fragm) + 12 * 2 + 10] = 0; },
          "Data_Graph_Fragm"},
         {"no pair puts Мегион's entry signal out", [](DataFile& d) { d.Data[zakrSvPos(d, 288)] = 1; }, "Data_Zakr_Sv"},
