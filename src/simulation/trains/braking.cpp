@@ -8,7 +8,7 @@
 namespace vorn {
 namespace {
 
-constexpr int64_t kLongSection = 10000;  // a section this long ends at a signal
+constexpr int64_t kLongSection = kLongSectionDm;
 
 // Walks from `s` (included) in direction `napr` to the first long section; 0 when the line ends.
 // Bounded by the number of sections, so a loop in the topology cannot hang the step. This and the

@@ -12,7 +12,7 @@ namespace vorn {
 namespace {
 
 using trains::speedChangePerSecond;
-constexpr int64_t kLongSection = 10000;
+constexpr int64_t kLongSection = kLongSectionDm;
 constexpr int kTailSearchSections = 10;  // the tail lies within ten sections of the head
 
 // The look-ahead of the sections met in one step, so that stages b and c do not walk the same
