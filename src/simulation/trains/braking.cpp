@@ -81,6 +81,32 @@ int Ustan_Param_Poezd(TRec_Poezd& p, int rej)
     return p.vid_dvij;
 }
 
+namespace {
+
+// The brake's ramp for one pair of ramp step and limit: the seconds it lasts (k below kMax), the speed
+// taken off before its last second and after it, and the sum of what it has taken off before each of
+// its seconds. Kept for the pair asked last, which is nearly always the one asked before.
+struct BrakeRamp {
+    int64_t dt = -1, kMax = -1;
+    int64_t seconds = 0, dropBeforeLast = 0, drop = 0, dropsBefore = 0;
+};
+const BrakeRamp& brakeRamp(int64_t dt, int64_t kMax)
+{
+    thread_local BrakeRamp r;
+    if (r.dt != dt || r.kMax != kMax) {
+        r = BrakeRamp{dt, kMax};
+        for (int64_t k = dt; k < kMax; k += dt) {
+            r.dropsBefore += r.drop;
+            r.dropBeforeLast = r.drop;
+            r.drop += (k + 5) / 10;
+            ++r.seconds;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
 int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
 {
     if (fromSpeed <= toSpeed) return 0;
@@ -97,8 +123,15 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
     // k grows by dt); once it holds, the speed falls by the same step every second and the rest of
     // the sum is an arithmetic series.
     int64_t sum = 0;
+    const BrakeRamp& ramp = brakeRamp(dt, kMax);
     if (toSpeed <= 0) {
         int64_t v = fromSpeed;
+        if (fromSpeed - ramp.dropBeforeLast > 0) {
+            // Above 0 for the whole ramp: its seconds sum at once.
+            sum = ramp.seconds * fromSpeed - ramp.dropsBefore;
+            v = fromSpeed - ramp.drop;
+            k = dt * (ramp.seconds + 1);
+        }
         for (; v > 0 && k < kMax; k += dt) {
             sum += v;
             v -= (k + 5) / 10;
@@ -114,6 +147,12 @@ int64_t Vich_Tormoz_Put(const TRec_Poezd& p, int64_t fromSpeed, int64_t toSpeed)
     // hi falls and lo rises by the same step every second, so hi + lo stays fromSpeed + toSpeed.
     const int64_t both = fromSpeed + toSpeed;
     int64_t hi = fromSpeed;
+    if (fromSpeed - ramp.dropBeforeLast > mid) {
+        // Above mid for the whole ramp: each of its seconds adds both ends.
+        sum = ramp.seconds * both;
+        hi = fromSpeed - ramp.drop;
+        k = dt * (ramp.seconds + 1);
+    }
     for (; hi >= mid && k < kMax; k += dt) {
         sum += hi == mid ? mid : both;
         hi -= (k + 5) / 10;

@@ -89,6 +89,15 @@ TEST(VichTormozPut, EverySpeedPairIsTheSecondBySecondSum)
                 }
         }
     EXPECT_GT(compared, 300000);
+    // Long ramps, and the trains taken in turn, so that no ramp is answered for another train's.
+    std::vector<TRec_Poezd> trains;
+    for (int dt : {1, 2, 3, 7})
+        for (int maxTorm : {2, 9, 25}) trains.push_back(brakingTrain(dt, maxTorm));
+    for (int64_t from = 0; from <= 400; from += 3)
+        for (int64_t to : {int64_t(-1), int64_t(0), from / 3, from - 1})
+            for (const TRec_Poezd& p : trains)
+                ASSERT_EQ(Vich_Tormoz_Put(p, from, to), brakingDistanceSecondBySecond(p, from, to))
+                    << "d_torm " << int(p.d_torm) << ", max_torm " << int(p.max_torm) << ", " << from << " to " << to;
 }
 
 TEST(VichZapasSkor, MarginBelowALimit)
