@@ -129,6 +129,7 @@ def main():
         "queue-entry-without-signal": {sl(311, 9): 0},
         "put-out-stub-elsewhere": {sl(311, 4): 309},
         "track-of-station-beyond": {ind["Data_Put"] + 7 + 3: 872},
+        "track-code-beyond-a-byte": {put_record(12, 104) + 4: 266},
         # Every train route without its signal, so that the random trainee's routes meet one.
         "routes-without-signal": {k: 0 for k in train_route_signals()},
     }

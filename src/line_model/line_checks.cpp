@@ -103,8 +103,9 @@ void checkTracks(const Ctx& c)
 {
     const BlockView b(c.d, Block::Put);
     for (uint32_t p = b.begin(); b.at(p) != kEnd; p += 7) {
-        // A track belongs to a station of the line.
-        require(b.at(p + 3) >= 1 && b.at(p + 3) <= headerNSt(c.d), Block::Put);
+        // A track belongs to a station of the line, and its code fits the byte that the switch-group
+        // memory, the tasks and the snapshot hold it in.
+        require(b.at(p + 3) >= 1 && b.at(p + 3) <= headerNSt(c.d) && b.at(p + 4) <= 255, Block::Put);
         if (b.at(p + 5) != 4) require(Put_Po_Sekz(c.d, b.at(p), 1) == b.at(p + 3), Block::Put);
     }
 }

@@ -169,6 +169,13 @@ TEST(LineChecks, EachChangedNumberOfTheDemoLineIsRefusedAtLoadWithItsMessage)
          "direction-0 lamp 611 -> 0)",
          [&](const DemoFolder&) { return std::vector<Change>{{sl(311, 9), 0}}; },
          "В data.dat у секции 0136H группа стрелок №5 не ограждена светофором со стороны секции 0137H"},
+        {"a track code beyond a byte, which a switch group is set for cut to 10 (Сургут's track 104 -> 266)",
+         [](const DemoFolder& d) {
+             uint32_t p = d.ind(Block::Put);
+             while (d.demo.at(p) != 0xFFFF && !(d.demo.at(p + 3) == 12 && d.demo.at(p + 4) == 104)) p += 7;
+             return std::vector<Change>{{p + 4, 266}};
+         },
+         fmt("Data_Put")},
         {"a track of a station beyond the line (Нижневартовск-I's track 2: station 1 -> 872)",
          [](const DemoFolder& d) { return std::vector<Change>{{d.ind(Block::Put) + 7 + 3, 872}}; }, fmt("Data_Put")},
         {"a train route whose last section is not reached from its first",
