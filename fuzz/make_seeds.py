@@ -130,6 +130,7 @@ def main():
         "put-out-stub-elsewhere": {sl(311, 4): 309},
         "track-of-station-beyond": {ind["Data_Put"] + 7 + 3: 872},
         "track-code-beyond-a-byte": {put_record(12, 104) + 4: 266},
+        "group-track-of-another-station": {put_record(12, 101) + 3: 11},
         # Every train route without its signal, so that the random trainee's routes meet one.
         "routes-without-signal": {k: 0 for k in train_route_signals()},
     }

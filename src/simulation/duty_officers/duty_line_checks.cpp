@@ -12,13 +12,16 @@
 namespace vorn {
 namespace {
 
-// The switch group (100 + slot) each throat section carries on the side the tasks set it.
+// The switch group (100 + slot) each throat section carries on the side the tasks set it, and the
+// station whose tasks set it: the track the group's straight word names must be that station's, as
+// the next-section query looks for the group's track there.
 struct Group {
-    int sekz, word, code;
+    int sekz, word, code, stanz;
 };
-constexpr Group kGroups[] = {{9, 3, 100},   {194, 0, 101}, {195, 0, 102}, {204, 3, 103}, {309, 0, 104},
-                             {310, 3, 105}, {313, 3, 106}, {310, 0, 107}, {16, 0, 108},  {16, 3, 109},
-                             {14, 0, 110},  {50, 0, 111},  {51, 3, 112},  {112, 0, 113}, {128, 3, 114}};
+constexpr Group kGroups[] = {{9, 3, 100, 1},    {194, 0, 101, 7},  {195, 0, 102, 7},  {204, 3, 103, 7},
+                             {309, 0, 104, 12}, {310, 3, 105, 12}, {313, 3, 106, 12}, {310, 0, 107, 12},
+                             {16, 0, 108, 1},   {16, 3, 109, 1},   {14, 0, 110, 1},   {50, 0, 111, 3},
+                             {51, 3, 112, 3},   {112, 0, 113, 5},  {128, 3, 114, 5}};
 
 // The tracks the duty officers set switch groups for by number, whatever train they serve: each must
 // be a track of the group's station, or the next-section query finds no section through the group.
@@ -80,7 +83,8 @@ bool checkDutyOfficerData(World& w)
     try {
         const BlockView sl(d, Block::Sl_Sekz);
         for (const Group& g : kGroups)
-            if (g.sekz >= w.model.Kol_Sekz || sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word)) != g.code)
+            if (g.sekz >= w.model.Kol_Sekz || sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word)) != g.code ||
+                Put_Po_Sekz(d, sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word) + 1u), 1) != g.stanz)
                 return fail(w, Block::Sl_Sekz);
         for (const PutOutWay& o : kPutOutWays) {
             const uint32_t r = 13u * uint32_t(o.stub - 1);

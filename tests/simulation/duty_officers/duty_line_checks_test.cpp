@@ -46,6 +46,8 @@ TEST(DutyOfficerDataCheck, TheDemoLineAndOneFaultAtATime)
          [](DataFile& d) { d.Data[putPos(d, 1, 104) + 4] = 790; }, "Data_Put"},
         {"Сургут's I-й путь beyond the station leading into the haul-side throat instead of the far one (311: 310 -> 309)",
          [](DataFile& d) { d.Data[d.ind(Block::Sl_Sekz) + 13 * (311 - 1) + 4] = 309; }, "Data_Sl_Sekz"},
+        {"Сургут's track 101 given to station 11, where group 5 would then be looked for",
+         [](DataFile& d) { d.Data[putPos(d, 12, 101) + 3] = 11; }, "Data_Sl_Sekz"},
         {"Мегион without its odd permission lamp", [](DataFile& d) { d.Data[d.ind(Block::Graph_Fragm) + 12 * 2 + 10] = 0; },
          "Data_Graph_Fragm"},
         {"no pair puts Мегион's entry signal out", [](DataFile& d) { d.Data[zakrSvPos(d, 288)] = 1; }, "Data_Zakr_Sv"},
