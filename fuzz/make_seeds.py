@@ -131,6 +131,7 @@ def main():
         "track-of-station-beyond": {ind["Data_Put"] + 7 + 3: 872},
         "track-code-beyond-a-byte": {put_record(12, 104) + 4: 266},
         "group-track-of-another-station": {put_record(12, 101) + 3: 11},
+        "group-track-not-leading-back": {sl(1, 4): 0},
         # Every train route without its signal, so that the random trainee's routes meet one.
         "routes-without-signal": {k: 0 for k in train_route_signals()},
     }

@@ -101,7 +101,14 @@ bool checkDutyOfficerData(World& w)
             // The group's station is that of the track the group section's straight word names.
             const Group& g = kGroups[t.slot];
             const int stanz = Put_Po_Sekz(d, sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word) + 1u), 1);
-            if (stanz == 0 || Vspom2(d, stanz, t.put) == 0) return fail(w, Block::Put);
+            const int track = stanz == 0 ? 0 : Vspom2(d, stanz, t.put);
+            if (track == 0 || track >= w.model.Kol_Sekz) return fail(w, Block::Put);
+            // A train the group leads onto the track stands on both: the track leads back to the group's
+            // section, or the walk from the train's head to its tail finds no way.
+            const uint32_t r = 13u * uint32_t(track - 1);
+            const uint32_t back = g.word == 0 ? 3u : 0u;  // the switch word of the other direction
+            const bool leadsBack = sl.word(r + back + 1u) == g.sekz || (sl.word(r + back) != 0 && sl.word(r + back + 2u) == g.sekz);
+            if (!leadsBack) return fail(w, Block::Sl_Sekz);
         }
     } catch (const DataError&) {
         return fail(w, Block::Put);

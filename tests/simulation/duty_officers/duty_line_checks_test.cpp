@@ -48,6 +48,8 @@ TEST(DutyOfficerDataCheck, TheDemoLineAndOneFaultAtATime)
          [](DataFile& d) { d.Data[d.ind(Block::Sl_Sekz) + 13 * (311 - 1) + 4] = 309; }, "Data_Sl_Sekz"},
         {"Сургут's track 101 given to station 11, where group 5 would then be looked for",
          [](DataFile& d) { d.Data[putPos(d, 12, 101) + 3] = 11; }, "Data_Sl_Sekz"},
+        {"Нижневартовск-I's track 1, which group 8 is set for, leading nowhere back towards the group (1: 16 -> 0)",
+         [](DataFile& d) { d.Data[d.ind(Block::Sl_Sekz) + 13 * (1 - 1) + 4] = 0; }, "Data_Sl_Sekz"},
         {"Мегион without its odd permission lamp", [](DataFile& d) { d.Data[d.ind(Block::Graph_Fragm) + 12 * 2 + 10] = 0; },
          "Data_Graph_Fragm"},
         {"no pair puts Мегион's entry signal out", [](DataFile& d) { d.Data[zakrSvPos(d, 288)] = 1; }, "Data_Zakr_Sv"},
