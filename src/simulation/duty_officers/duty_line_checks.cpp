@@ -24,7 +24,8 @@ constexpr Group kGroups[] = {{9, 3, 100, 1},    {194, 0, 101, 7},  {195, 0, 102,
                              {51, 3, 112, 3},   {112, 0, 113, 5},  {128, 3, 114, 5}};
 
 // The tracks the duty officers set switch groups for by number, whatever train they serve: each must
-// be a track of the group's station, or the next-section query finds no section through the group.
+// be a track of the group's station, or the next-section query finds no section through the group,
+// and lead back to the group's section, or the walk from a train's head to its tail finds no way.
 struct GroupTrack {
     int slot, put;
 };
@@ -98,13 +99,9 @@ bool checkDutyOfficerData(World& w)
     try {
         const BlockView sl(d, Block::Sl_Sekz);
         for (const GroupTrack& t : kGroupTracks) {
-            // The group's station is that of the track the group section's straight word names.
-            const Group& g = kGroups[t.slot];
-            const int stanz = Put_Po_Sekz(d, sl.word(13u * uint32_t(g.sekz - 1) + uint32_t(g.word) + 1u), 1);
-            const int track = stanz == 0 ? 0 : Vspom2(d, stanz, t.put);
+            const Group& g = kGroups[t.slot];  // its straight word names a track of g.stanz, checked above
+            const int track = Vspom2(d, g.stanz, t.put);
             if (track == 0 || track >= w.model.Kol_Sekz) return fail(w, Block::Put);
-            // A train the group leads onto the track stands on both: the track leads back to the group's
-            // section, or the walk from the train's head to its tail finds no way.
             const uint32_t r = 13u * uint32_t(track - 1);
             const uint32_t back = g.word == 0 ? 3u : 0u;  // the switch word of the other direction
             const bool leadsBack = sl.word(r + back + 1u) == g.sekz || (sl.word(r + back) != 0 && sl.word(r + back + 2u) == g.sekz);
